@@ -1,0 +1,38 @@
+# The two commands of the README, and a few for development.
+#   make run    builds and opens the sample document
+#   make test   installs what is missing, builds, runs every test (also under
+#               AddressSanitizer and UndefinedBehaviorSanitizer)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build check sanitize test run bench clean
+
+deps:
+	@tools/install-deps.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+check: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+sanitize: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTAV_SANITIZE=ON -DTAV_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+test: check sanitize
+
+run: build
+	tools/run-sample.sh $(BUILD)
+
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target tav_bench
+	$(BUILD)/bench/tav_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

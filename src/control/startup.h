@@ -1,0 +1,32 @@
+// The program's entry and its way out: the data-file paths, the argument
+// and file-name checks, the start-up sequence and shutdown.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tav {
+
+extern std::array<char, 3> drive_prefix;        // first two characters of the program's path
+extern std::array<char, 16> font_path;          // drive_prefix + "\font\font.14"
+extern std::array<char, 17> index_path;         // drive_prefix + "\dic\jisyo.idx"
+extern std::array<char, 17> dictionary_path;    // drive_prefix + "\dic\jisyo.dic"
+extern std::array<char, 80> argument_path;      // the argument, at most 79 characters
+extern std::array<char, 13> base_name;          // part after the last "\" or ":"
+extern std::array<char, 80> document_path;      // where the document is read and written
+
+const char* base_name_of(const char* path);
+bool is_bad_name_char(std::uint8_t c);
+bool check_file_name(const char* argument);
+bool check_arguments(int argc, char** argv);
+bool can_open_for_reading(const char* path);
+bool choose_document_path();  // true for an existing file, false for a new one
+void set_graphics_mode();
+void restore_video_mode();
+[[noreturn]] void fatal_after_graphics(const char* format, const char* argument);
+
+// Runs start-up, the key loop and shutdown; gives the exit status.
+int tav_main(int argc, char** argv);
+void reset_startup_state();  // for tests
+
+}  // namespace tav

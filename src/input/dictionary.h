@@ -1,0 +1,49 @@
+// The dictionary pair JISYO.IDX (6-byte records of key and offset) and
+// JISYO.DIC (Shift-JIS lines of a reading and its "/"-separated candidates,
+// grouped by the reading's first two bytes), the one group held in memory,
+// the search for a reading and the walk through its candidates.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace tav {
+
+constexpr std::int32_t block_buffer_size = 26624;  // bytes of one group
+constexpr std::size_t dict_index_size = 100;       // records
+constexpr std::size_t line_buffer_size = 1024;     // bytes with the zero
+
+struct DictRecord {
+    std::uint16_t key;     // first two bytes of the readings, first byte high
+    std::uint32_t offset;  // of the group's first line in JISYO.DIC
+};
+extern std::array<DictRecord, dict_index_size> DictIndex;
+extern std::uint16_t index_count;
+extern std::FILE* DictFile;
+extern std::uint8_t* block_buffer;   // 26624 bytes from the heap
+extern std::int32_t block_start;     // file offsets held in block_buffer
+extern std::int32_t block_end;
+extern std::int32_t read_pos;        // next byte read from block_buffer
+extern std::int32_t last_line_pos;   // first byte of the line read last
+extern std::array<std::uint8_t, line_buffer_size> search_line;
+extern std::array<std::uint8_t, line_buffer_size> entry_line;
+extern std::int32_t entry_cursor;    // index into entry_line of the current candidate
+extern std::int32_t next_line_pos;   // just after entry_line's line, or -1
+extern std::array<std::uint8_t, line_buffer_size> candidate;
+
+enum class CandidateMode { new_search, next_in_entry, previous_in_entry };
+
+void open_dictionary();
+void load_block(std::int32_t start, std::int32_t end);
+std::int32_t read_char();
+bool read_line(std::uint8_t* d);
+std::int32_t read_line_at(std::uint8_t* d, std::int32_t p);
+std::int32_t find_entry(const std::uint8_t* reading);
+const std::uint8_t* next_candidate(const std::uint8_t* reading, CandidateMode mode);  // nullptr: none
+void reset_dictionary();  // closes DictFile, forgets the group; for tests
+
+// Counter of reads of JISYO.DIC, for benchmarks and tests.
+extern std::uint32_t dictionary_reads;
+
+}  // namespace tav

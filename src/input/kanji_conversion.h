@@ -1,0 +1,13 @@
+// Kana-to-kanji conversion of the composed text, with okurigana, and
+// learning: the committed candidate moves to the front of its line.
+#pragma once
+
+#include <cstdint>
+
+namespace tav {
+
+std::uint8_t convert_to_kanji();  // gives the character code of the ending key
+void learn_candidate(const std::uint8_t* c);
+void write_back_line(std::int32_t n);
+
+}  // namespace tav

@@ -1,0 +1,54 @@
+// DOS file services on host files. A DOS path "X:\dir\name" is looked up
+// under the host directory given by TAV_DRIVE_X (drive C: defaults to the
+// data directory), each part matched without regard to case; a path without
+// a drive is a host path relative to the current directory, with "/" and
+// "\" both separating its parts. A created file gets its name as written.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+namespace pc {
+
+constexpr std::size_t host_path_size = 4096;
+
+// The host path for a DOS path; false when the drive has no directory or
+// the path cannot be translated. With `creating`, the last part need not
+// exist and is kept as written.
+bool translate_path(const char* dos_path, char* host_path, std::size_t size, bool creating);
+
+// fopen on the translated path. As on DOS, a directory never opens as a
+// file: nullptr.
+std::FILE* dos_open(const char* dos_path, const char* mode);
+// The attribute query of DOS used as an existence test: true when a file
+// or directory of that name exists.
+bool dos_exists(const char* dos_path);
+int dos_remove(const char* dos_path);
+
+// TAV_PROGRAM, or "C:\TAV.EXE": the path by which the program started.
+const char* program_path();
+
+// Replacing a file safely: the new contents go to a temporary file in the
+// same directory, which is flushed to disk and renamed over the old file,
+// keeping an existing file's permission bits. Until finish_replacement
+// succeeds, the old file is untouched.
+struct Replacement {
+    std::FILE* file = nullptr;  // write the new contents here
+    char temp_path[host_path_size] = {};
+    char final_path[host_path_size] = {};
+    bool had_old_file = false;
+    unsigned old_mode = 0;
+};
+// false when the file cannot be written: an existing file that is
+// read-only or not a regular file, a directory that cannot be written, a
+// path that does not translate.
+bool begin_replacement(const char* dos_path, Replacement& replacement);
+// Flushes, syncs, closes and renames; false when any of it failed, in
+// which case the temporary file is removed and the old file stays whole.
+bool finish_replacement(Replacement& replacement);
+void abandon_replacement(Replacement& replacement);
+
+// The data directory that drive C: defaults to (set by the build).
+const char* default_drive_c();
+
+}  // namespace pc

@@ -1,0 +1,30 @@
+// How the emulated PC reaches the host that shows it. A host attaches its
+// hooks before the system starts; the system's code never sees them.
+#pragma once
+
+namespace pc {
+
+struct HostLink {
+    // The system waits for a key and the type-ahead buffer is empty: put at
+    // least one key into it (push_key), or end the process.
+    void (*wait_for_key)() = nullptr;
+    // The video mode changed: true when mode 6 was set, false when the
+    // start-up mode was restored.
+    void (*video_mode_changed)(bool graphics) = nullptr;
+    // The process is about to end with this status (terminal restore and
+    // the like). Open streams are flushed after this by the process end.
+    void (*process_ending)(int status) = nullptr;
+};
+
+void attach_host(const HostLink& link);
+const HostLink& host();
+
+// Ends the process as DOS does: the host is told, then every open stream is
+// flushed and closed and the process exits with `status` (0-255). Tests
+// that run the system in-process replace the final exit with their own
+// handler, which must not return.
+[[noreturn]] void end_process(int status);
+using ExitHandler = void (*)(int status);
+void set_exit_handler(ExitHandler handler);  // nullptr restores std::exit
+
+}  // namespace pc

@@ -1,0 +1,56 @@
+// The document in memory and its display lines: TextBuffer with its end
+// marker, the character rule, the lazily built LineTable, and the cursor in
+// its three forms (line and column, byte offset, pixel position).
+// Drawing the lines is left to screen/; moving and editing to the rest of
+// text/.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tav {
+
+constexpr std::uint16_t text_buffer_size = 16384;  // bytes
+constexpr std::uint16_t text_capacity = 16000;     // bytes of document proper
+constexpr std::int16_t last_table_line = 1024;     // LineTable describes lines 0..1024
+constexpr std::size_t line_table_size = 1026;      // entries, sentinel included
+
+// ---- the document ---------------------------------------------------------
+extern std::uint8_t* TextBuffer;   // 16384 bytes from the heap; document + CR LF
+extern std::uint16_t text_length;  // bytes in use, end marker included (2..16002)
+extern std::uint16_t modified;     // 1 after any change of the text
+
+// ---- LineTable ------------------------------------------------------------
+extern std::array<std::uint16_t, line_table_size> line_start;  // byte offset of each display line
+extern std::array<std::uint8_t, line_table_size> line_chars;   // characters, line end included
+extern std::int16_t line_count;          // display lines laid out so far
+extern std::int16_t layout_resume_line;  // where update_layout resumes
+extern std::int16_t top_line;            // display line shown on text row 0
+
+// ---- the cursor -----------------------------------------------------------
+extern std::int16_t cursor_line;     // display line of the cursor
+extern std::int16_t cursor_column;   // character index within it
+extern std::uint16_t cursor_offset;  // byte offset of the character at the cursor
+extern std::int16_t cursor_x;        // pixels from the text area's left edge
+extern std::int16_t cursor_y;        // pixels from the top of the text rows
+
+bool is_lead_byte(std::uint8_t b);
+// True when the byte at `offset` opens a double-byte character of the text:
+// a lead byte whose pair does not take the end marker's CR. A lead byte
+// directly before the end marker is a half-width character. Every walk
+// over TextBuffer uses this.
+bool pairs_at(std::uint16_t offset);
+
+struct LaidOutLine {
+    std::uint16_t next_start;  // offset at which the next display line begins
+    std::uint8_t chars;        // characters of this line
+};
+LaidOutLine lay_out_line(std::uint16_t start);
+void update_layout(std::int16_t through_line);
+std::int16_t measure_cursor();  // clamps cursor_column, sets cursor_offset, gives x
+void locate_cursor();           // sets cursor_y and cursor_x
+
+void allocate_text_buffer();  // takes TextBuffer from the heap once; ends the process on failure
+void reset_text_state();      // everything above to its start value, for tests
+
+}  // namespace tav
