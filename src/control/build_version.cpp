@@ -1,5 +1,15 @@
-// scaffolding: replaced by the real implementation
+// The one thing besides the font store that tells the two builds apart:
+// the help screen's version line.
 #include "control/key_loop.h"
+
 namespace tav {
-const char* const version_line = "";
-}
+
+#if TAV_RAM_FONT
+const char* const version_line =
+    "================================ Ver.1.10  RAM ================================";
+#else
+const char* const version_line =
+    "================================== Ver.1.10 ===================================";
+#endif
+
+}  // namespace tav

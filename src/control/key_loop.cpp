@@ -1,13 +1,329 @@
-// scaffolding: replaced by the real implementation
+// The editor's main loop: one key at a time through the command table,
+// either a command of its own (help, save prompt, quit, the two switches,
+// the text size) or a hand-over to the cursor commands, the line commands
+// or type_char. Also the keyboard primitives that the composition, the
+// conversion and the capacity message read keys through.
 #include "control/key_loop.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "control/document_file.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "screen/geometry.h"
+#include "screen/row_drawing.h"
+#include "text/cursor_movement.h"
+#include "text/editing.h"
+#include "text/line_commands.h"
+#include "text/text_buffer.h"
+
 namespace tav {
-std::uint16_t kana_mode = 1;
-std::uint16_t learning = 1;
-void key_loop() {}
-void read_key(std::uint16_t& s, std::uint16_t& c) { s = 0; c = 0; }
-void flush_keys() {}
-std::uint8_t read_console_char() { return 0; }
-void show_help() {}
-void show_text_size() {}
-void reset_key_loop_state() {}
+
+// ---- switches ---------------------------------------------------------------
+std::uint16_t kana_mode = 1;  // 1: typed ASCII goes to the composition (F10)
+std::uint16_t learning = 1;   // 1: conversions are written back to JISYO.DIC (F4)
+
+namespace {
+
+enum class Command : std::uint8_t {
+    help,
+    save_prompt,
+    quit,
+    toggle_learning,
+    toggle_kana,
+    left,
+    right,
+    up,
+    down,
+    page_up,
+    page_down,
+    home,
+    end,
+    top,
+    bottom,
+    copy_line,
+    cut_line,
+    paste,
+    text_size,
+};
+
+// A command matches only when both codes match: Tab (9, 0x0F) is typed,
+// Ctrl+I (9, 0x17) shows the text size.
+struct CommandKey {
+    std::uint8_t character;
+    std::uint8_t scan;
+    Command command;
+};
+
+constexpr std::array<CommandKey, 19> CommandTable = {{
+    {0, 0x3B, Command::help},         {0, 0x3C, Command::save_prompt},
+    {0, 0x3D, Command::quit},         {0, 0x3E, Command::toggle_learning},
+    {0, 0x44, Command::toggle_kana},  {0, 0x4B, Command::left},
+    {0, 0x4D, Command::right},        {0, 0x48, Command::up},
+    {0, 0x50, Command::down},         {0, 0x49, Command::page_up},
+    {0, 0x51, Command::page_down},    {0, 0x47, Command::home},
+    {0, 0x4F, Command::end},          {0x14, 0x14, Command::top},
+    {0x05, 0x12, Command::bottom},    {0x03, 0x2E, Command::copy_line},
+    {0x04, 0x20, Command::cut_line},  {0x16, 0x2F, Command::paste},
+    {0x09, 0x17, Command::text_size},
+}};
+
+constexpr std::uint8_t escape = 27;
+
+// Status-row texts, Shift-JIS.
+constexpr const char* kana_label = "\x81y\x82\xA9\x82\xC8\x81z";    // 【かな】
+constexpr const char* direct_label = "\x81y\x92\xBC\x90\xDA\x81z";  // 【直接】
+constexpr const char* learning_on_label =
+    "\x81y\x8E\xAB\x8F\x91\x8Aw\x8FKON\x81z";  // 【辞書学習ON】
+constexpr const char* learning_off_label =
+    "\x81y\x8E\xAB\x8F\x91\x8Aw\x8FKOFF\x81z";  // 【辞書学習OFF】
+constexpr const char* save_question =           // テキストを保存しますか？（y/n/Esc）
+    "\x83"
+    "e\x83L\x83X\x83g\x82\xF0\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H\x81iy/n/"
+    "Esc\x81j";
+constexpr const char* save_changes_question =  // 修正テキストを保存しますか？（y/n/Esc）
+    "\x8F"
+    "C\x90\xB3\x83"
+    "e\x83L\x83X\x83g\x82\xF0\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H\x81iy/n/"
+    "Esc\x81j";
+
+struct HelpLine {
+    std::int16_t row;
+    const char* text;
+};
+
+// The help screen, rows 1 and 3 to 10; row 11 is the build's version line.
+constexpr std::array<HelpLine, 9> HelpLines = {{
+    {1, "===================== \x82s\x82`\x82u(CGA-PC Japanese text Editor) ====================="},
+    {3,
+     "    \x82"
+     "e\x82P\x81@\x81@\x81@\x81@\x81"
+     "F\x83w\x83\x8B\x83v\x95\x5C\x8E\xA6              \x82"
+     "b\x82\x94\x82\x92\x82\x8C\x81{\x82"
+     "b\x81@\x81"
+     "F\x82P\x8Ds\x83R\x83s\x81["},
+    {4,
+     "    \x82"
+     "e\x82Q\x81@\x81@\x81@\x81@\x81"
+     "F\x8F\xE3\x8F\x91\x82\xAB\x95\xDB\x91\xB6\x81@\x81@\x81@\x81@\x81@\x81@\x81@\x82"
+     "b\x82\x94\x82\x92\x82\x8C\x81{\x82"
+     "c\x81@\x81"
+     "F\x82P\x8Ds\x8D\xED\x8F\x9C"},
+    {5,
+     "    \x82"
+     "e\x82R\x81@\x81@\x81@\x81@\x81"
+     "F\x8FI\x97\xB9\x81@\x81@\x81@\x81@\x81@\x81@\x81@\x81@\x81@\x81@\x82"
+     "b\x82\x94\x82\x92\x82\x8C\x81{\x82u\x81@\x81"
+     "F\x82P\x8Ds\x91}\x93\xFC"},
+    {6,
+     "    \x82"
+     "e\x82S\x81@\x81@\x81@\x81@\x81"
+     "F\x8E\xAB\x8F\x91\x8Aw\x8FKON/OFF\x81@\x81@\x81@\x81@\x81@\x82"
+     "b\x82\x94\x82\x92\x82\x8C\x81{\x82h\x81@\x81"
+     "F\x95\xB6\x8F\x91\x83T\x83"
+     "C\x83Y\x95\x5C\x8E\xA6"},
+    {7,
+     "    \x82"
+     "e\x82V(TAB)\x81@ \x81"
+     "F\x91S\x8Ap\x83J\x83^\x83J\x83i\x95\xCF\x8A\xB7\x81@\x81@\x81@\x81@\x82"
+     "b\x82\x94\x82\x92\x82\x8C\x81{\x82s\x81@\x81"
+     "F\x95\xB6\x93\xAA\x82\xD6\x83W\x83\x83\x83\x93\x83v"},
+    {8,
+     "    \x82"
+     "e\x82W\x81@\x81@\x81@\x81@\x81"
+     "F\x94\xBC\x8Ap\x89p\x90\x94\x95\xCF\x8A\xB7\x81@\x81@\x81@\x81@\x81@\x81@\x82"
+     "b\x82\x94\x82\x92\x82\x8C\x81{\x82"
+     "d\x81@\x81"
+     "F\x95\xB6\x96\x96\x82\xD6\x83W\x83\x83\x83\x93\x83v"},
+    {9,
+     "    \x82"
+     "e\x82X(S-TAB) \x81"
+     "F\x91S\x8Ap\x89p\x90\x94\x95\xCF\x8A\xB7\x81@\x81@\x81@\x81@\x81@\x81@Home/"
+     "End\x81@\x81@\x81@\x81"
+     "F\x8Ds\x93\xAA\x81^\x8Ds\x96\x96"},
+    {10,
+     "    \x82"
+     "e\x82P\x82O\x81@\x81@\x81@\x81"
+     "F\x82\xA9\x82\xC8\x81^\x92\xBC\x90\xDA\x90\xD8\x91\xD6"},
+}};
+
+// Reads console keys until one of the answers comes; each read is
+// followed by a flush, which also drops the second half of an extended key.
+std::uint8_t read_prompt_answer() {
+    std::uint8_t c = read_console_char();
+    flush_keys();
+    return c;
 }
+
+void draw_line(std::int16_t row, const char* text) {
+    draw_row_text(reinterpret_cast<const std::uint8_t*>(text),
+                  static_cast<std::int16_t>(std::strlen(text)), row, whole_row_mode);
+}
+
+bool is_yes(std::uint8_t c) {
+    return c == 'Y' || c == 'y';
+}
+bool is_no(std::uint8_t c) {
+    return c == 'N' || c == 'n';
+}
+
+void save_prompt() {
+    draw_status(save_question);
+    for (;;) {
+        std::uint8_t c = read_prompt_answer();
+        if (is_yes(c)) {
+            save_document();
+            break;
+        }
+        if (is_no(c) || c == escape) break;
+    }
+    clear_row(status_row);
+}
+
+// True when the editor is to end.
+bool quit_requested() {
+    if (modified != 1) return true;
+    draw_status(save_changes_question);
+    for (;;) {
+        std::uint8_t c = read_prompt_answer();
+        if (is_yes(c)) {
+            save_document();
+            return true;
+        }
+        if (is_no(c)) return true;
+        if (c == escape) {
+            clear_row(status_row);
+            return false;
+        }
+    }
+}
+
+void toggle(std::uint16_t& flag, const char* on_label, const char* off_label) {
+    flag = flag == 0 ? 1 : 0;
+    draw_status(flag == 1 ? on_label : off_label);
+}
+
+const CommandKey* find_command(std::uint16_t scan, std::uint16_t character) {
+    for (const CommandKey& key : CommandTable) {
+        if (key.character == character && key.scan == scan) return &key;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void read_key(std::uint16_t& scan, std::uint16_t& character) {
+    pc::Key key = pc::bios_read_key();
+    scan = key.scan;
+    character = key.character;
+}
+
+void flush_keys() {
+    pc::dos_flush_keys();
+}
+
+std::uint8_t read_console_char() {
+    return pc::dos_read_char();
+}
+
+void show_help() {
+    pc::clear_screen();
+    for (const HelpLine& line : HelpLines) draw_line(line.row, line.text);
+    draw_line(status_row, version_line);
+    read_prompt_answer();
+    pc::clear_screen();
+}
+
+void show_text_size() {
+    // The percentage counts the end marker too; formed in 32 bits.
+    std::uint32_t percent = static_cast<std::uint32_t>(text_length) * 100U / 16000U;
+    char line[64];
+    std::snprintf(line, sizeof line,
+                  "\x81y\x83"
+                  "e\x83L\x83X\x83g\x83T\x83"
+                  "C\x83Y = %u : %u%%\x81z",
+                  static_cast<unsigned>(text_length - 2), static_cast<unsigned>(percent));
+    draw_status(line);
+}
+
+void key_loop() {
+    for (;;) {
+        std::uint16_t scan = 0;
+        std::uint16_t character = 0;
+        read_key(scan, character);
+        const CommandKey* key = find_command(scan, character);
+        if (key == nullptr) {
+            type_char(static_cast<std::uint8_t>(character));
+            continue;
+        }
+        switch (key->command) {
+            case Command::help:
+                show_help();
+                redraw_text(redraw_all);
+                break;
+            case Command::save_prompt:
+                save_prompt();
+                break;
+            case Command::quit:
+                if (quit_requested()) return;
+                break;
+            case Command::toggle_learning:
+                toggle(learning, learning_on_label, learning_off_label);
+                break;
+            case Command::toggle_kana:
+                toggle(kana_mode, kana_label, direct_label);
+                break;
+            case Command::left:
+                cursor_left();
+                break;
+            case Command::right:
+                cursor_right();
+                break;
+            case Command::up:
+                cursor_up();
+                break;
+            case Command::down:
+                cursor_down();
+                break;
+            case Command::page_up:
+                page_up();
+                break;
+            case Command::page_down:
+                page_down();
+                break;
+            case Command::home:
+                line_home();
+                break;
+            case Command::end:
+                line_end();
+                break;
+            case Command::top:
+                text_top();
+                break;
+            case Command::bottom:
+                text_end();
+                break;
+            case Command::copy_line:
+                take_line(1);
+                break;
+            case Command::cut_line:
+                take_line(0);
+                break;
+            case Command::paste:
+                paste_line();
+                break;
+            case Command::text_size:
+                show_text_size();
+                break;
+        }
+    }
+}
+
+void reset_key_loop_state() {
+    kana_mode = 1;
+    learning = 1;
+}
+
+}  // namespace tav
