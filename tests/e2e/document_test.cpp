@@ -1,0 +1,151 @@
+// Loading and saving through the script host: byte-for-byte round trips,
+// the prompts' answers, the refusals that keep a file whole.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/run_tav.h"
+
+namespace {
+
+using test::RunResult;
+using test::Workspace;
+
+struct RoundTrip {
+    const char* name;
+    std::string bytes;
+};
+
+TEST(Document, UnchangedFileIsWrittenBackByteForByte) {
+    const RoundTrip cases[] = {
+        {"plain", "abc\r\ndef"},
+        {"ends_in_crlf", "abc\r\n"},
+        {"kanji_and_tabs", "\x8A\xBF\x8E\x9A\tx\r\n\x82\xA0"},
+        {"lone_cr_lf_nul", std::string("a\rb\nc\0d", 7)},
+        {"lead_byte_at_end", "ab\x82"},
+        {"one_byte", "x"},
+        {"full", std::string(16000, 'q')},
+    };
+    for (const RoundTrip& c : cases) {
+        Workspace ws;
+        test::write_file(ws.work + "/DOC.TXT", c.bytes);
+        RunResult r = test::run_tav(ws.run({"DOC.TXT"}, "F2 \"y\" F3"));
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(test::read_file(ws.work + "/DOC.TXT"), c.bytes) << c.name;
+    }
+}
+
+TEST(Document, NewDocumentSavedWithoutEditsIsEmpty) {
+    Workspace ws;
+    RunResult r = test::run_tav(ws.run({"NEW.TXT"}, "F2 \"y\" F3"));
+    EXPECT_EQ(r.status, 0);
+    ASSERT_TRUE(test::file_exists(ws.work + "/NEW.TXT"));
+    EXPECT_EQ(test::read_file(ws.work + "/NEW.TXT"), "");
+}
+
+TEST(Document, NewDocumentInMissingDirectoryIsSavedUnderItsBaseName) {
+    Workspace ws;
+    RunResult r = test::run_tav(ws.run({"nodir/NEW.TXT"}, "F10 \"hi\" F3 \"y\""));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(test::read_file(ws.work + "/NEW.TXT"), "hi");
+}
+
+TEST(Document, FileInADirectoryIsSavedWhereItWasRead) {
+    Workspace ws;
+    std::filesystem::create_directory(ws.work + "/sub");
+    test::write_file(ws.work + "/sub/DOC.TXT", "old");
+    RunResult r = test::run_tav(ws.run({"sub/DOC.TXT"}, "F10 \"x\" F3 \"y\""));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(test::read_file(ws.work + "/sub/DOC.TXT"), "xold");
+    EXPECT_FALSE(test::file_exists(ws.work + "/DOC.TXT"));
+}
+
+TEST(Document, LoadFailures) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"empty", "", "File Read Error !\n"},
+        {"too_large", std::string(16001, 'q'), "File Too Large !\n"},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        test::write_file(ws.work + "/DOC.TXT", c.bytes);
+        RunResult r = test::run_tav(ws.run({"DOC.TXT"}, "F10 \"x\" F2 \"y\""));
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(test::read_file(ws.work + "/DOC.TXT"), c.bytes) << c.name << ": left untouched";
+    }
+}
+
+TEST(Document, QuitPromptAnswers) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        int status;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"yes", "F10 \"x\" F3 \"y\"", 0, "xold"},
+        {"capital_yes", "F10 \"x\" F3 \"Y\"", 0, "xold"},
+        {"no", "F10 \"x\" F3 \"n\"", 0, "old"},
+        {"escape_goes_on", "F10 \"x\" F3 Esc", 2, "old"},
+        {"escape_then_quit_asks_again", "F10 \"x\" F3 Esc F3 \"y\"", 0, "xold"},
+        {"other_keys_ignored", "F10 \"x\" F3 \"q\" Up F5 \"y\"", 0, "xold"},
+        {"after_save_no_question", "F10 \"x\" F2 \"y\" F3", 0, "xold"},
+        {"save_prompt_no", "F10 \"x\" F2 \"n\" F3 \"n\"", 0, "old"},
+        {"save_prompt_escape", "F10 \"x\" F2 Esc F3 \"n\"", 0, "old"},
+        {"unchanged_quits_at_once", "F3", 0, "old"},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        test::write_file(ws.work + "/DOC.TXT", "old");
+        RunResult r = test::run_tav(ws.run({"DOC.TXT"}, c.keys));
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(test::read_file(ws.work + "/DOC.TXT"), c.file) << c.name;
+    }
+}
+
+TEST(Document, ReadOnlyDocumentGivesOpenErrorAndStaysWhole) {
+    if (geteuid() == 0) GTEST_SKIP() << "root can write a read-only file";
+    Workspace ws;
+    test::write_file(ws.work + "/DOC.TXT", "old");
+    chmod((ws.work + "/DOC.TXT").c_str(), 0444);
+    RunResult r = test::run_tav(ws.run({"DOC.TXT"}, "F10 \"x\" F2 \"y\""));
+    EXPECT_EQ(r.out, "File Open Error !\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(test::read_file(ws.work + "/DOC.TXT"), "old");
+}
+
+TEST(Document, SaveKeepsPermissionBits) {
+    Workspace ws;
+    test::write_file(ws.work + "/DOC.TXT", "old");
+    chmod((ws.work + "/DOC.TXT").c_str(), 0640);
+    RunResult r = test::run_tav(ws.run({"DOC.TXT"}, "F10 \"x\" F3 \"y\""));
+    EXPECT_EQ(r.status, 0);
+    struct stat st {};
+    ASSERT_EQ(stat((ws.work + "/DOC.TXT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(test::read_file(ws.work + "/DOC.TXT"), "xold");
+}
+
+TEST(Document, ReadOnlyDirectoryRefusesTheNewFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root can write into a read-only directory";
+    Workspace ws;
+    chmod(ws.work.c_str(), 0555);
+    RunResult r = test::run_tav(ws.run({"NEW.TXT"}, "F10 \"x\" F2 \"y\""));
+    chmod(ws.work.c_str(), 0755);
+    EXPECT_EQ(r.out, "File Open Error !\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(test::file_exists(ws.work + "/NEW.TXT"));
+}
+
+}  // namespace

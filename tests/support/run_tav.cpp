@@ -1,0 +1,158 @@
+#include "support/run_tav.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace test {
+
+RunResult run_tav(const Run& run) {
+    RunResult result;
+    std::string script_path;
+    if (run.use_keys) {
+        script_path = run.cwd + "/.keys";
+        write_file(script_path, run.keys);
+    }
+    std::vector<std::string> env_strings = {"PATH=/usr/bin:/bin", "HOME=/nonexistent"};
+    if (run.use_keys) env_strings.push_back("TAV_KEYS=" + script_path);
+    for (const auto& [name, value] : run.env) env_strings.push_back(name + "=" + value);
+    std::vector<std::string> arg_strings = {run.binary};
+    arg_strings.insert(arg_strings.end(), run.args.begin(), run.args.end());
+
+    int out_pipe[2];
+    int err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return result;
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (auto& a : arg_strings) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (auto& e : env_strings) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        int null_in = open("/dev/null", O_RDONLY);
+        dup2(null_in, 0);
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        if (chdir(run.cwd.c_str()) != 0) _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
+    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    int open_fds = 2;
+    char buffer[4096];
+    while (open_fds > 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+        if (left <= 0) {
+            kill(pid, SIGKILL);
+            result.timed_out = true;
+            break;
+        }
+        if (poll(fds, 2, static_cast<int>(std::min<long long>(left, 1000))) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_fds;
+            } else {
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+    }
+    for (auto& f : fds)
+        if (f.fd >= 0) close(f.fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
+    return result;
+}
+
+void make_dictionary(const std::vector<std::string>& lines, std::string& index,
+                     std::string& dictionary) {
+    std::map<std::string, std::vector<std::string>> groups;
+    for (const auto& line : lines) groups[line.substr(0, 2)].push_back(line);
+    index.clear();
+    dictionary.clear();
+    auto put_record = [&index](unsigned key, std::size_t offset) {
+        index.push_back(static_cast<char>(key & 0xFF));
+        index.push_back(static_cast<char>(key >> 8));
+        for (int i = 0; i < 4; ++i) index.push_back(static_cast<char>((offset >> (8 * i)) & 0xFF));
+    };
+    for (auto& [key, group] : groups) {
+        std::sort(group.begin(), group.end(), [](const std::string& a, const std::string& b) {
+            return std::lexicographical_compare(
+                a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+                });
+        });
+        unsigned k = static_cast<unsigned char>(key[0]) * 256U +
+                     (key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0U);
+        put_record(k, dictionary.size());
+        for (const auto& line : group) dictionary += line + "\n";
+    }
+    put_record(0xFFFF, dictionary.size());
+}
+
+void make_drive(const std::string& root, const DriveFiles& files) {
+    std::filesystem::create_directories(root + "/font");
+    std::filesystem::create_directories(root + "/dic");
+    if (files.with_font) write_file(root + "/font/FONT.14", files.font);
+    std::string index;
+    std::string dictionary;
+    make_dictionary(files.dictionary, index, dictionary);
+    if (files.with_index) write_file(root + "/dic/JISYO.IDX", index);
+    if (files.with_dictionary) write_file(root + "/dic/JISYO.DIC", dictionary);
+}
+
+Workspace::Workspace() {
+    drive_c = dir.file("drive_c");
+    work = dir.file("work");
+    charset = dir.file("charset.bin");
+    std::filesystem::create_directories(work);
+    write_file(charset, fixture_charset());
+    DriveFiles files;
+    files.font = fixture_font(6879);
+    // かい /貝/  and かi /書/欠/: a reading and an okurigana entry.
+    files.dictionary = {"\x82\xA9\x82\xA2 /\x8A\x4C/", "\x82\xA9i /\x8F\x91/\x8C\x87/"};
+    make_drive(drive_c, files);
+}
+
+Run Workspace::run(const std::vector<std::string>& args, const std::string& keys) const {
+    Run r;
+    r.args = args;
+    r.keys = keys;
+    r.cwd = work;
+    r.env["TAV_DRIVE_C"] = drive_c;
+    r.env["TAV_CHARSET"] = charset;
+    r.env["TAV_SCREEN"] = screen_file();
+    return r;
+}
+
+Screen read_screen(const std::string& path) {
+    Screen screen;
+    EXPECT_TRUE(screen_from_pbm(path, screen)) << "no screen file at " << path;
+    return screen;
+}
+
+}  // namespace test

@@ -1,0 +1,64 @@
+// Running a build of the editor through the script host, as a user's
+// script would: a scratch drive C: with data files, a key script, the
+// environment of platform.md, and what the process printed and left.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+
+namespace test {
+
+struct RunResult {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;  // standard output (the console)
+    std::string err;  // standard error
+    bool timed_out = false;
+};
+
+struct Run {
+    std::string binary = TAV_BIN;
+    std::vector<std::string> args;           // after the program name
+    std::string keys;                        // key script text
+    std::string cwd;                         // working directory; required
+    std::map<std::string, std::string> env;  // TAV_* and others, added to PATH and HOME
+    bool use_keys = true;                    // set TAV_KEYS to a script of `keys`
+    int timeout_seconds = 30;
+};
+
+RunResult run_tav(const Run& run);
+
+// A drive laid out as the editor expects: font\FONT.14, dic\JISYO.IDX,
+// dic\JISYO.DIC under `root`.
+struct DriveFiles {
+    std::string font;                     // FONT.14 bytes
+    std::vector<std::string> dictionary;  // JISYO.DIC lines (Shift-JIS, without LF)
+    bool with_font = true;
+    bool with_index = true;
+    bool with_dictionary = true;
+};
+void make_drive(const std::string& root, const DriveFiles& files);
+// The index and dictionary files for these lines: grouped by their first
+// two bytes, sorted within each group, closed by a record at the file's end.
+void make_dictionary(const std::vector<std::string>& lines, std::string& index,
+                     std::string& dictionary);
+
+// A scratch directory with drive C: (fixture font and charset, a small
+// dictionary), a work directory and the environment that points at them.
+struct Workspace {
+    TempDir dir;
+    std::string drive_c;
+    std::string work;     // current directory of the run
+    std::string charset;  // fixture 8x8 set
+    Workspace();
+    Run run(const std::vector<std::string>& args, const std::string& keys) const;
+    std::string screen_file() const { return dir.file("screen.pbm"); }
+};
+
+// Reads the screen file that a run left; fails the test when missing.
+Screen read_screen(const std::string& path);
+
+}  // namespace test
