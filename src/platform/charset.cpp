@@ -1,6 +1,40 @@
-// scaffolding: replaced by the real implementation
+// The 8 x 8 character set in use: the built-in one (generated at build time)
+// or the file TAV_CHARSET names. The glyph shapes themselves come from the
+// tools that generate builtin_charset.
 #include "platform/charset.h"
+
+#include <cstdio>
+#include <cstdlib>
+
 namespace pc {
-const Charset& active_charset() { return builtin_charset; }
-void reset_charset() {}
+
+static Charset loaded_charset{};     // TAV_CHARSET's file, when it was usable
+static bool charset_chosen = false;  // the environment has been looked at
+static bool charset_loaded = false;  // loaded_charset is the set in use
+
+// Reads `path` into loaded_charset; false unless the file holds exactly
+// charset_size bytes.
+static bool load_charset_file(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    std::size_t got = std::fread(loaded_charset.data(), 1, loaded_charset.size(), file);
+    bool at_end = got == loaded_charset.size() && std::fgetc(file) == EOF && !std::ferror(file);
+    std::fclose(file);
+    return at_end;
 }
+
+const Charset& active_charset() {
+    if (!charset_chosen) {
+        charset_chosen = true;
+        const char* path = std::getenv("TAV_CHARSET");
+        charset_loaded = path && *path && load_charset_file(path);
+    }
+    return charset_loaded ? loaded_charset : builtin_charset;
+}
+
+void reset_charset() {
+    charset_chosen = false;
+    charset_loaded = false;
+}
+
+}  // namespace pc

@@ -1,15 +1,182 @@
-// scaffolding: replaced by the real implementation
+// The graphics library of the emulated PC for CGA mode 6: mode switches,
+// colour, filled rectangles, lines and 8 x 8 text, all drawn into
+// video_memory. Showing the screen is left to the host, which is told of
+// mode changes through host().video_mode_changed.
 #include "platform/graphics.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/charset.h"
+#include "platform/host_link.h"
+#include "platform/video_memory.h"
+
 namespace pc {
-std::int16_t set_video_mode(std::int16_t) { return 0; }
-void restore_start_mode() {}
-bool in_graphics_mode() { return false; }
-void clear_screen() {}
-void set_color(std::int16_t) {}
-void fill_rectangle(int, int, int, int) {}
-void move_to(int, int) {}
-void line_to(int, int) {}
-void set_text_position(int, int) {}
-void output_text(const char*) {}
-void reset_graphics_state() {}
+
+constexpr int text_columns = 80;  // cells of the 8 x 8 grid across
+constexpr int text_rows = 25;     // cells of the 8 x 8 grid down
+constexpr int cell_size = 8;      // pixels across and down a text cell
+
+static bool graphics_mode_set = false;  // mode 6 is in effect (else the start-up text mode)
+static bool drawing_foreground = true;  // the drawing colour shows as foreground (index >= 1)
+static int current_x = 0;               // current position of move_to / line_to, pixels
+static int current_y = 0;
+static int text_row = 1;     // text position, 1-based row of the 8 x 8 grid
+static int text_column = 1;  // text position, 1-based column of the 8 x 8 grid
+
+// ---- pixel writing ------------------------------------------------------------
+
+// Sets the bits of `mask` in the byte at `offset` to the drawing colour.
+static inline void put_bits(std::size_t offset, std::uint8_t mask) {
+    if (drawing_foreground)
+        video_memory[offset] |= mask;
+    else
+        video_memory[offset] &= static_cast<std::uint8_t>(~mask);
 }
+
+static inline void put_pixel(int x, int y) {
+    if (x < 0 || x >= screen_width || y < 0 || y >= screen_height) return;
+    put_bits(video_offset(x, y), static_cast<std::uint8_t>(0x80u >> (x % 8)));
+}
+
+// One pixel line from x1 to x2 (both included, already on the screen): the
+// partial bytes at the edges bit by bit, the bytes in between whole.
+static void put_span(int x1, int x2, int y) {
+    std::size_t line = video_offset(0, y);
+    int first_byte = x1 / 8;
+    int last_byte = x2 / 8;
+    auto left_mask = static_cast<std::uint8_t>(0xFFu >> (x1 % 8));
+    auto right_mask = static_cast<std::uint8_t>(0xFFu << (7 - x2 % 8));
+    if (first_byte == last_byte) {
+        put_bits(line + first_byte, static_cast<std::uint8_t>(left_mask & right_mask));
+        return;
+    }
+    put_bits(line + first_byte, left_mask);
+    std::uint8_t whole = drawing_foreground ? 0xFF : 0x00;
+    for (int b = first_byte + 1; b < last_byte; ++b) video_memory[line + b] = whole;
+    put_bits(line + last_byte, right_mask);
+}
+
+// ---- modes and colour ---------------------------------------------------------------
+
+std::int16_t set_video_mode(std::int16_t mode) {
+    if (mode != graphics_mode) return 0;
+    graphics_mode_set = true;
+    video_memory.fill(0);
+    drawing_foreground = true;
+    current_x = 0;
+    current_y = 0;
+    text_row = 1;
+    text_column = 1;
+    if (host().video_mode_changed) host().video_mode_changed(true);
+    // The library gives the number of text rows of the new mode.
+    return text_rows;
+}
+
+void restore_start_mode() {
+    graphics_mode_set = false;
+    if (host().video_mode_changed) host().video_mode_changed(false);
+}
+
+bool in_graphics_mode() {
+    return graphics_mode_set;
+}
+
+void clear_screen() {
+    video_memory.fill(0);
+}
+
+// Mode 6 has colours 0 and 1; the adapter shows every index above 1 in the
+// foreground, as the cursor mark's colour 7 relies on.
+void set_color(std::int16_t index) {
+    drawing_foreground = index >= 1;
+}
+
+// ---- rectangles and lines ---------------------------------------------------------
+
+void fill_rectangle(int x1, int y1, int x2, int y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    if (x2 < 0 || y2 < 0 || x1 >= screen_width || y1 >= screen_height) return;
+    if (x1 < 0) x1 = 0;
+    if (y1 < 0) y1 = 0;
+    if (x2 >= screen_width) x2 = screen_width - 1;
+    if (y2 >= screen_height) y2 = screen_height - 1;
+    for (int y = y1; y <= y2; ++y) put_span(x1, x2, y);
+}
+
+void move_to(int x, int y) {
+    current_x = x;
+    current_y = y;
+}
+
+void line_to(int x, int y) {
+    int x0 = current_x;
+    int y0 = current_y;
+    current_x = x;
+    current_y = y;
+    if (x0 == x || y0 == y) {
+        // Vertical and horizontal lines (the cursor mark) are rectangles one
+        // pixel wide: clipped once, written without stepping.
+        fill_rectangle(x0, y0, x, y);
+        return;
+    }
+    // Bresenham over the whole line, both end points included; pixels off
+    // the screen are skipped one by one.
+    int dx = std::abs(x - x0);
+    int dy = -std::abs(y - y0);
+    int step_x = x0 < x ? 1 : -1;
+    int step_y = y0 < y ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        put_pixel(x0, y0);
+        if (x0 == x && y0 == y) break;
+        int doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            x0 += step_x;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            y0 += step_y;
+        }
+    }
+}
+
+// ---- text -----------------------------------------------------------------------------
+
+void set_text_position(int row, int column) {
+    text_row = row;
+    text_column = column;
+}
+
+void output_text(const char* text) {
+    const Charset& charset = active_charset();
+    for (const char* p = text; *p; ++p) {
+        auto code = static_cast<std::uint8_t>(*p);
+        // A cell outside the grid is not drawn; the position still advances.
+        if (text_row >= 1 && text_row <= text_rows && text_column >= 1 &&
+            text_column <= text_columns) {
+            int x = (text_column - 1) * cell_size;
+            int y = (text_row - 1) * cell_size;
+            // Text is always drawn in the foreground on the background: the
+            // whole cell is replaced, whatever the drawing colour.
+            for (int r = 0; r < cell_size; ++r)
+                video_memory[video_offset(x, y + r)] = charset[code * cell_size + r];
+        }
+        ++text_column;
+    }
+}
+
+void reset_graphics_state() {
+    graphics_mode_set = false;
+    drawing_foreground = true;
+    current_x = 0;
+    current_y = 0;
+    text_row = 1;
+    text_column = 1;
+    video_memory.fill(0);
+}
+
+}  // namespace pc

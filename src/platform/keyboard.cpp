@@ -1,10 +1,74 @@
-// scaffolding: replaced by the real implementation
+// The keyboard of the emulated PC: the BIOS type-ahead buffer filled by the
+// host, the BIOS read, and DOS's console read and flush on top of it. Where
+// the keys come from is the host's business (host_link.h).
 #include "platform/keyboard.h"
+
+#include <array>
+#include <cstdio>
+
+#include "platform/host_link.h"
+
 namespace pc {
-bool push_key(Key) { return false; }
-bool type_ahead_empty() { return true; }
-Key bios_read_key() { return {}; }
-std::uint8_t dos_read_char() { return 0; }
-void dos_flush_keys() {}
-void reset_keyboard() {}
+
+static std::array<Key, type_ahead_size> type_ahead{};  // ring buffer of keys not yet read
+static int type_ahead_first = 0;                       // index of the oldest key
+static int type_ahead_count = 0;                       // keys in the buffer, 0 to type_ahead_size
+static bool scan_pending = false;      // DOS read gave 0 for an extended key; its scan code is next
+static std::uint8_t pending_scan = 0;  // that scan code
+
+bool push_key(Key key) {
+    if (type_ahead_count == type_ahead_size) return false;
+    type_ahead[(type_ahead_first + type_ahead_count) % type_ahead_size] = key;
+    ++type_ahead_count;
+    return true;
 }
+
+bool type_ahead_empty() {
+    return type_ahead_count == 0;
+}
+
+// Waits until the buffer holds a key: the host is asked only when it is
+// empty, so keys arrive exactly when the system waits for one.
+static void wait_for_key() {
+    while (type_ahead_count == 0) {
+        if (!host().wait_for_key) {
+            std::fprintf(stderr, "tav: no host gives keys to the keyboard\n");
+            end_process(2);
+        }
+        host().wait_for_key();
+    }
+}
+
+Key bios_read_key() {
+    wait_for_key();
+    Key key = type_ahead[type_ahead_first];
+    type_ahead_first = (type_ahead_first + 1) % type_ahead_size;
+    --type_ahead_count;
+    return key;
+}
+
+std::uint8_t dos_read_char() {
+    if (scan_pending) {
+        scan_pending = false;
+        return pending_scan;
+    }
+    Key key = bios_read_key();
+    if (key.character == 0) {
+        scan_pending = true;
+        pending_scan = key.scan;
+    }
+    return key.character;
+}
+
+void dos_flush_keys() {
+    type_ahead_first = 0;
+    type_ahead_count = 0;
+    scan_pending = false;
+}
+
+void reset_keyboard() {
+    dos_flush_keys();
+    pending_scan = 0;
+}
+
+}  // namespace pc
