@@ -1,0 +1,78 @@
+#include "support/in_process.h"
+
+#include <cstdio>
+
+#include "control/key_loop.h"
+#include "control/startup.h"
+#include "input/composition.h"
+#include "input/dictionary.h"
+#include "platform/charset.h"
+#include "platform/graphics.h"
+#include "platform/host_link.h"
+#include "screen/cursor_mark.h"
+#include "screen/font_store.h"
+#include "text/line_commands.h"
+#include "text/text_buffer.h"
+
+namespace test {
+
+namespace {
+
+struct ProcessEnded {
+    int status;
+};
+
+const InProcessRun* current = nullptr;
+std::size_t next_key = 0;
+
+void give_next_key() {
+    if (current->on_wait) current->on_wait();
+    if (next_key >= current->keys.size()) pc::end_process(2);
+    pc::push_key(current->keys[next_key++]);
+}
+
+[[noreturn]] void throw_end(int status) { throw ProcessEnded{status}; }
+
+}  // namespace
+
+void reset_system() {
+    tav::reset_dictionary();
+    tav::reset_font_store();
+    tav::reset_composition();
+    tav::reset_line_commands();
+    tav::reset_cursor_mark();
+    tav::reset_text_state();
+    tav::reset_key_loop_state();
+    tav::reset_startup_state();
+    pc::reset_keyboard();
+    pc::reset_graphics_state();
+    pc::reset_charset();
+}
+
+int run_in_process(const InProcessRun& run) {
+    reset_system();
+    current = &run;
+    next_key = 0;
+    pc::HostLink link;
+    link.wait_for_key = give_next_key;
+    pc::attach_host(link);
+    pc::set_exit_handler(throw_end);
+    std::vector<std::string> arg_strings = {"tav"};
+    arg_strings.insert(arg_strings.end(), run.args.begin(), run.args.end());
+    std::vector<char*> argv;
+    for (auto& a : arg_strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int status = 0;
+    try {
+        status = tav::tav_main(static_cast<int>(arg_strings.size()), argv.data());
+    } catch (const ProcessEnded& end) {
+        status = end.status;
+    }
+    std::fflush(nullptr);
+    pc::set_exit_handler(nullptr);
+    pc::attach_host(pc::HostLink{});
+    current = nullptr;
+    return status;
+}
+
+}  // namespace test
