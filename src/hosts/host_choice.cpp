@@ -1,5 +1,46 @@
-// scaffolding: replaced by the real implementation
+// Choosing and attaching the host: TAV_HOST when it is set, else the script
+// host for TAV_KEYS, a window when a display opens, the terminal otherwise.
+// The hosts themselves live in their own files.
 #include "hosts/host_choice.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "hosts/script_host.h"
+#include "hosts/sdl_host.h"
+#include "hosts/term_host.h"
+#include "platform/host_link.h"
+
 namespace hosts {
-void attach_chosen_host() {}
+
+[[noreturn]] static void refuse(const char* message) {
+    std::fprintf(stderr, "tav: %s\n", message);
+    pc::end_process(2);
 }
+
+void attach_chosen_host() {
+    const char* choice = std::getenv("TAV_HOST");
+    const char* keys = std::getenv("TAV_KEYS");
+    bool have_keys = keys && *keys;
+    if (!choice || !*choice) {
+        if (have_keys) {
+            attach_script_host(keys);
+        } else if (!attach_sdl_host() && !attach_term_host()) {
+            refuse("no display can be opened and standard input or output is not a terminal");
+        }
+    } else if (std::strcmp(choice, "script") == 0) {
+        if (!have_keys) refuse("TAV_HOST=script needs a key script in TAV_KEYS");
+        attach_script_host(keys);
+    } else if (std::strcmp(choice, "sdl") == 0) {
+        if (!attach_sdl_host()) refuse("TAV_HOST=sdl: no display can be opened");
+    } else if (std::strcmp(choice, "term") == 0) {
+        if (!attach_term_host())
+            refuse("TAV_HOST=term: standard input or output is not a terminal");
+    } else {
+        std::fprintf(stderr, "tav: unknown TAV_HOST \"%s\" (script, sdl or term)\n", choice);
+        pc::end_process(2);
+    }
+}
+
+}  // namespace hosts
