@@ -1,0 +1,287 @@
+// DOS file services on host files: DOS paths translated case by case under
+// the drive directories, host paths, directories that never open as files,
+// and replacing a file so that a failed save leaves the old one whole.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/dos_files.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets (or, with nullptr, unsets) an environment variable for one test.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// Changes the current directory for one test.
+class ScopedCwd {
+  public:
+    explicit ScopedCwd(const std::string& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+    ~ScopedCwd() { fs::current_path(old_); }
+
+  private:
+    fs::path old_;
+};
+
+std::string translated(const char* dos_path, bool creating = false) {
+    char host[pc::host_path_size];
+    if (!pc::translate_path(dos_path, host, sizeof host, creating)) return "(none)";
+    return host;
+}
+
+class DosFiles : public ::testing::Test {
+  protected:
+    test::TempDir dir;
+    std::string d;  // root of drive D:
+    void SetUp() override {
+        d = dir.path() + "/drive_d";
+        fs::create_directories(d + "/DIC/Sub");
+        fs::create_directories(d + "/font");
+        test::write_file(d + "/DIC/JISYO.IDX", "idx");
+        test::write_file(d + "/font/FONT.14", "font");
+        test::write_file(d + "/DIC/Sub/Mixed.Txt", "m");
+    }
+};
+
+TEST_F(DosFiles, DrivePathsMatchEveryPartWithoutRegardToCase) {
+    ScopedEnv drive("TAV_DRIVE_D", d.c_str());
+    const struct {
+        const char* dos;
+        bool creating;
+        std::string host;
+    } cases[] = {
+        {"D:\\dic\\jisyo.idx", false, d + "/DIC/JISYO.IDX"},
+        {"d:\\DIC\\Jisyo.Idx", false, d + "/DIC/JISYO.IDX"},
+        {"D:\\FONT\\font.14", false, d + "/font/FONT.14"},
+        {"D:\\dic\\sub\\MIXED.TXT", false, d + "/DIC/Sub/Mixed.Txt"},
+        {"D:\\dic\\.\\sub\\..\\jisyo.idx", false, d + "/DIC/JISYO.IDX"},
+        {"D:\\..\\..\\dic\\jisyo.idx", false, d + "/DIC/JISYO.IDX"},  // no way above the root
+        {"D:\\dic", false, d + "/DIC"},
+        {"D:\\", false, d},
+        {"D:\\dic\\missing.txt", false, "(none)"},
+        {"D:\\nodir\\jisyo.idx", false, "(none)"},
+        // Created files keep the name as written; an existing one is found.
+        {"D:\\dic\\New.Doc", true, d + "/DIC/New.Doc"},
+        {"D:\\dic\\jisyo.idx", true, d + "/DIC/JISYO.IDX"},
+        {"D:\\nodir\\New.Doc", true, "(none)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(translated(c.dos, c.creating), c.host) << c.dos;
+}
+
+TEST_F(DosFiles, ExactSpellingWinsOverOtherCases) {
+    ScopedEnv drive("TAV_DRIVE_D", d.c_str());
+    test::write_file(d + "/a.txt", "lower");
+    test::write_file(d + "/A.TXT", "upper");
+    EXPECT_EQ(translated("D:\\a.txt"), d + "/a.txt");
+    EXPECT_EQ(translated("D:\\A.TXT"), d + "/A.TXT");
+}
+
+TEST_F(DosFiles, DriveWithoutADirectoryOpensNothing) {
+    ScopedEnv unset("TAV_DRIVE_E", nullptr);
+    ScopedEnv missing("TAV_DRIVE_F", (dir.path() + "/nothing").c_str());
+    ScopedEnv file("TAV_DRIVE_G", (d + "/font/FONT.14").c_str());
+    for (const char* path : {"E:\\x", "F:\\x", "G:\\x", "E:\\"}) {
+        EXPECT_EQ(translated(path, true), "(none)") << path;
+        EXPECT_EQ(pc::dos_open(path, "wb"), nullptr) << path;
+        EXPECT_FALSE(pc::dos_exists(path)) << path;
+    }
+}
+
+TEST_F(DosFiles, DriveCDefaultsToTheDataDirectory) {
+    ScopedEnv unset("TAV_DRIVE_C", nullptr);
+    ASSERT_NE(std::string(pc::default_drive_c()), "");
+    EXPECT_EQ(translated("C:\\"), pc::default_drive_c());
+    ScopedEnv set("TAV_DRIVE_C", d.c_str());
+    EXPECT_EQ(translated("c:\\font\\font.14"), d + "/font/FONT.14");
+}
+
+TEST_F(DosFiles, HostPathsTakeBothSeparatorsAndKeepTheirCase) {
+    ScopedCwd cwd(d);
+    const struct {
+        const char* path;
+        const char* host;
+    } cases[] = {
+        {"dic\\jisyo.idx", "dic/jisyo.idx"},
+        {"DIC\\Sub/Mixed.Txt", "DIC/Sub/Mixed.Txt"},
+        {"/abs\\path", "/abs/path"},
+        {"plain.txt", "plain.txt"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(translated(c.path), c.host) << c.path;
+    std::FILE* f = pc::dos_open("DIC\\Sub\\Mixed.Txt", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fgetc(f), 'm');
+    std::fclose(f);
+    EXPECT_EQ(pc::dos_open("dic\\sub\\mixed.txt", "rb"), nullptr);
+}
+
+TEST_F(DosFiles, DirectoriesExistButNeverOpen) {
+    ScopedEnv drive("TAV_DRIVE_D", d.c_str());
+    ScopedCwd cwd(d);
+    for (const char* path : {"D:\\dic", "D:\\", "DIC", "DIC\\Sub\\"}) {
+        EXPECT_TRUE(pc::dos_exists(path)) << path;
+        for (const char* mode : {"r", "rb", "rb+"}) {
+            std::FILE* f = pc::dos_open(path, mode);
+            EXPECT_EQ(f, nullptr) << path << " " << mode;
+            if (f) std::fclose(f);
+        }
+    }
+    EXPECT_TRUE(pc::dos_exists("D:\\font\\font.14"));
+    EXPECT_FALSE(pc::dos_exists("D:\\font\\font.15"));
+}
+
+TEST_F(DosFiles, OpenForUpdateWritesTheExistingFile) {
+    ScopedEnv drive("TAV_DRIVE_D", d.c_str());
+    std::FILE* f = pc::dos_open("D:\\dic\\jisyo.idx", "rb+");
+    ASSERT_NE(f, nullptr);
+    std::fputc('I', f);
+    std::fclose(f);
+    EXPECT_EQ(test::read_file(d + "/DIC/JISYO.IDX"), "Idx");
+    f = pc::dos_open("D:\\dic\\Created.Txt", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(fs::exists(d + "/DIC/Created.Txt"));
+    EXPECT_EQ(pc::dos_remove("D:\\DIC\\CREATED.TXT"), 0);
+    EXPECT_FALSE(fs::exists(d + "/DIC/Created.Txt"));
+    EXPECT_NE(pc::dos_remove("D:\\DIC\\CREATED.TXT"), 0);
+}
+
+TEST(ProgramPath, FromTavProgramOrTheDefault) {
+    {
+        ScopedEnv unset("TAV_PROGRAM", nullptr);
+        EXPECT_STREQ(pc::program_path(), "C:\\TAV.EXE");
+    }
+    ScopedEnv set("TAV_PROGRAM", "A:\\BIN\\TAV.EXE");
+    EXPECT_STREQ(pc::program_path(), "A:\\BIN\\TAV.EXE");
+}
+
+// ---- replacement --------------------------------------------------------------------
+
+unsigned mode_of(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return 0;
+    return status.st_mode & 07777;
+}
+
+int entries_in(const std::string& directory) {
+    int n = 0;
+    for ([[maybe_unused]] auto& entry : fs::directory_iterator(directory)) ++n;
+    return n;
+}
+
+bool replace_with(const char* dos_path, const std::string& bytes) {
+    pc::Replacement r;
+    if (!pc::begin_replacement(dos_path, r)) return false;
+    std::fwrite(bytes.data(), 1, bytes.size(), r.file);
+    return pc::finish_replacement(r);
+}
+
+TEST_F(DosFiles, ReplacementKeepsTheNameAndThePermissionBits) {
+    ScopedEnv drive("TAV_DRIVE_D", d.c_str());
+    std::string doc = d + "/DIC/Sub/Mixed.Txt";
+    chmod(doc.c_str(), 0640);
+    ASSERT_TRUE(replace_with("D:\\dic\\sub\\mixed.txt", "new contents"));
+    EXPECT_EQ(test::read_file(doc), "new contents");
+    EXPECT_EQ(mode_of(doc), 0640u);
+    EXPECT_EQ(entries_in(d + "/DIC/Sub"), 1);  // no temporary file left, no second name
+}
+
+TEST_F(DosFiles, ReplacementCreatesANewFileWithTheUsualMode) {
+    ScopedCwd cwd(d);
+    mode_t mask = umask(022);
+    bool ok = replace_with("DIC\\Sub\\NEW.TXT", "x");
+    umask(mask);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(test::read_file(d + "/DIC/Sub/NEW.TXT"), "x");
+    EXPECT_EQ(mode_of(d + "/DIC/Sub/NEW.TXT"), 0644u);
+}
+
+TEST_F(DosFiles, ReplacementOfABareNameWorksInTheCurrentDirectory) {
+    ScopedCwd cwd(d + "/font");
+    ASSERT_TRUE(replace_with("FONT.14", "changed"));
+    EXPECT_EQ(test::read_file(d + "/font/FONT.14"), "changed");
+    EXPECT_EQ(entries_in(d + "/font"), 1);
+}
+
+TEST_F(DosFiles, FailedFinishLeavesTheOldFileWhole) {
+    ScopedEnv drive("TAV_DRIVE_D", d.c_str());
+    pc::Replacement r;
+    ASSERT_TRUE(pc::begin_replacement("D:\\font\\font.14", r));
+    std::string temp = r.temp_path;
+    EXPECT_TRUE(fs::exists(temp));
+    std::fputs("half-written", r.file);
+    // The descriptor goes away under the stream, so that its buffered
+    // contents can no longer reach the disk.
+    close(fileno(r.file));
+    EXPECT_FALSE(pc::finish_replacement(r));
+    EXPECT_EQ(test::read_file(d + "/font/FONT.14"), "font");
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(entries_in(d + "/font"), 1);
+}
+
+TEST_F(DosFiles, AbandonedReplacementLeavesNothingBehind) {
+    ScopedEnv drive("TAV_DRIVE_D", d.c_str());
+    pc::Replacement r;
+    ASSERT_TRUE(pc::begin_replacement("D:\\font\\font.14", r));
+    std::fputs("never", r.file);
+    pc::abandon_replacement(r);
+    EXPECT_EQ(test::read_file(d + "/font/FONT.14"), "font");
+    EXPECT_EQ(entries_in(d + "/font"), 1);
+}
+
+TEST_F(DosFiles, ReplacementRefusesWhatCannotBeWritten) {
+    ScopedEnv drive("TAV_DRIVE_D", d.c_str());
+    std::string read_only = d + "/font/FONT.14";
+    chmod(read_only.c_str(), 0444);
+    const char* refused[] = {
+        "D:\\font\\font.14",   // read-only, even for a user the host lets write it
+        "D:\\dic",             // a directory
+        "D:\\nodir\\new.txt",  // a directory that is not there
+        "Q:\\new.txt",         // a drive without a directory
+    };
+    for (const char* path : refused) {
+        pc::Replacement r;
+        EXPECT_FALSE(pc::begin_replacement(path, r)) << path;
+        EXPECT_EQ(r.file, nullptr) << path;
+    }
+    EXPECT_EQ(test::read_file(read_only), "font");
+    EXPECT_EQ(entries_in(d + "/font"), 1);
+    EXPECT_EQ(entries_in(d + "/DIC"), 2);
+}
+
+TEST_F(DosFiles, ReplacementThroughALinkKeepsTheLink) {
+    ScopedCwd cwd(d);
+    fs::create_symlink("font/FONT.14", d + "/link.14");
+    ASSERT_TRUE(replace_with("link.14", "via link"));
+    EXPECT_TRUE(fs::is_symlink(d + "/link.14"));
+    EXPECT_EQ(test::read_file(d + "/font/FONT.14"), "via link");
+}
+
+}  // namespace
