@@ -7,13 +7,13 @@
 
 namespace tav {
 
-extern std::int16_t mark_depth;    // nesting count of hide/show pairs; never above 1
-extern std::uint16_t mark_enabled; // set by the first drawing show
+extern std::int16_t mark_depth;     // nesting count of hide/show pairs; never above 1
+extern std::uint16_t mark_enabled;  // set by the first drawing show
 
 void show_cursor_mark();
 void hide_cursor_mark();
 void draw_mark_line(std::int16_t x, std::int16_t y, std::int16_t colour);
 void scroll_text_rows(std::int16_t direction);  // 0 down, 1 up
-void reset_cursor_mark();  // for tests
+void reset_cursor_mark();                       // for tests
 
 }  // namespace tav

@@ -1,16 +1,148 @@
-// scaffolding: replaced by the real implementation
+// FontStore: opening FONT.14, the glyph number of a JIS X 0208 code, and
+// drawing a 16 x 14 glyph straight into CGA video memory. The build picks
+// the store with TAV_RAM_FONT: 1 keeps glyphs 0..3488 resident, 0 reads
+// every glyph from the file when it is drawn. Where on the screen a glyph
+// goes is row drawing's business.
 #include "screen/font_store.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "control/startup.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/host_link.h"
+#include "platform/video_memory.h"
+
+#ifndef TAV_RAM_FONT
+#error "TAV_RAM_FONT must be 1 (RAM-font build) or 0 (disk-font build)"
+#endif
+
 namespace tav {
-const std::array<GlyphRange, 18> glyph_ranges{};
-std::FILE* font_file = nullptr;
-std::uint8_t* resident_glyphs = nullptr;
-std::array<std::uint8_t, 28> glyph_buffer{};
+
+constexpr std::int32_t resident_block_size = resident_glyph_count * glyph_size;  // bytes
+static_assert(resident_block_size == 97692, "3489 resident glyphs of 28 bytes");
+static_assert(glyph_size == 28, "14 lines of 16 pixels");
+
+// Glyph numbers: JIS X 0208 in code order without its unassigned cells,
+// cut into ranges of consecutive cells (94 a row).
+const std::array<GlyphRange, 18> glyph_ranges{{
+    {0x2121, 0},
+    {0x223A, 108},
+    {0x224A, 116},
+    {0x225C, 123},
+    {0x2272, 138},
+    {0x227E, 146},
+    {0x2330, 147},
+    {0x2341, 157},
+    {0x2361, 183},
+    {0x2421, 209},
+    {0x2521, 292},
+    {0x2621, 378},
+    {0x2641, 402},
+    {0x2721, 426},
+    {0x2751, 459},
+    {0x2821, 492},
+    {0x3021, 524},
+    {0x5021, 3489},
+}};
+
+std::FILE* font_file = nullptr;               // FONT.14, open for binary reading
+std::uint8_t* resident_glyphs = nullptr;      // RAM-font build: glyphs 0..3488, 97692 bytes
+std::array<std::uint8_t, 28> glyph_buffer{};  // the glyph being drawn
 const bool ram_font_build = TAV_RAM_FONT;
-std::uint32_t font_file_reads = 0;
-void load_font() {}
-std::int32_t glyph_index(std::uint16_t) { return no_glyph; }
-void draw_glyph(std::uint16_t, std::int16_t, std::int16_t) {}
-void blit_glyph(std::uint16_t) {}
-void close_font() {}
-void reset_font_store() {}
+std::uint32_t font_file_reads = 0;  // 28-byte glyph reads from the file while drawing
+
+namespace {
+
+constexpr const char* fallback_font_path = "c:\\font\\font.14";
+
+// Reads glyph n from the file into glyph_buffer; false when the file does
+// not hold all 28 bytes of it.
+bool read_glyph_from_file(std::int32_t n) {
+    ++font_file_reads;
+    if (std::fseek(font_file, static_cast<long>(n) * glyph_size, SEEK_SET) != 0) return false;
+    return std::fread(glyph_buffer.data(), 1, glyph_size, font_file) ==
+           static_cast<std::size_t>(glyph_size);
 }
+
+}  // namespace
+
+void load_font() {
+    font_file = pc::dos_open(font_path.data(), "rb");
+    if (font_file == nullptr) font_file = pc::dos_open(fallback_font_path, "rb");
+    if (font_file == nullptr) {
+        pc::console_printf("ERROR --- cannot open FONT.14 !!\n");
+        pc::end_process(255);
+    }
+    if (!ram_font_build) return;
+    if (resident_glyphs == nullptr) {
+        resident_glyphs = static_cast<std::uint8_t*>(std::calloc(resident_block_size, 1));
+        if (resident_glyphs == nullptr) {
+            pc::console_printf("ERROR --- cannnot allocate RAMFONT \n");
+            pc::end_process(0);
+        }
+    } else {
+        std::memset(resident_glyphs, 0, resident_block_size);
+    }
+    // A shorter file leaves the glyphs it does not hold blank.
+    std::fseek(font_file, 0, SEEK_SET);
+    std::size_t read = std::fread(resident_glyphs, glyph_size, resident_glyph_count, font_file);
+    (void)read;
+}
+
+std::int32_t glyph_index(std::uint16_t jis_code) {
+    const std::int32_t h = jis_code >> 8;
+    const std::int32_t l = jis_code & 0xFF;
+    if (l < 0x21 || l > 0x7E) return no_glyph;
+    // Below the first cell of row 1 there is nothing to number.
+    if (jis_code < glyph_ranges[0].first_code) return no_glyph;
+    std::size_t r = 0;
+    while (r + 1 < glyph_ranges.size() && glyph_ranges[r + 1].first_code <= jis_code) ++r;
+    const std::int32_t h0 = glyph_ranges[r].first_code >> 8;
+    const std::int32_t l0 = glyph_ranges[r].first_code & 0xFF;
+    return glyph_ranges[r].first_glyph + (h - h0) * 94 + (l - l0);
+}
+
+void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y) {
+    const std::int32_t n = glyph_index(jis_code);
+    if (n == no_glyph) return;
+    if (ram_font_build && n < resident_glyph_count) {
+        std::memcpy(glyph_buffer.data(), resident_glyphs + n * glyph_size, glyph_size);
+    } else if (!read_glyph_from_file(n)) {
+        // Beyond the end of the file: the cell stays as the row blanking
+        // left it, as for a code without a glyph.
+        return;
+    }
+    blit_glyph(static_cast<std::uint16_t>(x / 8 + (y / 2) * 80));
+}
+
+void blit_glyph(std::uint16_t offset) {
+    // Even glyph lines go to the even bank, odd ones to the odd bank, two
+    // bytes each; nothing lands outside video memory.
+    for (std::size_t i = 0; i < 7; ++i) {
+        const std::size_t even = offset + pc::bytes_per_line * i;
+        const std::size_t odd = pc::odd_bank_offset + even;
+        if (odd + 1 >= pc::video_memory_size) return;
+        pc::video_memory[even] = glyph_buffer[4 * i];
+        pc::video_memory[even + 1] = glyph_buffer[4 * i + 1];
+        pc::video_memory[odd] = glyph_buffer[4 * i + 2];
+        pc::video_memory[odd + 1] = glyph_buffer[4 * i + 3];
+    }
+}
+
+void close_font() {
+    if (font_file != nullptr) std::fclose(font_file);
+    font_file = nullptr;
+}
+
+void reset_font_store() {
+    close_font();
+    std::free(resident_glyphs);
+    resident_glyphs = nullptr;
+    glyph_buffer.fill(0);
+    font_file_reads = 0;
+}
+
+}  // namespace tav

@@ -16,7 +16,7 @@ constexpr std::int32_t resident_glyph_count = 3489;  // RAM-font build
 constexpr std::int32_t no_glyph = -1;
 
 struct GlyphRange {
-    std::uint16_t first_code;   // JIS X 0208
+    std::uint16_t first_code;  // JIS X 0208
     std::int32_t first_glyph;
 };
 extern const std::array<GlyphRange, 18> glyph_ranges;

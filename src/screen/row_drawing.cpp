@@ -1,11 +1,149 @@
-// scaffolding: replaced by the real implementation
+// Drawing a run of Shift-JIS bytes on one screen row, blanking rows, and
+// the arithmetic between Shift-JIS and JIS X 0208 codes. Half-width bytes
+// go through the graphics library's 8 x 8 text output; double-byte
+// characters are handed to the font store as JIS codes. Which bytes to draw
+// is the callers' business.
 #include "screen/row_drawing.h"
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+
+#include "platform/graphics.h"
+#include "screen/font_store.h"
+#include "screen/geometry.h"
+#include "text/text_buffer.h"
+
 namespace tav {
-void draw_row_text(const std::uint8_t*, std::int16_t, std::int16_t, std::int16_t) {}
-void clear_row(std::int16_t) {}
-void clear_row_from_cursor(std::int16_t) {}
-void draw_half_width(std::uint8_t, std::int16_t, std::int16_t) {}
-std::uint16_t sjis_to_jis(std::uint16_t c) { return c; }
-std::uint16_t jis_to_sjis(std::uint16_t c) { return c; }
-void draw_status(const char*) {}
+
+namespace {
+
+constexpr std::uint8_t cr = 0x0D;
+constexpr std::uint8_t tab = 0x09;
+constexpr std::uint8_t end_of_line_mark = 0x11;  // a small triangle in the IBM PC set
+
+// Offset in TextBuffer of a byte, or -1 when the byte is not in the text.
+// Inside the text a lead byte pairs as the layout pairs it (pairs_at);
+// elsewhere (status strings) a lead byte always takes the next byte.
+long offset_in_text(const std::uint8_t* p) {
+    if (TextBuffer == nullptr) return -1;
+    std::less_equal<const std::uint8_t*> le;
+    std::less<const std::uint8_t*> lt;
+    if (le(TextBuffer, p) && lt(p, TextBuffer + text_length)) return p - TextBuffer;
+    return -1;
 }
+
+void blank_row_part(std::int16_t row, int from_x) {
+    int y_row = row * row_height + top_y;
+    pc::set_color(0);
+    pc::fill_rectangle(from_x, y_row, screen_right_x - 1, y_row + row_height - 1);
+    pc::set_color(1);
+}
+
+}  // namespace
+
+void draw_row_text(const std::uint8_t* bytes, std::int16_t count, std::int16_t row,
+                   std::int16_t mode) {
+    const std::int16_t cursor_row = static_cast<std::int16_t>(cursor_line - top_line);
+    const bool partial = mode == partial_mode && row == cursor_row;
+    if (partial) {
+        clear_row_from_cursor(row);
+    } else {
+        clear_row(row);
+    }
+    // x is kept wider than 16 bits: a long status string must not wrap it
+    // back onto the screen.
+    int x = left_x;
+    const std::int16_t y_row = static_cast<std::int16_t>(row * row_height + top_y);
+    const int first_drawn_x = partial ? left_x + cursor_x : left_x;
+    // A character is drawn only when it lies right of the cursor's cell in
+    // partial mode, and only when it ends on the screen: one reaching past
+    // pixel column 639 is left out, though it still advances x.
+    auto drawn = [&](int width) { return x >= first_drawn_x && x + width - 1 <= screen_right_x; };
+
+    const long text_offset = offset_in_text(bytes);
+    const std::uint8_t* p = bytes;
+    while (count > 0) {
+        std::uint8_t b = *p;
+        bool pairs = is_lead_byte(b);
+        if (pairs && text_offset >= 0) {
+            pairs = pairs_at(static_cast<std::uint16_t>(text_offset + (p - bytes)));
+        }
+        if (b == cr) {
+            if (drawn(half_width_advance)) {
+                draw_half_width(end_of_line_mark, static_cast<std::int16_t>(x), y_row);
+            }
+            return;
+        }
+        if (pairs) {
+            std::uint8_t t = p[1];
+            ++p;
+            --count;
+            if (drawn(full_width_advance)) {
+                draw_glyph(sjis_to_jis(static_cast<std::uint16_t>(b * 256 + t)),
+                           static_cast<std::int16_t>(x), y_row);
+            }
+            x += full_width_advance;
+        } else if (b == tab) {
+            x = left_x + tab_stop_width * ((x - left_x) / tab_stop_width + 1);
+        } else {
+            if (drawn(half_width_advance)) draw_half_width(b, static_cast<std::int16_t>(x), y_row);
+            x += half_width_advance;
+        }
+        ++p;
+        --count;
+    }
+}
+
+void clear_row(std::int16_t row) {
+    blank_row_part(row, left_x);
+}
+
+void clear_row_from_cursor(std::int16_t row) {
+    blank_row_part(row, left_x + cursor_x);
+}
+
+void draw_half_width(std::uint8_t byte, std::int16_t x, std::int16_t y_row) {
+    const unsigned column = (static_cast<unsigned>(x) + 8) / 8;
+    const unsigned text_row = (static_cast<unsigned>(y_row) + 16) / 8;
+    pc::set_text_position(static_cast<int>(text_row), static_cast<int>(column));
+    const char text[2] = {static_cast<char>(byte), 0};
+    pc::output_text(text);
+}
+
+std::uint16_t sjis_to_jis(std::uint16_t code) {
+    unsigned h = code >> 8;
+    unsigned l = code & 0xFF;
+    if (h >= 0xF0) return code;
+    h = h < 0xA0 ? h - 0x70 : h - 0xB0;
+    if (l >= 0x80) l -= 1;
+    h = 2 * h;
+    if (l >= 0x9E) {
+        l -= 0x5E;
+    } else {
+        h -= 1;
+    }
+    l -= 0x1F;
+    return static_cast<std::uint16_t>(((h & 0xFF) << 8) | (l & 0xFF));
+}
+
+std::uint16_t jis_to_sjis(std::uint16_t code) {
+    unsigned h = code >> 8;
+    unsigned l = code & 0xFF;
+    if (h & 1) {
+        l += 0x1F;
+        if (l >= 0x7F) l += 1;
+    } else {
+        l += 0x7E;
+    }
+    h = (h - 0x21) / 2 + 0x81;
+    if (h >= 0xA0) h += 0x40;
+    return static_cast<std::uint16_t>(((h & 0xFF) << 8) + l);
+}
+
+void draw_status(const char* text) {
+    draw_row_text(reinterpret_cast<const std::uint8_t*>(text),
+                  static_cast<std::int16_t>(std::strlen(text)), status_row, whole_row_mode);
+}
+
+}  // namespace tav

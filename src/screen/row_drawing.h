@@ -10,7 +10,8 @@ namespace tav {
 constexpr std::int16_t whole_row_mode = 0;
 constexpr std::int16_t partial_mode = 1;
 
-void draw_row_text(const std::uint8_t* bytes, std::int16_t count, std::int16_t row, std::int16_t mode);
+void draw_row_text(const std::uint8_t* bytes, std::int16_t count, std::int16_t row,
+                   std::int16_t mode);
 void clear_row(std::int16_t row);
 void clear_row_from_cursor(std::int16_t row);
 void draw_half_width(std::uint8_t byte, std::int16_t x, std::int16_t y_row);

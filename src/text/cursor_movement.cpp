@@ -1,17 +1,174 @@
-// scaffolding: replaced by the real implementation
+// The cursor commands over the display lines (up, down, left, right, home,
+// end, page up and down, top and end of the text) and redraw_text, which
+// keeps the eleven text rows in step with top_line. Moves up and down keep
+// the character column; a move past the top or bottom row scrolls by one
+// row. The layout and the cursor's measure are text_buffer's; the mark and
+// the scrolling itself are screen/'s.
 #include "text/cursor_movement.h"
+
+#include "screen/cursor_mark.h"
+#include "screen/geometry.h"
+#include "screen/row_drawing.h"
+#include "text/text_buffer.h"
+
 namespace tav {
-void cursor_up() {}
-void cursor_down() {}
-void step_right() {}
-void step_left() {}
-void cursor_right() {}
-void cursor_left() {}
-void line_home() {}
-void line_end() {}
-void page_up() {}
-void page_down() {}
-void text_top() {}
-void text_end() {}
-void redraw_text(std::int16_t) {}
+
+namespace {
+
+constexpr std::int16_t text_rows = status_row;  // rows 0..10 show display lines
+
+// Where display line i ends. Line 1024 of a full table has no sentinel
+// after it, so its end is where its layout ends.
+std::uint16_t end_of_line(std::int16_t i) {
+    if (i == last_table_line) return lay_out_line(line_start[i]).next_start;
+    return line_start[i + 1];
 }
+
+}  // namespace
+
+void draw_text_line(std::int16_t line, std::int16_t row, std::int16_t mode) {
+    const std::uint16_t start = line_start[line];
+    draw_row_text(TextBuffer + start, static_cast<std::int16_t>(end_of_line(line) - start), row,
+                  mode);
+}
+
+void cursor_up() {
+    hide_cursor_mark();
+    if (cursor_line != 0) {
+        --cursor_line;
+        if (cursor_line < top_line) {
+            scroll_text_rows(0);
+            --top_line;
+            draw_text_line(top_line, 0, whole_row_mode);
+        }
+    }
+    show_cursor_mark();
+}
+
+void cursor_down() {
+    update_layout(static_cast<std::int16_t>(top_line + 12));
+    hide_cursor_mark();
+    if (cursor_line < line_count - 1) {
+        ++cursor_line;
+        if (cursor_line >= top_line + text_rows) {
+            scroll_text_rows(1);
+            ++top_line;
+            draw_text_line(static_cast<std::int16_t>(top_line + 10), 10, whole_row_mode);
+        }
+    }
+    show_cursor_mark();
+}
+
+void step_right() {
+    update_layout(static_cast<std::int16_t>(cursor_line + 1));
+    ++cursor_column;
+    // Line 1024 of a full table has no line after it in the table: the
+    // step stays on it, as on the text's last line.
+    if (cursor_column >= line_chars[cursor_line] && cursor_line != last_table_line) {
+        cursor_column = 0;
+        cursor_down();
+    }
+    locate_cursor();
+}
+
+void step_left() {
+    if (cursor_offset == 0) return;
+    --cursor_column;
+    if (cursor_column < 0) {
+        cursor_up();
+        cursor_column = static_cast<std::int16_t>(line_chars[cursor_line] - 1);
+    }
+    locate_cursor();
+}
+
+void cursor_right() {
+    hide_cursor_mark();
+    step_right();
+    show_cursor_mark();
+}
+
+void cursor_left() {
+    hide_cursor_mark();
+    step_left();
+    show_cursor_mark();
+}
+
+void line_home() {
+    hide_cursor_mark();
+    cursor_column = 0;
+    show_cursor_mark();
+}
+
+void line_end() {
+    hide_cursor_mark();
+    cursor_column = line_chars[cursor_line];
+    show_cursor_mark();
+}
+
+void page_up() {
+    const std::int16_t r = static_cast<std::int16_t>(cursor_line - top_line);
+    hide_cursor_mark();
+    if (top_line > 0) {
+        top_line = static_cast<std::int16_t>(top_line - text_rows);
+        if (top_line < 0) top_line = 0;
+        cursor_line = static_cast<std::int16_t>(top_line + r);
+        redraw_text(redraw_all);
+    }
+    show_cursor_mark();
+}
+
+void page_down() {
+    const std::int16_t r = static_cast<std::int16_t>(cursor_line - top_line);
+    update_layout(static_cast<std::int16_t>(top_line + 33));
+    hide_cursor_mark();
+    const std::int16_t last_top = static_cast<std::int16_t>(line_count - text_rows);
+    if (top_line < last_top) {
+        top_line = static_cast<std::int16_t>(top_line + text_rows);
+        if (top_line > last_top) top_line = last_top;
+        cursor_line = static_cast<std::int16_t>(top_line + r);
+        if (cursor_line > line_count - 1) cursor_line = static_cast<std::int16_t>(line_count - 1);
+        redraw_text(redraw_all);
+    }
+    show_cursor_mark();
+}
+
+void text_top() {
+    hide_cursor_mark();
+    cursor_line = 0;
+    cursor_column = 0;
+    top_line = 0;
+    redraw_text(redraw_all);
+    show_cursor_mark();
+}
+
+void text_end() {
+    hide_cursor_mark();
+    update_layout(last_table_line);
+    cursor_column = 0;
+    cursor_line = static_cast<std::int16_t>(line_count - 1);
+    top_line = static_cast<std::int16_t>(cursor_line - 10);
+    if (top_line < 0) top_line = 0;
+    redraw_text(redraw_all);
+    cursor_column = line_chars[cursor_line];
+    show_cursor_mark();
+}
+
+void redraw_text(std::int16_t mode) {
+    const std::int16_t first = top_line;
+    std::int16_t end = static_cast<std::int16_t>(top_line + text_rows);
+    update_layout(static_cast<std::int16_t>(end + 1));
+    if (line_count < end) end = line_count;
+    hide_cursor_mark();
+    for (std::int16_t i = first; i < end; ++i) {
+        if (mode == redraw_all || (mode == redraw_from_cursor && i >= cursor_line) ||
+            (mode == redraw_from_previous && i >= cursor_line - 1)) {
+            draw_text_line(i, static_cast<std::int16_t>(i - first), whole_row_mode);
+        }
+    }
+    for (std::int16_t row = static_cast<std::int16_t>(end - first); row < text_rows; ++row) {
+        clear_row(row);
+    }
+    show_cursor_mark();
+}
+
+}  // namespace tav

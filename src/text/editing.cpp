@@ -1,9 +1,255 @@
-// scaffolding: replaced by the real implementation
+// Every change of the document's bytes that one key causes: type_char's
+// table of codes, insert_text (the one way text enters the document while
+// editing) and delete_chars, both with the re-layout walk that lays out
+// again only the display lines the change disturbed and redraws only the
+// rows that changed; and the capacity message. Composition of kana is
+// input/'s; the layout rule and the cursor's measure are text_buffer's.
 #include "text/editing.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "control/key_loop.h"
+#include "input/composition.h"
+#include "screen/cursor_mark.h"
+#include "screen/geometry.h"
+#include "screen/row_drawing.h"
+#include "text/cursor_movement.h"
+#include "text/text_buffer.h"
+
 namespace tav {
-void type_char(std::uint8_t) {}
-void insert_text(const std::uint8_t*) {}
-void delete_chars(std::int16_t) {}
-std::int16_t count_chars(const std::uint8_t*) { return 0; }
-void report_capacity_limit() {}
+
+namespace {
+
+constexpr std::uint8_t cr = 0x0D;
+constexpr std::uint8_t lf = 0x0A;
+constexpr std::uint8_t tab = 0x09;
+constexpr std::uint8_t backspace = 0x08;
+constexpr std::int16_t text_rows = status_row;
+
+// "★作成限界です★(Press a key)"
+constexpr char capacity_message[] =
+    "\x81\x9a\x8d\xec\x90\xac\x8c\xc0\x8a"
+    "E\x82\xc5\x82\xb7\x81\x9a(Press a key)";
+
+struct WalkEnd {
+    std::int16_t line;    // first display line the walk did not lay out
+    std::uint16_t start;  // where that line starts
+};
+
+// Lays out again the display lines from `first` on after an edit that
+// moved the text behind it by `shift` bytes, and redraws those on the
+// screen (the cursor's row from the cursor on) unless the edit was at a
+// line start, where the caller redraws. It stops at the first line whose
+// old start, moved by the shift, is where it starts now: from there the
+// old layout holds. Only the starts of lines up to `trusted_through` are
+// known to be current; later entries may be left from an older text and
+// are not taken as proof.
+WalkEnd relayout_walk(std::int16_t first, std::int32_t shift, std::int16_t trusted_through) {
+    std::int16_t i = first;
+    std::uint16_t p = line_start[i];
+    while (p < text_length && i <= last_table_line) {
+        if (i <= trusted_through && line_start[i] + shift == p) break;
+        const std::uint16_t q = p;
+        line_start[i] = p;
+        const LaidOutLine line = lay_out_line(p);
+        p = line.next_start;
+        line_chars[i] = line.chars;
+        if (i >= top_line && i < top_line + text_rows && cursor_column != 0) {
+            draw_row_text(TextBuffer + q, static_cast<std::int16_t>(p - q),
+                          static_cast<std::int16_t>(i - top_line), partial_mode);
+        }
+        ++i;
+    }
+    return {i, p};
 }
+
+// Whether an edit at the start of display line `line` (which began at
+// `old_start`) has changed the layout of the line before it: a character
+// that now fits at the end of a wrapped line, or one that no longer fits.
+bool previous_line_changed(std::int16_t line, std::uint16_t old_start) {
+    if (line == 0) return false;
+    const LaidOutLine now = lay_out_line(line_start[line - 1]);
+    return now.next_start != old_start || now.chars != line_chars[line - 1];
+}
+
+// Puts the cursor on the character at byte offset `target`, searching the
+// display lines from `from` on; it scrolls down when the character lies
+// below the screen.
+void place_cursor_on_offset(std::uint16_t target, std::int16_t from) {
+    std::int16_t i = from;
+    for (;;) {
+        if (i + 1 > layout_resume_line) update_layout(static_cast<std::int16_t>(i + 1));
+        if (i + 1 >= line_count || line_start[i + 1] > target) break;
+        ++i;
+    }
+    std::int16_t column = 0;
+    for (std::uint16_t p = line_start[i]; p < target && p < text_length; ++column) {
+        if (pairs_at(p)) {
+            p = static_cast<std::uint16_t>(p + 2);
+        } else if (TextBuffer[p] == cr && p + 1 < text_length && TextBuffer[p + 1] == lf) {
+            p = static_cast<std::uint16_t>(p + 2);
+        } else {
+            ++p;
+        }
+    }
+    while (cursor_line < i) cursor_down();
+    cursor_line = i;
+    cursor_column = column;
+}
+
+}  // namespace
+
+void type_char(std::uint8_t c) {
+    if (c == tab) {
+        const std::uint8_t s[] = {tab, 0};
+        insert_text(s);
+        return;
+    }
+    if (c == cr) {
+        const std::uint8_t s[] = {cr, lf, 0};
+        insert_text(s);
+        return;
+    }
+    if (c == backspace) {
+        if (cursor_column != 0 || cursor_line != 0) {
+            step_left();
+            delete_chars(1);
+        }
+        return;
+    }
+    if (c < 0x20) return;
+    if (kana_mode == 1 && c >= 0x21 && c <= 0x7E) {
+        compose_kana(c);
+        return;
+    }
+    if (is_lead_byte(c)) return;
+    const std::uint8_t s[] = {c, 0};
+    insert_text(s);
+}
+
+void insert_text(const std::uint8_t* s) {
+    const std::size_t n = std::strlen(reinterpret_cast<const char*>(s));
+    if (text_length + n - 2 > text_capacity) {
+        report_capacity_limit();
+        return;
+    }
+    hide_cursor_mark();
+    const std::int16_t line = cursor_line;
+    const bool at_line_start = cursor_column == 0;
+    // At a line start the line before may take in the new text (or lose
+    // its last character), so the walk and the redraw start there.
+    const bool from_previous = at_line_start && line > 0;
+    const std::uint16_t at = cursor_offset;
+    const std::int16_t trusted = layout_resume_line;
+
+    std::memmove(TextBuffer + at + n, TextBuffer + at, text_length - at);
+    std::memcpy(TextBuffer + at, s, n);
+    text_length = static_cast<std::uint16_t>(text_length + n);
+    modified = 1;
+
+    const bool previous_changed = from_previous && previous_line_changed(line, at);
+    relayout_walk(from_previous ? static_cast<std::int16_t>(line - 1) : line,
+                  static_cast<std::int32_t>(n), trusted);
+    layout_resume_line = top_line > 0 ? static_cast<std::int16_t>(top_line - 1) : 0;
+    update_layout(static_cast<std::int16_t>(top_line + 12));
+
+    if (at_line_start) {
+        if (line == top_line) {
+            if (top_line > 0) --top_line;
+            redraw_text(redraw_all);
+        } else {
+            redraw_text(from_previous ? redraw_from_previous : redraw_from_cursor);
+        }
+    }
+    if (previous_changed) {
+        // The columns of the cursor's line no longer start where the text
+        // went in: the cursor goes by the offset just after it instead.
+        place_cursor_on_offset(static_cast<std::uint16_t>(at + n),
+                               static_cast<std::int16_t>(line - 1));
+    } else {
+        cursor_column = static_cast<std::int16_t>(cursor_column + count_chars(s));
+        if (cursor_column >= line_chars[cursor_line]) {
+            cursor_column = static_cast<std::int16_t>(cursor_column - line_chars[cursor_line]);
+            cursor_down();
+        }
+    }
+    show_cursor_mark();
+}
+
+void delete_chars(std::int16_t k) {
+    // The bytes of the next k characters, never reaching past the text.
+    std::uint16_t p = cursor_offset;
+    bool tab_deleted = false;
+    for (std::int16_t j = 0; j < k && p < text_length; ++j) {
+        std::uint16_t width = 1;
+        if (pairs_at(p)) {
+            width = 2;
+        } else if (TextBuffer[p] == cr && p + 1 < text_length && TextBuffer[p + 1] == lf) {
+            width = 2;
+        }
+        if (TextBuffer[p] == tab) tab_deleted = true;
+        p = static_cast<std::uint16_t>(p + width);
+    }
+    const std::uint16_t n = static_cast<std::uint16_t>(p - cursor_offset);
+    if (cursor_offset + n > text_length - 2) return;
+
+    hide_cursor_mark();
+    const std::int16_t line = cursor_line;
+    const bool at_line_start = cursor_column == 0;
+    const bool from_previous = at_line_start && line > 0;
+    const std::uint16_t at = cursor_offset;
+    const std::int16_t trusted = layout_resume_line;
+
+    std::memmove(TextBuffer + at, TextBuffer + at + n, text_length - at - n);
+    text_length = static_cast<std::uint16_t>(text_length - n);
+    modified = 1;
+
+    const bool previous_changed = from_previous && previous_line_changed(line, at);
+    const WalkEnd walk = relayout_walk(from_previous ? static_cast<std::int16_t>(line - 1) : line,
+                                       -static_cast<std::int32_t>(n), trusted);
+    layout_resume_line = top_line > 0 ? static_cast<std::int16_t>(top_line - 1) : 0;
+    update_layout(static_cast<std::int16_t>(top_line + 12));
+
+    if (at_line_start) {
+        if (line == top_line) {
+            if (top_line > 0) --top_line;
+            redraw_text(redraw_all);
+        } else {
+            redraw_text(from_previous || tab_deleted ? redraw_from_previous : redraw_from_cursor);
+        }
+    }
+    // The text became a display line shorter: blank the row of its old
+    // last line.
+    if (walk.start >= text_length && walk.line >= top_line && walk.line < top_line + text_rows) {
+        clear_row(static_cast<std::int16_t>(walk.line - top_line));
+    }
+    if (previous_changed) place_cursor_on_offset(at, static_cast<std::int16_t>(line - 1));
+    show_cursor_mark();
+}
+
+std::int16_t count_chars(const std::uint8_t* s) {
+    std::int16_t count = 0;
+    const std::uint8_t* p = s;
+    while (*p != 0) {
+        if (is_lead_byte(*p)) {
+            // A lead byte just before the zero is a character of its own.
+            p += p[1] != 0 ? 2 : 1;
+        } else if (*p == cr && p[1] == lf) {
+            p += 2;
+        } else {
+            ++p;
+        }
+        ++count;
+    }
+    return count;
+}
+
+void report_capacity_limit() {
+    draw_status(capacity_message);
+    (void)read_console_char();
+    flush_keys();
+    clear_row(status_row);
+}
+
+}  // namespace tav

@@ -1,9 +1,97 @@
-// scaffolding: replaced by the real implementation
+// Ctrl+C, Ctrl+D and Ctrl+V: copying the cursor's display line into a
+// one-line clipboard, deleting it, and inserting the clipboard at the start
+// of the cursor's display line. The range is found with the cursor
+// commands; the insertion is insert_text's.
 #include "text/line_commands.h"
+
+#include <cstring>
+
+#include "screen/cursor_mark.h"
+#include "text/cursor_movement.h"
+#include "text/editing.h"
+#include "text/text_buffer.h"
+
 namespace tav {
-std::array<std::uint8_t, 80> line_clipboard{};
-std::int16_t clip_length = 0;
-void take_line(std::int16_t) {}
-void paste_line() {}
-void reset_line_commands() {}
+
+std::array<std::uint8_t, 80> line_clipboard{};  // last taken display line, then a zero
+std::int16_t clip_length = 0;                   // bytes in line_clipboard; 0: nothing to insert
+
+namespace {
+
+// A display line holds at most 79 bytes (77 half-width characters and
+// CR LF), so a taken line and its zero always fit.
+constexpr std::int16_t max_clip = static_cast<std::int16_t>(line_clipboard.size() - 1);
+
+// Removes the bytes start..end that the cursor's display line held, the
+// cursor at its column 0, and redraws from there.
+void delete_taken_line(std::uint16_t start, std::uint16_t end) {
+    const std::int16_t line = cursor_line;
+    const std::uint16_t n = static_cast<std::uint16_t>(end - start);
+    std::memmove(TextBuffer + start, TextBuffer + end, text_length - end);
+    text_length = static_cast<std::uint16_t>(text_length - n);
+    modified = 1;
+    // What moves up to the line's start may fit at the end of the line
+    // before it (a wrapped line, one ended by a TAB that did not fit), so
+    // that line is laid out again too, and the cursor follows the text
+    // that moved up.
+    bool previous_changed = false;
+    if (line > 0) {
+        const LaidOutLine previous = lay_out_line(line_start[line - 1]);
+        previous_changed = previous.next_start != start || previous.chars != line_chars[line - 1];
+        layout_resume_line = line - 1 < top_line ? static_cast<std::int16_t>(line - 1) : top_line;
+    } else {
+        layout_resume_line = top_line;
+    }
+    update_layout(static_cast<std::int16_t>(top_line + 12));
+    if (previous_changed && start < line_start[line]) {
+        // The character that followed the deleted line now ends the line
+        // before; the cursor goes onto it.
+        std::int16_t column = 0;
+        for (std::uint16_t p = line_start[line - 1]; p < start; ++column) {
+            p = static_cast<std::uint16_t>(p + (pairs_at(p) ? 2 : 1));
+        }
+        cursor_line = static_cast<std::int16_t>(line - 1);
+        cursor_column = column;
+        if (cursor_line < top_line) {
+            top_line = cursor_line;
+            redraw_text(redraw_all);
+            return;
+        }
+    }
+    redraw_text(line > 0 ? redraw_from_previous : redraw_from_cursor);
 }
+
+}  // namespace
+
+void take_line(std::int16_t copy_only) {
+    line_end();
+    cursor_right();
+    const std::uint16_t end = cursor_offset;
+    hide_cursor_mark();
+    step_left();
+    show_cursor_mark();
+    line_home();
+    const std::uint16_t start = cursor_offset;
+
+    std::int16_t length = end > start ? static_cast<std::int16_t>(end - start) : 0;
+    if (length > max_clip) length = max_clip;
+    clip_length = length;
+    std::memcpy(line_clipboard.data(), TextBuffer + start, static_cast<std::size_t>(length));
+    line_clipboard[static_cast<std::size_t>(length)] = 0;
+
+    if (copy_only == 1 || length == 0) return;
+    delete_taken_line(start, static_cast<std::uint16_t>(start + length));
+}
+
+void paste_line() {
+    if (clip_length == 0) return;
+    line_home();
+    insert_text(line_clipboard.data());
+}
+
+void reset_line_commands() {
+    line_clipboard.fill(0);
+    clip_length = 0;
+}
+
+}  // namespace tav

@@ -23,9 +23,9 @@ extern std::uint16_t modified;     // 1 after any change of the text
 // ---- LineTable ------------------------------------------------------------
 extern std::array<std::uint16_t, line_table_size> line_start;  // byte offset of each display line
 extern std::array<std::uint8_t, line_table_size> line_chars;   // characters, line end included
-extern std::int16_t line_count;          // display lines laid out so far
-extern std::int16_t layout_resume_line;  // where update_layout resumes
-extern std::int16_t top_line;            // display line shown on text row 0
+extern std::int16_t line_count;                                // display lines laid out so far
+extern std::int16_t layout_resume_line;                        // where update_layout resumes
+extern std::int16_t top_line;                                  // display line shown on text row 0
 
 // ---- the cursor -----------------------------------------------------------
 extern std::int16_t cursor_line;     // display line of the cursor
