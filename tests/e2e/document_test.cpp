@@ -115,11 +115,13 @@ TEST(Document, QuitPromptAnswers) {
 }
 
 TEST(Document, ReadOnlyDocumentGivesOpenErrorAndStaysWhole) {
-    if (geteuid() == 0) GTEST_SKIP() << "root can write a read-only file";
     Workspace ws;
     test::write_file(ws.work + "/DOC.TXT", "old");
+    test::open_to_everyone(ws.dir.path());
     chmod((ws.work + "/DOC.TXT").c_str(), 0444);
-    RunResult r = test::run_tav(ws.run({"DOC.TXT"}, "F10 \"x\" F2 \"y\""));
+    test::Run run = ws.run({"DOC.TXT"}, "F10 \"x\" F2 \"y\"");
+    run.unprivileged = true;
+    RunResult r = test::run_tav(run);
     EXPECT_EQ(r.out, "File Open Error !\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(test::read_file(ws.work + "/DOC.TXT"), "old");
@@ -138,10 +140,12 @@ TEST(Document, SaveKeepsPermissionBits) {
 }
 
 TEST(Document, ReadOnlyDirectoryRefusesTheNewFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root can write into a read-only directory";
     Workspace ws;
+    test::open_to_everyone(ws.dir.path());
     chmod(ws.work.c_str(), 0555);
-    RunResult r = test::run_tav(ws.run({"NEW.TXT"}, "F10 \"x\" F2 \"y\""));
+    test::Run run = ws.run({"NEW.TXT"}, "F10 \"x\" F2 \"y\"");
+    run.unprivileged = true;
+    RunResult r = test::run_tav(run);
     chmod(ws.work.c_str(), 0755);
     EXPECT_EQ(r.out, "File Open Error !\n");
     EXPECT_EQ(r.status, 0);

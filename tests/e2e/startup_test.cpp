@@ -43,6 +43,8 @@ const StartCase start_cases[] = {
      0},
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class StartFailure : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartFailure, PrintsItsLineAndEnds) {
@@ -119,9 +121,11 @@ TEST(Startup, MissingDataFilesEndWith255BeforeTheArgumentIsLookedAt) {
 
 TEST(Startup, ReadOnlyDictionaryCannotBeOpenedForUpdate) {
     Workspace ws;
+    test::open_to_everyone(ws.dir.path());
     chmod((ws.drive_c + "/dic/JISYO.DIC").c_str(), 0444);
-    if (geteuid() == 0) GTEST_SKIP() << "root can write a read-only file";
-    RunResult r = test::run_tav(ws.run({"A.TXT"}, ""));
+    test::Run run = ws.run({"A.TXT"}, "");
+    run.unprivileged = true;
+    RunResult r = test::run_tav(run);
     EXPECT_EQ(r.out, "ERROR --- cannot open JISYO.DIC !!\n");
     EXPECT_EQ(r.status, 255);
 }

@@ -47,6 +47,9 @@ RunResult run_tav(const Run& run) {
         dup2(null_in, 0);
         close(out_pipe[0]);
         close(err_pipe[0]);
+        if (run.unprivileged && geteuid() == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+        }
         if (chdir(run.cwd.c_str()) != 0) _exit(126);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
@@ -86,6 +89,14 @@ RunResult run_tav(const Run& run) {
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
     return result;
+}
+
+void open_to_everyone(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::all, fs::perm_options::add);
+    for (auto& entry : fs::recursive_directory_iterator(path)) {
+        fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    }
 }
 
 void make_dictionary(const std::vector<std::string>& lines, std::string& index,

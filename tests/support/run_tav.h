@@ -27,7 +27,14 @@ struct Run {
     std::map<std::string, std::string> env;  // TAV_* and others, added to PATH and HOME
     bool use_keys = true;                    // set TAV_KEYS to a script of `keys`
     int timeout_seconds = 30;
+    // Run as the user "nobody" when the test runs as root, so that file
+    // permissions apply as they do to a user (root writes read-only files).
+    bool unprivileged = false;
 };
+
+// Lets every user read and write everything under `path`, so that an
+// unprivileged run can use a workspace made by root.
+void open_to_everyone(const std::string& path);
 
 RunResult run_tav(const Run& run);
 
