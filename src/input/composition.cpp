@@ -1,19 +1,344 @@
-// scaffolding: replaced by the real implementation
+// Romaji-to-kana composition: the composition state, the search of
+// RomajiTable, the status-row display and compose_kana, the nested key loop
+// that turns typed romaji into kana until the text is committed through
+// insert_text or abandoned. The table's bytes live in romaji_table.cpp; the
+// form conversions and the kanji conversion are their own files'.
 #include "input/composition.h"
+
+#include <cstring>
+
+#include "control/key_loop.h"
+#include "input/char_forms.h"
+#include "input/kanji_conversion.h"
+#include "screen/geometry.h"
+#include "screen/row_drawing.h"
+#include "text/editing.h"
+#include "text/text_buffer.h"
+
 namespace tav {
-const std::array<std::uint8_t, romaji_table_size + 1> RomajiTable{};
-std::array<std::uint8_t, 40> kana_text{};
-std::uint16_t kana_length = 0;
-std::uint16_t unit_count = 0;
-std::array<std::uint16_t, max_units> unit_start{};
-std::array<std::uint8_t, max_units> unit_letter{};
-std::array<std::uint8_t, max_entered_keys + 1> pending_romaji{};
-std::array<std::uint8_t, max_entered_keys + 1> entered_keys{};
-std::array<std::uint8_t, 40> composition_line{};
-bool commit_before_letter = false;
-RomajiAnswer lookup_romaji(const std::uint8_t*, std::array<std::uint8_t, 5>&) { return RomajiAnswer::no_match; }
-void append_unit(const std::uint8_t*, std::uint8_t) {}
-void show_composition(const std::uint8_t*) {}
-void compose_kana(std::uint8_t) {}
-void reset_composition() {}
+
+// ---- the composition state ----------------------------------------------------
+std::array<std::uint8_t, 40> kana_text{};           // converted text, zero-terminated, bytes
+std::uint16_t kana_length = 0;                      // bytes in kana_text
+std::uint16_t unit_count = 0;                       // units in kana_text
+std::array<std::uint16_t, max_units> unit_start{};  // byte offset in kana_text of each unit
+std::array<std::uint8_t, max_units> unit_letter{};  // first romaji typed for each unit, as typed
+std::array<std::uint8_t, max_entered_keys + 1> pending_romaji{};  // typed, not converted yet
+std::array<std::uint8_t, max_entered_keys + 1> entered_keys{};    // every key, for F8 and F9
+std::array<std::uint8_t, 40> composition_line{};  // kana_text + pending_romaji, as shown
+bool commit_before_letter = false;                // a letter first commits what is shown
+
+namespace {
+
+constexpr std::size_t composition_limit = 38;  // bytes shown before the next key abandons
+constexpr std::size_t kana_room = sizeof(kana_text) - 1;         // bytes of text, zero apart
+constexpr std::size_t line_room = sizeof(composition_line) - 1;  // bytes of text, zero apart
+constexpr std::size_t keys_room = max_entered_keys;              // characters
+constexpr std::size_t status_text_room = 77;  // bytes of text on the status row before the mark
+constexpr std::size_t max_search_key = 3;     // letters of the longest table key
+
+constexpr std::uint8_t key_tab = 9;
+constexpr std::uint8_t key_backspace = 8;
+constexpr std::uint8_t key_enter = 13;
+constexpr std::uint8_t key_escape = 27;
+constexpr std::uint8_t key_space = 32;
+constexpr std::uint8_t scan_shift_tab = 0x0F;
+constexpr std::uint8_t scan_f7 = 0x41;
+constexpr std::uint8_t scan_f8 = 0x42;
+constexpr std::uint8_t scan_f9 = 0x43;
+
+constexpr const char* letter_set = "ABCDEFGHIJKLMNOPQRSTVWXYZ";  // no U
+constexpr const char* starter_set = "0123456789*+/-`\\,.[{";
+
+constexpr std::uint8_t hatsuon[] = {0x82, 0xF1, 0};  // ん
+constexpr std::uint8_t sokuon[] = {0x82, 0xC1, 0};   // っ
+constexpr std::uint8_t input_mark[] = {0x81, 0x51};  // ＿
+
+std::size_t length_of(const std::uint8_t* s) {
+    return std::strlen(reinterpret_cast<const char*>(s));
 }
+
+bool in_set(const char* set, std::uint8_t c) {
+    return c != 0 && std::strchr(set, static_cast<char>(c)) != nullptr;
+}
+
+// The number of bytes of s, at most `room`, that hold whole characters: a
+// lead byte counts with the byte after it.
+std::size_t whole_characters(const std::uint8_t* s, std::size_t length, std::size_t room) {
+    std::size_t n = 0;
+    while (n < length) {
+        std::size_t step = (is_lead_byte(s[n]) && n + 1 < length) ? 2 : 1;
+        if (n + step > room) break;
+        n += step;
+    }
+    return n;
+}
+
+// Appends character c to a key record, unless it is full (the 38-byte limit
+// keeps a composition within the record's room, so this never refuses).
+void append_key(std::array<std::uint8_t, max_entered_keys + 1>& keys, std::uint8_t c) {
+    std::size_t n = length_of(keys.data());
+    if (n >= keys_room) return;
+    keys[n] = c;
+    keys[n + 1] = 0;
+}
+
+void remove_first(std::array<std::uint8_t, max_entered_keys + 1>& keys) {
+    std::size_t n = length_of(keys.data());
+    if (n == 0) return;
+    std::memmove(keys.data(), keys.data() + 1, n);  // the zero moves along
+}
+
+void remove_last(std::array<std::uint8_t, max_entered_keys + 1>& keys) {
+    std::size_t n = length_of(keys.data());
+    if (n > 0) keys[n - 1] = 0;
+}
+
+void empty_composition() {
+    kana_text[0] = 0;
+    pending_romaji[0] = 0;
+    entered_keys[0] = 0;
+    composition_line[0] = 0;
+    kana_length = 0;
+    unit_count = 0;
+    commit_before_letter = false;
+}
+
+// composition_line := kana_text + pending_romaji. Past the line's room the
+// text is cut; it is then 38 bytes or more, so the next key abandons it and
+// the cut part is never committed.
+void rebuild_composition_line() {
+    std::size_t kana = whole_characters(kana_text.data(), kana_length, line_room);
+    std::memcpy(composition_line.data(), kana_text.data(), kana);
+    std::size_t pending = length_of(pending_romaji.data());
+    if (pending > line_room - kana) pending = line_room - kana;
+    std::memcpy(composition_line.data() + kana, pending_romaji.data(), pending);
+    composition_line[kana + pending] = 0;
+}
+
+void show_composition_line() {
+    rebuild_composition_line();
+    show_composition(composition_line.data());
+}
+
+void blank_status_row() {
+    show_composition(reinterpret_cast<const std::uint8_t*>(""));
+}
+
+bool is_consonant(std::uint8_t c) {
+    std::uint8_t u = (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c;
+    if (u < 'A' || u > 'Z') return false;
+    return u != 'A' && u != 'E' && u != 'I' && u != 'O' && u != 'U';
+}
+
+// Handles a match or a prefix of pending_romaji; false for no match.
+bool convert_pending() {
+    std::array<std::uint8_t, 5> kana{};
+    switch (lookup_romaji(pending_romaji.data(), kana)) {
+        case RomajiAnswer::match:
+            append_unit(kana.data(), pending_romaji[0]);
+            pending_romaji[0] = 0;
+            return true;
+        case RomajiAnswer::prefix:
+            return true;
+        case RomajiAnswer::no_match:
+            break;
+    }
+    return false;
+}
+
+void typed_character_step(std::uint8_t c) {
+    std::uint8_t u = (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c;
+    if (!in_set(letter_set, u)) commit_before_letter = false;
+    if (commit_before_letter) {
+        insert_text(composition_line.data());
+        blank_status_row();
+        empty_composition();
+    }
+    append_key(pending_romaji, c);
+    append_key(entered_keys, c);
+    if (length_of(entered_keys.data()) == 1 && in_set(starter_set, c)) commit_before_letter = true;
+
+    if (!convert_pending()) {
+        if (pending_romaji[0] == 'n') {
+            remove_first(pending_romaji);
+            append_unit(hatsuon, 'n');
+        } else if (pending_romaji[0] != 0 && pending_romaji[1] == pending_romaji[0]) {
+            remove_first(pending_romaji);
+            append_unit(sokuon, 't');
+        }
+        if (!convert_pending()) {
+            // Romaji without an entry are taken literally as one unit.
+            append_unit(pending_romaji.data(), pending_romaji[0]);
+            pending_romaji[0] = 0;
+        }
+    }
+    show_composition_line();
+}
+
+// Gives true when the composition has ended (nothing left to show).
+bool backspace_step() {
+    std::size_t pending = length_of(pending_romaji.data());
+    if (pending > 0) {
+        pending_romaji[pending - 1] = 0;
+    } else if (unit_count > 0) {
+        --unit_count;
+        kana_length = unit_start[unit_count];
+        kana_text[kana_length] = 0;
+    }
+    // Take back the romaji of one kana: the last key, then the consonants
+    // typed before it.
+    remove_last(entered_keys);
+    for (std::size_t n = length_of(entered_keys.data()); n > 0 && is_consonant(entered_keys[n - 1]);
+         --n) {
+        entered_keys[n - 1] = 0;
+    }
+    show_composition_line();
+    return composition_line[0] == 0;
+}
+
+}  // namespace
+
+RomajiAnswer lookup_romaji(const std::uint8_t* pending, std::array<std::uint8_t, 5>& kana) {
+    kana[0] = 0;
+    std::size_t n = length_of(pending);
+    // No key is longer than three letters, nor empty.
+    if (n == 0 || n > max_search_key) return RomajiAnswer::no_match;
+    std::array<std::uint8_t, max_search_key + 1> search{};
+    search[0] = ' ';
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint8_t c = pending[i];
+        search[i + 1] = (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c;
+    }
+    std::size_t key_length = n + 1;
+    for (std::size_t at = 0; at + key_length <= romaji_table_size; ++at) {
+        if (std::memcmp(RomajiTable.data() + at, search.data(), key_length) != 0) continue;
+        std::size_t next = at + key_length;
+        if (!is_lead_byte(RomajiTable[next])) return RomajiAnswer::prefix;
+        std::size_t out = 0;
+        while (out + 2 < kana.size() && is_lead_byte(RomajiTable[next])) {
+            kana[out++] = RomajiTable[next++];
+            kana[out++] = RomajiTable[next++];
+        }
+        kana[out] = 0;
+        return RomajiAnswer::match;
+    }
+    return RomajiAnswer::no_match;
+}
+
+void append_unit(const std::uint8_t* text, std::uint8_t letter) {
+    if (unit_count + 1u < max_units) {  // the last entry is kept for the end entry
+        unit_letter[unit_count] = letter;
+        unit_start[unit_count] = kana_length;
+        ++unit_count;
+    }
+    // Only whole characters that fit are kept. What does not fit can only
+    // come with the key that takes the text to 38 bytes or more, after which
+    // the next key abandons the composition.
+    std::size_t n = whole_characters(text, length_of(text), kana_room - kana_length);
+    std::memcpy(kana_text.data() + kana_length, text, n);
+    kana_length = static_cast<std::uint16_t>(kana_length + n);
+    kana_text[kana_length] = 0;
+    show_composition(kana_text.data());
+}
+
+void show_composition(const std::uint8_t* text) {
+    if (text[0] == 0) {
+        clear_row(status_row);
+        return;
+    }
+    // A conversion's candidate can be longer than the row: as many whole
+    // characters as fit are shown, then the mark.
+    std::array<std::uint8_t, 80> shown{};
+    std::size_t n = whole_characters(text, length_of(text), status_text_room);
+    std::memcpy(shown.data(), text, n);
+    shown[n] = input_mark[0];
+    shown[n + 1] = input_mark[1];
+    shown[n + 2] = 0;
+    draw_row_text(shown.data(), static_cast<std::int16_t>(n + 2), status_row, whole_row_mode);
+}
+
+void compose_kana(std::uint8_t c) {
+    empty_composition();
+    std::uint16_t scan = 0;
+    std::uint16_t character = c;
+    bool dispatch_now = true;  // the current key is in hand
+    for (;;) {
+        if (!dispatch_now) {
+            if (length_of(composition_line.data()) >= composition_limit) {
+                composition_line[0] = 0;
+                blank_status_row();
+                return;
+            }
+        }
+        dispatch_now = false;
+
+        if (character == key_tab || (character == 0 && scan == scan_f7)) {
+            if (entered_keys[0] != 0) {
+                toggle_kana_form(kana_text.data(), kana_length);
+                show_composition_line();
+                commit_before_letter = true;
+            }
+        } else if (character == 0 && (scan == scan_shift_tab || scan == scan_f9)) {
+            if (entered_keys[0] != 0) {
+                to_full_width(entered_keys.data());
+                insert_text(entered_keys.data());
+                blank_status_row();
+                return;
+            }
+        } else if (character == 0 && scan == scan_f8) {
+            if (entered_keys[0] != 0) {
+                insert_text(entered_keys.data());
+                blank_status_row();
+                return;
+            }
+        } else if (character == key_escape) {
+            blank_status_row();
+            return;
+        } else if (character == key_backspace) {
+            if (backspace_step()) return;
+        } else if (character > key_space) {
+            typed_character_step(static_cast<std::uint8_t>(character));
+        } else if (character == key_space) {
+            if (kana_length > 0) {
+                std::uint8_t r = convert_to_kanji();
+                if (r >= key_space) {
+                    // The conversion has committed its text; its last key
+                    // starts a new composition at once.
+                    empty_composition();
+                    character = r;
+                    scan = 0;
+                    dispatch_now = true;
+                    continue;
+                }
+                if (r == key_escape) {
+                    show_composition(kana_text.data());
+                } else if (r == key_backspace) {
+                    show_composition(kana_text.data());
+                    if (backspace_step()) return;
+                } else if (r == key_enter) {
+                    blank_status_row();
+                    return;
+                }
+            }
+        } else if (character == key_enter) {
+            blank_status_row();
+            to_full_width(kana_text.data());
+            insert_text(kana_text.data());
+            return;
+        }
+        read_key(scan, character);
+    }
+}
+
+void reset_composition() {
+    empty_composition();
+    kana_text.fill(0);
+    composition_line.fill(0);
+    pending_romaji.fill(0);
+    entered_keys.fill(0);
+    unit_start.fill(0);
+    unit_letter.fill(0);
+}
+
+}  // namespace tav
