@@ -8,8 +8,10 @@
 // pixel lines of 16 pixels, two bytes a line, most significant bit leftmost.
 // The glyphs follow JIS X 0208 in code order with the unassigned cells left
 // out, in 18 ranges (below); each 14 x 14 glyph is centred in its 16-pixel
-// record, with one blank column on either side. Cells the font lacks stay
-// blank. Writes to OUT.tmp and renames it, so a failed run leaves no short file.
+// record, with one blank column on either side, except that the horizontal
+// strokes of the box-drawing pieces run on to both edges so that lines of
+// them join up. Cells the font lacks stay blank. Writes to OUT.tmp and renames it, so a failed run
+// leaves no short file.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -54,6 +56,10 @@ constexpr std::array<GlyphRange, 18> glyph_ranges = {{
     {0x3021, 524},
     {0x5021, 3489},
 }};
+
+// Range 16, the box-drawing pieces of row 8.
+constexpr int first_box_glyph = 492;
+constexpr int box_glyph_count = 32;
 
 // JIS code of glyph n, by walking the range it lies in.
 std::uint16_t code_of_glyph(int n) {
@@ -134,6 +140,16 @@ int main(int argc, char** argv) {
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
+
+    // Box-drawing pieces join their neighbours: a stroke that reaches the
+    // side of the 14-pixel glyph is carried on into the blank side column.
+    for (int n = first_box_glyph; n < first_box_glyph + box_glyph_count; ++n) {
+        std::uint8_t* record = &file[static_cast<std::size_t>(n) * glyph_size];
+        for (int y = 0; y < glyph_lines; ++y) {
+            if (record[2 * y] & 0x40) record[2 * y] |= 0x80;
+            if (record[2 * y + 1] & 0x02) record[2 * y + 1] |= 0x01;
+        }
+    }
 
     std::string tmp = std::string(argv[1]) + ".tmp";
     FILE* out = std::fopen(tmp.c_str(), "wb");

@@ -60,17 +60,27 @@ TEST_F(Font14, HoldsEveryGlyphThroughTheLastKanji) {
     EXPECT_EQ(font->size(), 6879u * glyph_size);
 }
 
-TEST_F(Font14, OnlyTheIdeographicSpaceIsBlankAndNothingTouchesTheSideColumns) {
+TEST_F(Font14, OnlyTheIdeographicSpaceIsBlankAndOnlyBoxPiecesTouchTheSideColumns) {
     ASSERT_EQ(font->size(), 6879u * glyph_size);
     EXPECT_TRUE(box(0).empty()) << "0x2121, the ideographic space";
     int blank = 0, touching = 0;
     for (int g = 1; g < 6879; ++g) {
         Box b = box(g);
         if (b.empty()) ++blank;
-        if (!b.empty() && (b.left == 0 || b.right == 15)) ++touching;
+        bool is_box_piece = g >= 492 && g < 524;
+        if (!is_box_piece && !b.empty() && (b.left == 0 || b.right == 15)) ++touching;
     }
     EXPECT_EQ(blank, 0);
     EXPECT_EQ(touching, 0) << "glyphs are centred with a blank column on either side";
+    // A horizontal box stroke runs from edge to edge, so a line of them joins
+    // up; the vertical one stays off the sides.
+    Box horizontal = box(492), vertical = box(493), cross = box(502);
+    EXPECT_EQ(horizontal.left, 0);
+    EXPECT_EQ(horizontal.right, 15);
+    EXPECT_EQ(cross.left, 0);
+    EXPECT_EQ(cross.right, 15);
+    EXPECT_GT(vertical.left, 0);
+    EXPECT_LT(vertical.right, 15);
 }
 
 // Shapes that give the glyph order away: a wrong range start or a glyph off
@@ -90,7 +100,7 @@ TEST_F(Font14, GlyphsLieWhereTheOrderSays) {
         {"0x2143 vertical line, tall and thin", 34, 1, 2, 10, 14, 0, 13},
         {"0x2422 hiragana a", 210, 9, 14, 10, 14, 0, 13},
         {"0x2444 hiragana tsu", 244, 8, 14, 5, 12, 0, 13},
-        {"0x2821 box piece, horizontal", 492, 14, 14, 1, 2, 5, 8},
+        {"0x2821 box piece, horizontal", 492, 16, 16, 1, 2, 5, 8},
         {"0x2822 box piece, vertical", 493, 1, 2, 14, 14, 0, 13},
         {"0x3021 first kanji", 524, 10, 14, 10, 14, 0, 13},
         {"0x4F53 last first-level kanji", 3488, 8, 14, 10, 14, 0, 13},
