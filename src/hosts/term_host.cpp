@@ -1,5 +1,328 @@
-// scaffolding: replaced by the real implementation
+// The terminal host. While the system is in mode 6 the terminal is in
+// curses' full-screen mode: the screen is read back into characters
+// (screen_reader) and shown in 80 columns by 12 lines, and terminal input
+// becomes BIOS keys (term_keys). Outside mode 6 the terminal is left as it
+// was, so console messages print normally. Every way out gives the
+// terminal back: the restore of the start-up mode, the process end, and
+// SIGTERM, SIGHUP or SIGINT sent from outside.
+#define NCURSES_NOMACROS
 #include "hosts/term_host.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <span>
+
+#include "hosts/screen_reader.h"
+#include "hosts/term_keys.h"
+#include "platform/charset.h"
+#include "platform/dos_files.h"
+#include "platform/host_link.h"
+#include "platform/keyboard.h"
+#include "platform/video_memory.h"
+
 namespace hosts {
-bool attach_term_host() { return false; }
+
+namespace {
+
+// ---- state -----------------------------------------------------------------------
+
+constexpr int escape_wait_ms = 25;           // how long a lone Esc waits for the rest of a sequence
+constexpr int sequence_wait_ms = 50;         // how long a begun sequence waits for its end
+constexpr std::size_t input_capacity = 512;  // codes gathered before decoding
+
+struct TermHost {
+    bool in_curses = false;                      // curses owns the terminal
+    bool font_loaded = false;                    // the reader has the font file
+    std::array<ScreenRow, screen_rows> shown{};  // what the terminal shows
+    bool shown_valid = false;                    // `shown` may be trusted
+    std::array<int, input_capacity> input{};     // codes from wgetch not yet decoded
+    std::size_t input_count = 0;
+    int empty_reads = 0;  // readable stdin that gave nothing: a hangup
+};
+TermHost term;
+
+int signal_pipe[2] = {-1, -1};  // the signal handler writes the signal number here
+constexpr std::array<int, 3> exit_signals = {SIGTERM, SIGHUP, SIGINT};
+
+void on_exit_signal(int sig) {
+    int saved = errno;
+    auto byte = static_cast<unsigned char>(sig);
+    if (signal_pipe[1] >= 0) (void)!write(signal_pipe[1], &byte, 1);
+    errno = saved;
 }
+
+void catch_exit_signals(bool on) {
+    for (int sig : exit_signals) {
+        struct sigaction action {};
+        action.sa_handler = on ? on_exit_signal : SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(sig, &action, nullptr);
+    }
+}
+
+// ---- the font for reading the screen back ------------------------------------------
+
+// The system opened the font as drive_prefix + "\font\font.14", else from
+// drive C:; the same search finds the same file.
+void load_font_for_reader() {
+    if (term.font_loaded) return;
+    std::array<char, 32> path{};
+    const char* program = pc::program_path();
+    std::snprintf(path.data(), path.size(), "%.2s\\font\\font.14", program);
+    std::FILE* file = pc::dos_open(path.data(), "rb");
+    if (file == nullptr) file = pc::dos_open("c:\\font\\font.14", "rb");
+    if (file != nullptr) {
+        term.font_loaded = load_reader_font(file);
+        std::fclose(file);
+    }
+    set_reader_charset(pc::active_charset());
+}
+
+// ---- entering and leaving full-screen mode -------------------------------------------
+
+void use_utf8_locale() {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+}
+
+void enter_curses() {
+    if (term.in_curses) return;
+    use_utf8_locale();
+    std::fflush(stdout);
+    if (signal_pipe[0] < 0 && pipe(signal_pipe) == 0) {
+        fcntl(signal_pipe[0], F_SETFL, O_NONBLOCK);
+        fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);
+    }
+    catch_exit_signals(true);
+    initscr();
+    set_escdelay(escape_wait_ms);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    // Every key is a key of the editor: no flow control, no literal-next,
+    // no signals from the keyboard.
+    termios mode{};
+    if (tcgetattr(STDIN_FILENO, &mode) == 0) {
+        mode.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | ICRNL | INLCR));
+        mode.c_lflag &= static_cast<tcflag_t>(~(ISIG | IEXTEN | ICANON | ECHO));
+        tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+        def_prog_mode();
+    }
+    // Ask for modified-key reports (xterm's modifyOtherKeys), so that
+    // Ctrl+I arrives apart from Tab.
+    std::fputs("\033[>4;1m", stdout);
+    std::fflush(stdout);
+    term.in_curses = true;
+    term.shown_valid = false;
+    term.input_count = 0;
+    wclear(stdscr);
+}
+
+void leave_curses() {
+    if (!term.in_curses) return;
+    term.in_curses = false;
+    std::fputs("\033[>4;0m", stdout);
+    std::fflush(stdout);
+    endwin();
+    std::fflush(stdout);
+    catch_exit_signals(false);
+}
+
+// ---- drawing -------------------------------------------------------------------------
+
+void put_char(int row, int column, wchar_t c, bool reverse) {
+    std::array<wchar_t, 2> text = {c, L'\0'};
+    cchar_t cell{};
+    setcchar(&cell, text.data(), reverse ? A_REVERSE : A_NORMAL, 0, nullptr);
+    mvwadd_wch(stdscr, row, column, &cell);
+}
+
+void draw_row(int row, const ScreenRow& cells) {
+    for (int k = 0; k < screen_columns; ++k) {
+        const ScreenCell& cell = cells[static_cast<std::size_t>(k)];
+        std::uint32_t u = unicode_of_cell(cell);
+        switch (cell.kind) {
+            case CellKind::blank:
+                put_char(row, k, L' ', false);
+                break;
+            case CellKind::half:
+                if (u != 0) {
+                    put_char(row, k, static_cast<wchar_t>(u), false);
+                } else {
+                    put_char(row, k, L'.', true);  // a control byte drawn from the 8 x 8 set
+                }
+                break;
+            case CellKind::full: {
+                int width = u != 0 ? wcwidth(static_cast<wchar_t>(u)) : -1;
+                if (width == 2 || width == 1) {
+                    put_char(row, k, static_cast<wchar_t>(u), false);
+                    if (width == 1) put_char(row, k + 1, L' ', false);
+                } else {
+                    put_char(row, k, L'?', true);
+                    put_char(row, k + 1, L'?', true);
+                }
+                ++k;  // the right half is drawn with it
+                break;
+            }
+            case CellKind::full_right:
+                break;
+            case CellKind::unknown:
+                put_char(row, k, L'?', true);
+                break;
+        }
+    }
+}
+
+// Shows the screen: only rows whose characters changed are drawn again,
+// and the terminal cursor stands where the cursor mark is.
+void present() {
+    CursorMark mark = find_cursor_mark(pc::video_memory);
+    for (int row = 0; row < screen_rows; ++row) {
+        ScreenRow cells{};
+        read_screen_row(pc::video_memory, row, mark, cells);
+        if (term.shown_valid && cells == term.shown[static_cast<std::size_t>(row)]) continue;
+        draw_row(row, cells);
+        term.shown[static_cast<std::size_t>(row)] = cells;
+    }
+    term.shown_valid = true;
+    if (mark.shown) {
+        curs_set(1);
+        wmove(stdscr, mark.row, mark.cell());
+    } else {
+        curs_set(0);
+    }
+    wrefresh(stdscr);
+}
+
+// ---- keys ----------------------------------------------------------------------------
+
+[[noreturn]] void end_on_signal(int sig) {
+    leave_curses();
+    pc::end_process(128 + sig);
+}
+
+void check_signals() {
+    unsigned char sig = 0;
+    if (signal_pipe[0] >= 0 && read(signal_pipe[0], &sig, 1) == 1) end_on_signal(sig);
+}
+
+// Moves every code wgetch has into the input; true when a resize came.
+bool gather_input() {
+    bool resized = false;
+    int c = 0;
+    while ((c = wgetch(stdscr)) != ERR) {
+        if (c == KEY_RESIZE) {
+            resized = true;
+            continue;
+        }
+        if (term.input_count < term.input.size()) term.input[term.input_count++] = c;
+    }
+    return resized;
+}
+
+// Waits at most `ms` for input; true when some is there.
+bool wait_for_input(int ms) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
+    int n = poll(fds, 2, ms);
+    if (n > 0 && (fds[1].revents & POLLIN)) check_signals();
+    if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN)) {
+        end_on_signal(SIGHUP);  // the terminal is gone
+    }
+    return n > 0 && (fds[0].revents & POLLIN);
+}
+
+// Decodes the gathered input into the type-ahead buffer; gives the number
+// of keys pushed. A sequence still open at the end waits a little for the
+// rest, then counts as typed.
+int decode_input() {
+    int pushed = 0;
+    std::size_t start = 0;
+    while (start < term.input_count) {
+        std::span<const int> rest(term.input.data() + start, term.input_count - start);
+        Decoded d = decode_term_key(rest, true);
+        if (d.status == DecodeStatus::need_more) {
+            std::size_t before = term.input_count;
+            if (wait_for_input(sequence_wait_ms)) gather_input();
+            if (term.input_count == before)
+                d = decode_term_key(rest, false);
+            else
+                continue;
+        }
+        if (d.status == DecodeStatus::key && pc::push_key(d.key)) ++pushed;
+        start += d.used;
+    }
+    term.input_count = 0;
+    return pushed;
+}
+
+// ---- the hooks -------------------------------------------------------------------------
+
+void term_wait_for_key() {
+    enter_curses();
+    check_signals();
+    present();
+    for (;;) {
+        bool resized = gather_input();
+        bool had_input = term.input_count > 0;
+        if (decode_input() > 0) {
+            term.empty_reads = 0;
+            return;
+        }
+        if (resized) {
+            term.shown_valid = false;
+            wclear(stdscr);
+            present();
+        }
+        if (wait_for_input(-1) && !had_input && !resized) {
+            // Readable but nothing came last time either: end of input.
+            if (++term.empty_reads > 100) end_on_signal(SIGHUP);
+        } else {
+            term.empty_reads = 0;
+        }
+    }
+}
+
+void term_video_mode_changed(bool graphics) {
+    if (graphics) {
+        load_font_for_reader();
+        enter_curses();
+    } else {
+        leave_curses();
+    }
+}
+
+void term_process_ending(int) {
+    leave_curses();
+}
+
+}  // namespace
+
+bool attach_term_host() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    pc::HostLink link;
+    link.wait_for_key = term_wait_for_key;
+    link.video_mode_changed = term_video_mode_changed;
+    link.process_ending = term_process_ending;
+    pc::attach_host(link);
+    return true;
+}
+
+}  // namespace hosts
