@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
         std::stable_sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
             return x.reading.size() < y.reading.size();
         });
-        long added = 0;
+        long added = 0, unplaced = 0;
         for (const Entry& e : entries) {
             std::uint16_t key = key_of(e.reading);
             auto g = groups.find(key);
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
                 std::size_t line_bytes = fresh ? e.reading.size() + 3 : l->second.bytes;
                 std::size_t cost = c.size() + 1 + (fresh ? line_bytes : 0);
                 if (line_bytes + c.size() + 1 > line_limit || group.bytes + cost > group_limit) {
-                    ++no_room;
+                    ++unplaced;
                     continue;
                 }
                 if (fresh) {
@@ -258,8 +258,10 @@ int main(int argc, char** argv) {
                 ++added;
             }
         }
-        std::printf("make_dictionary: %s: %ld lines, %ld entries, %ld candidates taken", argv[a],
-                    counts.lines, counts.entries, added);
+        no_room += unplaced;
+        std::printf(
+            "make_dictionary: %s: %ld lines, %ld entries, %ld candidates taken, %ld found no room",
+            argv[a], counts.lines, counts.entries, added, unplaced);
         std::printf(" (dropped for Shift-JIS or form: %ld readings, %ld candidates)\n",
                     counts.dropped_readings, counts.dropped_candidates);
     }
