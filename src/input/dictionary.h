@@ -21,16 +21,23 @@ struct DictRecord {
 extern std::array<DictRecord, dict_index_size> DictIndex;
 extern std::uint16_t index_count;
 extern std::FILE* DictFile;
-extern std::uint8_t* block_buffer;   // 26624 bytes from the heap
-extern std::int32_t block_start;     // file offsets held in block_buffer
+extern std::uint8_t* block_buffer;  // 26624 bytes from the heap
+extern std::int32_t block_start;    // file offsets held in block_buffer
 extern std::int32_t block_end;
-extern std::int32_t read_pos;        // next byte read from block_buffer
-extern std::int32_t last_line_pos;   // first byte of the line read last
+extern std::int32_t read_pos;       // next byte read from block_buffer
+extern std::int32_t last_line_pos;  // first byte of the line read last
 extern std::array<std::uint8_t, line_buffer_size> search_line;
 extern std::array<std::uint8_t, line_buffer_size> entry_line;
-extern std::int32_t entry_cursor;    // index into entry_line of the current candidate
-extern std::int32_t next_line_pos;   // just after entry_line's line, or -1
+extern std::int32_t entry_cursor;   // index into entry_line of the current candidate
+extern std::int32_t next_line_pos;  // just after entry_line's line, or -1
 extern std::array<std::uint8_t, line_buffer_size> candidate;
+// Whether a line is held whole (not cut at 1023 bytes, and its end known:
+// its LF, or the end of a group held whole), and where entry_line begins.
+// Learning writes a line back only when it is whole.
+extern bool last_line_whole;
+extern bool entry_line_whole;
+extern bool block_cut;               // the group held is longer than block_buffer
+extern std::int32_t entry_line_pos;  // file offset of entry_line's line, or -1
 
 enum class CandidateMode { new_search, next_in_entry, previous_in_entry };
 
@@ -40,7 +47,8 @@ std::int32_t read_char();
 bool read_line(std::uint8_t* d);
 std::int32_t read_line_at(std::uint8_t* d, std::int32_t p);
 std::int32_t find_entry(const std::uint8_t* reading);
-const std::uint8_t* next_candidate(const std::uint8_t* reading, CandidateMode mode);  // nullptr: none
+const std::uint8_t* next_candidate(const std::uint8_t* reading,
+                                   CandidateMode mode);  // nullptr: none
 void reset_dictionary();  // closes DictFile, forgets the group; for tests
 
 // Counter of reads of JISYO.DIC, for benchmarks and tests.
