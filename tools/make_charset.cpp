@@ -314,9 +314,12 @@ int main(int argc, char** argv) {
         set[0x10][r] = m;
     }
 
-    FILE* out = std::fopen(argv[1], "w");
+    // Written under a temporary name and renamed, so that a failed run leaves
+    // no half-written source behind.
+    const std::string tmp = std::string(argv[1]) + ".tmp";
+    FILE* out = std::fopen(tmp.c_str(), "w");
     if (!out) {
-        std::perror(argv[1]);
+        std::perror(tmp.c_str());
         return 1;
     }
     std::fprintf(out,
@@ -329,7 +332,7 @@ int main(int argc, char** argv) {
         std::fprintf(out, "  // 0x%02X\n", b);
     }
     std::fprintf(out, "};\n\n}  // namespace pc\n");
-    if (std::fclose(out) != 0) {
+    if (std::ferror(out) | std::fclose(out) || std::rename(tmp.c_str(), argv[1]) != 0) {
         std::perror(argv[1]);
         return 1;
     }
