@@ -98,6 +98,31 @@ void place_cursor_on_offset(std::uint16_t target, std::int16_t from) {
     cursor_column = column;
 }
 
+// Whether the character just before `at` on display line `line` is a lead
+// byte standing alone before the end marker. Text inserted at `at` becomes
+// its trail byte, so that character changes too.
+bool lone_lead_before(std::uint16_t at, std::int16_t line) {
+    std::uint16_t p = line_start[line];
+    std::uint16_t last = p;
+    while (p < at) {
+        last = p;
+        p = static_cast<std::uint16_t>(p + (pairs_at(p) ? 2 : 1));
+    }
+    return p == at && last + 1 == at && is_lead_byte(TextBuffer[last]) && !pairs_at(last);
+}
+
+// After a walk that reached the end of the text: blanks the rows of the
+// lines that the text no longer has (those from the walk's stopping line up
+// to the old line count), at least the stopping line's row.
+void clear_rows_after_end(const WalkEnd& walk, std::int16_t old_line_count) {
+    if (walk.start < text_length) return;
+    for (std::int16_t i = walk.line; i == walk.line || i < old_line_count; ++i) {
+        if (i < top_line) continue;
+        if (i >= top_line + text_rows) break;
+        clear_row(static_cast<std::int16_t>(i - top_line));
+    }
+}
+
 }  // namespace
 
 void type_char(std::uint8_t c) {
@@ -142,6 +167,10 @@ void insert_text(const std::uint8_t* s) {
     const bool from_previous = at_line_start && line > 0;
     const std::uint16_t at = cursor_offset;
     const std::int16_t trusted = layout_resume_line;
+    // A lone lead byte before the cursor pairs with the first byte
+    // inserted: its cell is redrawn as well, and the cursor goes by offset.
+    const bool lead_pairs = !at_line_start && n > 0 && lone_lead_before(at, line);
+    if (lead_pairs) cursor_x = static_cast<std::int16_t>(cursor_x - half_width_advance);
 
     std::memmove(TextBuffer + at + n, TextBuffer + at, text_length - at);
     std::memcpy(TextBuffer + at, s, n);
@@ -149,8 +178,9 @@ void insert_text(const std::uint8_t* s) {
     modified = 1;
 
     const bool previous_changed = from_previous && previous_line_changed(line, at);
-    relayout_walk(from_previous ? static_cast<std::int16_t>(line - 1) : line,
-                  static_cast<std::int32_t>(n), trusted);
+    const std::int16_t old_line_count = line_count;
+    const WalkEnd walk = relayout_walk(from_previous ? static_cast<std::int16_t>(line - 1) : line,
+                                       static_cast<std::int32_t>(n), trusted);
     layout_resume_line = top_line > 0 ? static_cast<std::int16_t>(top_line - 1) : 0;
     update_layout(static_cast<std::int16_t>(top_line + 12));
 
@@ -162,11 +192,14 @@ void insert_text(const std::uint8_t* s) {
             redraw_text(from_previous ? redraw_from_previous : redraw_from_cursor);
         }
     }
-    if (previous_changed) {
-        // The columns of the cursor's line no longer start where the text
-        // went in: the cursor goes by the offset just after it instead.
+    // An inserted lead byte takes the byte after it, a CR too: the text
+    // can end up a display line shorter.
+    clear_rows_after_end(walk, old_line_count);
+    if (previous_changed || lead_pairs) {
+        // The columns no longer count from where the text went in: the
+        // cursor goes by the offset just after it instead.
         place_cursor_on_offset(static_cast<std::uint16_t>(at + n),
-                               static_cast<std::int16_t>(line - 1));
+                               static_cast<std::int16_t>(lead_pairs ? line : line - 1));
     } else {
         cursor_column = static_cast<std::int16_t>(cursor_column + count_chars(s));
         if (cursor_column >= line_chars[cursor_line]) {
@@ -206,6 +239,7 @@ void delete_chars(std::int16_t k) {
     modified = 1;
 
     const bool previous_changed = from_previous && previous_line_changed(line, at);
+    const std::int16_t old_line_count = line_count;
     const WalkEnd walk = relayout_walk(from_previous ? static_cast<std::int16_t>(line - 1) : line,
                                        -static_cast<std::int32_t>(n), trusted);
     layout_resume_line = top_line > 0 ? static_cast<std::int16_t>(top_line - 1) : 0;
@@ -221,9 +255,7 @@ void delete_chars(std::int16_t k) {
     }
     // The text became a display line shorter: blank the row of its old
     // last line.
-    if (walk.start >= text_length && walk.line >= top_line && walk.line < top_line + text_rows) {
-        clear_row(static_cast<std::int16_t>(walk.line - top_line));
-    }
+    clear_rows_after_end(walk, old_line_count);
     if (previous_changed) place_cursor_on_offset(at, static_cast<std::int16_t>(line - 1));
     show_cursor_mark();
 }
