@@ -1,7 +1,206 @@
-// scaffolding: replaced by the real implementation
+// Kana-to-kanji conversion of the composed text: the nested key loop that
+// offers the dictionary's candidates for the longest reading first, each
+// length with its okurigana letter and then plain, and learning, which moves
+// the committed candidate to the front of its dictionary line in memory and,
+// with `learning` on, in JISYO.DIC. The search itself is the dictionary's;
+// the composition state and its display are the composition's.
 #include "input/kanji_conversion.h"
+
+#include <array>
+#include <cstring>
+
+#include "control/key_loop.h"
+#include "input/composition.h"
+#include "input/dictionary.h"
+#include "text/editing.h"
+
 namespace tav {
-std::uint8_t convert_to_kanji() { return 27; }
-void learn_candidate(const std::uint8_t*) {}
-void write_back_line(std::int32_t) {}
+
+namespace {
+
+// ---- the conversion state (one call of convert_to_kanji) ------------------------
+std::uint16_t reading_units = 0;                // units of kana_text in the reading, 1..unit_count
+std::array<std::uint8_t, 64> lookup_reading{};  // stem, maybe an okurigana letter, zero-terminated
+bool with_okurigana = false;                    // the next lookup adds the okurigana letter
+bool restart_lookup = false;                    // the next lookup is a new search
+const std::uint8_t* shown_candidate = nullptr;  // candidate on display, nullptr for the kana
+// The shown text: a candidate (up to a line) followed by the rest of the
+// composition, or kana_text. What a commit inserts.
+std::array<std::uint8_t, line_buffer_size + sizeof(kana_text)> conversion_output{};
+std::array<std::uint8_t, line_buffer_size> learn_buffer{};  // the reordered part of a line
+
+constexpr std::uint8_t key_space = 32;
+constexpr std::uint8_t key_enter = 13;
+constexpr std::uint8_t scan_up = 0x48;
+constexpr std::uint8_t scan_left = 0x4B;
+constexpr std::uint8_t scan_right = 0x4D;
+constexpr std::uint8_t slash = 0x2F;
+
+std::size_t length_of(const std::uint8_t* s) {
+    return std::strlen(reinterpret_cast<const char*>(s));
 }
+
+std::size_t stem_length() {
+    return unit_start[reading_units];
+}
+
+void build_lookup_reading() {
+    std::size_t n = stem_length();
+    std::memcpy(lookup_reading.data(), kana_text.data(), n);
+    if (with_okurigana) {
+        std::uint8_t letter = unit_letter[reading_units];
+        if (letter >= 'A' && letter <= 'Z') letter = static_cast<std::uint8_t>(letter + 32);
+        lookup_reading[n++] = letter;
+    }
+    lookup_reading[n] = 0;
+}
+
+const std::uint8_t* ask_dictionary() {
+    build_lookup_reading();
+    return next_candidate(lookup_reading.data(), restart_lookup ? CandidateMode::new_search
+                                                                : CandidateMode::next_in_entry);
+}
+
+// conversion_output := the candidate followed by the rest of the composition.
+void show_candidate(const std::uint8_t* c) {
+    shown_candidate = c;
+    std::size_t n = length_of(c);
+    const std::uint8_t* rest = kana_text.data() + stem_length();
+    std::size_t m = length_of(rest);
+    std::memcpy(conversion_output.data(), c, n);
+    std::memcpy(conversion_output.data() + n, rest, m);
+    conversion_output[n + m] = 0;
+    show_composition(conversion_output.data());
+}
+
+// Lookups until a candidate is shown or, after the last one, the kana.
+void offer_next() {
+    for (;;) {
+        const std::uint8_t* c = nullptr;
+        if (with_okurigana) {
+            c = ask_dictionary();
+            if (c == nullptr) {
+                with_okurigana = false;
+                restart_lookup = true;
+            }
+        }
+        if (!with_okurigana) c = ask_dictionary();
+        restart_lookup = false;
+        if (c != nullptr) {
+            show_candidate(c);
+            return;
+        }
+        restart_lookup = true;
+        with_okurigana = true;
+        if (reading_units >= 2) {
+            --reading_units;
+            continue;
+        }
+        shown_candidate = nullptr;
+        reading_units = unit_count;
+        std::memcpy(conversion_output.data(), kana_text.data(), kana_length + 1u);
+        show_composition(kana_text.data());
+        return;
+    }
+}
+
+}  // namespace
+
+std::uint8_t convert_to_kanji() {
+    if (unit_count == 0) return 27;  // nothing to convert: as if cancelled
+    unit_start[unit_count] = kana_length;
+    unit_letter[unit_count] = ' ';
+    reading_units = unit_count;
+    show_composition(kana_text.data());
+    restart_lookup = true;
+    with_okurigana = true;
+    offer_next();
+    for (;;) {
+        std::uint16_t scan = 0;
+        std::uint16_t character = 0;
+        read_key(scan, character);
+        if (character == key_space) {
+            offer_next();
+        } else if (character == 0 && scan == scan_up) {
+            restart_lookup = true;
+            if (shown_candidate != nullptr) {
+                const std::uint8_t* c =
+                    next_candidate(lookup_reading.data(), CandidateMode::previous_in_entry);
+                if (c != nullptr) show_candidate(c);
+            } else {
+                with_okurigana = true;
+            }
+        } else if (character == 0 && scan == scan_left) {
+            if (reading_units >= 2) {
+                --reading_units;
+                restart_lookup = true;
+                with_okurigana = true;
+                offer_next();
+            }
+        } else if (character == 0 && scan == scan_right) {
+            if (reading_units < unit_count) {
+                ++reading_units;
+                restart_lookup = true;
+                with_okurigana = true;
+                offer_next();
+            }
+        } else if (character > key_space || character == key_enter) {
+            insert_text(conversion_output.data());
+            if (shown_candidate != nullptr) learn_candidate(shown_candidate);
+            return static_cast<std::uint8_t>(character);
+        } else {
+            return static_cast<std::uint8_t>(character);
+        }
+    }
+}
+
+void learn_candidate(const std::uint8_t* c) {
+    // Only a line held whole, the one read last, is changed; it keeps its
+    // length, so the file and its index stay valid.
+    if (!entry_line_whole || entry_line_pos != last_line_pos) return;
+    std::size_t line_length = length_of(entry_line.data());
+    std::int32_t offset = last_line_pos - block_start;
+    if (last_line_pos < block_start ||
+        last_line_pos + static_cast<std::int32_t>(line_length) > block_end) {
+        return;
+    }
+    std::size_t n = length_of(c);
+    std::int32_t first = -1;  // the line's first "/"
+    std::int32_t found = -1;  // the first field equal to c
+    for (std::size_t a = 0; a < line_length; ++a) {
+        if (entry_line[a] != slash) continue;
+        if (first == -1) first = static_cast<std::int32_t>(a);
+        if (a + 1 + n < line_length && entry_line[a + 1 + n] == slash &&
+            std::memcmp(entry_line.data() + a + 1, c, n) == 0) {
+            found = static_cast<std::int32_t>(a + 1);
+            break;
+        }
+    }
+    if (found == -1) return;
+
+    // "/f1/.../fk/c/" becomes "/c/f1/.../fk/": c and its "/" first, then the
+    // fields that stood before it with their separators.
+    std::size_t before = static_cast<std::size_t>(found - first - 1);  // bytes of "f1/.../fk/"
+    std::memcpy(learn_buffer.data(), c, n);
+    learn_buffer[n] = slash;
+    std::memcpy(learn_buffer.data() + n + 1, entry_line.data() + first + 1, before);
+    std::memcpy(entry_line.data() + first + 1, learn_buffer.data(), n + 1 + before);
+
+    std::memcpy(block_buffer + offset, entry_line.data(), line_length);
+    if (learning == 1) write_back_line(static_cast<std::int32_t>(line_length));
+}
+
+void write_back_line(std::int32_t n) {
+    if (DictFile == nullptr || n <= 0 || last_line_pos < block_start ||
+        last_line_pos + n > block_end) {
+        return;
+    }
+    std::fseek(DictFile, last_line_pos, SEEK_SET);
+    // Not flushed: the bytes reach the file with the stream's buffer or at
+    // the end of the process. A failed write is not noticed.
+    std::size_t written = std::fwrite(block_buffer + (last_line_pos - block_start), 1,
+                                      static_cast<std::size_t>(n), DictFile);
+    static_cast<void>(written);
+}
+
+}  // namespace tav

@@ -1,0 +1,418 @@
+// Kana-to-kanji conversion and learning: the order in which Space offers
+// candidates, Up, Left and Right, how a conversion ends, and the moving of
+// the committed candidate to the front of its dictionary line, in memory and
+// in JISYO.DIC. Each test builds a small dictionary; keys go through the
+// emulated keyboard.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "control/key_loop.h"
+#include "control/startup.h"
+#include "input/composition.h"
+#include "input/dictionary.h"
+#include "platform/host_link.h"
+#include "platform/keyboard.h"
+#include "screen/font_store.h"
+#include "support/fixtures.h"
+#include "support/in_process.h"
+#include "support/temp_dir.h"
+#include "text/text_buffer.h"
+
+namespace {
+
+std::string sjis(const std::string& utf8) {
+    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string in = utf8;
+    std::string out(in.size() * 2 + 4, '\0');
+    char* ip = in.data();
+    char* op = out.data();
+    std::size_t il = in.size();
+    std::size_t ol = out.size();
+    EXPECT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<std::size_t>(-1)) << utf8;
+    iconv_close(cd);
+    out.resize(out.size() - ol);
+    return out;
+}
+
+std::string hex(const std::string& s) {
+    std::string out;
+    char b[4];
+    for (unsigned char c : s) {
+        std::snprintf(b, sizeof b, "%02X ", c);
+        out += b;
+    }
+    return out;
+}
+
+std::string text_of(const std::uint8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+
+// ---- keys -------------------------------------------------------------------------
+struct Keys {
+    std::vector<pc::Key> keys;
+};
+Keys operator+(Keys a, const Keys& b) {
+    a.keys.insert(a.keys.end(), b.keys.begin(), b.keys.end());
+    return a;
+}
+Keys typed(const std::string& text) {
+    Keys k;
+    for (unsigned char c : text) k.keys.push_back({c, 0});
+    return k;
+}
+Keys repeat(const Keys& k, int n) {
+    Keys r;
+    for (int i = 0; i < n; ++i) r = r + k;
+    return r;
+}
+const Keys F7{{{0, 0x41}}};
+const Keys F8{{{0, 0x42}}};
+const Keys F9{{{0, 0x43}}};
+const Keys F1{{{0, 0x3B}}};
+const Keys Tab{{{9, 0x0F}}};
+const Keys CtrlI{{{9, 0x17}}};
+const Keys ShiftTab{{{0, 0x0F}}};
+const Keys Enter{{{13, 0x1C}}};
+const Keys Esc{{{27, 0x01}}};
+const Keys BS{{{8, 0x0E}}};
+const Keys Space{{{32, 0x39}}};
+const Keys Up{{{0, 0x48}}};
+
+struct OutOfKeys {};
+void out_of_keys() {
+    throw OutOfKeys{};
+}
+
+struct ProcessEnded {};
+[[noreturn]] void process_ended(int) {
+    throw ProcessEnded{};
+}
+
+// An empty document laid out as the editor has it and the fixture font.
+class Composition : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::reset_system();
+        test::write_file(drive.file("FONT.14"), font());
+        setenv("TAV_DRIVE_D", drive.path().c_str(), 1);
+        std::snprintf(tav::font_path.data(), tav::font_path.size(), "D:\\FONT.14");
+        tav::load_font();
+        pc::HostLink link;
+        link.wait_for_key = out_of_keys;
+        pc::attach_host(link);
+        pc::set_exit_handler(process_ended);
+        tav::allocate_text_buffer();
+        tav::TextBuffer[0] = '\r';
+        tav::TextBuffer[1] = '\n';
+        tav::text_length = 2;
+        tav::line_start[0] = 0;
+        tav::layout_resume_line = 0;
+        tav::update_layout(1024);
+    }
+    void TearDown() override {
+        pc::attach_host(pc::HostLink{});
+        pc::set_exit_handler(nullptr);
+        pc::reset_keyboard();
+        unsetenv("TAV_DRIVE_D");
+    }
+
+    static const std::string& font() {
+        static const std::string bytes = test::fixture_font(tav::resident_glyph_count);
+        return bytes;
+    }
+    test::TempDir drive;
+
+    // Runs a composition on the keys; true when it was still waiting for a
+    // key after the last one.
+    bool compose(const Keys& k) {
+        EXPECT_FALSE(k.keys.empty());
+        for (std::size_t i = 1; i < k.keys.size(); ++i) pc::push_key(k.keys[i]);
+        try {
+            tav::compose_kana(k.keys[0].character);
+        } catch (const OutOfKeys&) {
+            return true;
+        }
+        EXPECT_TRUE(pc::type_ahead_empty()) << "keys left after the composition ended";
+        return false;
+    }
+
+    static std::string document() {
+        return std::string(reinterpret_cast<const char*>(tav::TextBuffer), tav::text_length - 2);
+    }
+};
+
+const Keys Left{{{0, 0x4B}}};
+const Keys Right{{{0, 0x4D}}};
+const Keys Down{{{0, 0x50}}};
+
+std::string index_record(std::uint16_t key, std::uint32_t offset) {
+    std::string r(6, '\0');
+    r[0] = static_cast<char>(key & 0xFF);
+    r[1] = static_cast<char>(key >> 8);
+    for (int i = 0; i < 4; ++i) r[2 + i] = static_cast<char>(offset >> (8 * i));
+    return r;
+}
+
+// A dictionary of the given lines (UTF-8, without line ends), each ended by
+// CR LF as SKK files on DOS are, put in the order of their readings' bytes
+// (lines of one reading keep their order); one group for each run of lines
+// with the same first two bytes, and the closing record.
+struct Dictionary {
+    std::string idx;
+    std::string dic;
+};
+Dictionary make_dictionary(const std::vector<std::string>& utf8_lines) {
+    std::vector<std::string> lines;
+    for (const std::string& l : utf8_lines) lines.push_back(sjis(l));
+    auto reading = [](const std::string& line) {
+        std::string r = line.substr(0, line.find(' '));
+        return std::vector<unsigned char>(r.begin(), r.end());
+    };
+    std::stable_sort(lines.begin(), lines.end(), [&](const std::string& a, const std::string& b) {
+        return reading(a) < reading(b);
+    });
+    Dictionary d;
+    std::uint16_t key = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        std::uint16_t k = static_cast<std::uint16_t>(static_cast<std::uint8_t>(line[0]) << 8 |
+                                                     static_cast<std::uint8_t>(line[1]));
+        if (i == 0 || k != key) {
+            key = k;
+            d.idx += index_record(key, static_cast<std::uint32_t>(d.dic.size()));
+        }
+        d.dic += line + "\r\n";
+    }
+    d.idx += index_record(0xFFFF, static_cast<std::uint32_t>(d.dic.size()));
+    return d;
+}
+
+class Conversion : public Composition {
+  protected:
+    void install(const std::vector<std::string>& lines) {
+        Dictionary d = make_dictionary(lines);
+        test::write_file(drive.file("JISYO.IDX"), d.idx);
+        test::write_file(drive.file("JISYO.DIC"), d.dic);
+        original = d.dic;
+        tav::reset_dictionary();
+        std::snprintf(tav::index_path.data(), tav::index_path.size(), "D:\\JISYO.IDX");
+        std::snprintf(tav::dictionary_path.data(), tav::dictionary_path.size(), "D:\\JISYO.DIC");
+        tav::open_dictionary();
+    }
+    // JISYO.DIC as the disk has it once the stream's buffer is written.
+    std::string file() {
+        std::fflush(tav::DictFile);
+        return test::read_file(drive.file("JISYO.DIC"));
+    }
+    // Clears the document between compositions of one test.
+    void new_document() {
+        tav::reset_text_state();
+        tav::TextBuffer[0] = '\r';
+        tav::TextBuffer[1] = '\n';
+        tav::text_length = 2;
+        tav::line_start[0] = 0;
+        tav::layout_resume_line = 0;
+        tav::update_layout(1024);
+    }
+    std::string original;  // JISYO.DIC as installed
+};
+
+struct ConversionCase {
+    const char* name;
+    Keys keys;
+    const char* document;  // UTF-8
+    bool open = false;
+};
+
+// Each case starts from the dictionary as installed, since a commit learns.
+TEST_F(Conversion, OkuriganaReadingOffersItsCandidatesWithTheRest) {
+    const std::vector<std::string> lines = {"かi /書/欠/"};
+    const ConversionCase cases[] = {
+        {"first candidate", typed("kaita") + Space + Enter, "書いた"},
+        {"second candidate", typed("kaita") + Space + Space + Enter, "欠いた"},
+        {"kana after the last", typed("kaita") + repeat(Space, 3) + Enter, "かいた"},
+        {"full length again", typed("kaita") + repeat(Space, 4) + Enter, "書いた"},
+        {"a letter commits and starts anew", typed("kaita") + Space + typed("ka") + Enter,
+         "書いたか"},
+        {"a symbol commits too", typed("kaita") + Space + typed(",") + Enter, "書いた、"},
+        {"Esc goes back to the kana", typed("kaita") + Space + Esc + Enter, "かいた"},
+        {"Esc leaves the pending romaji", typed("kaitak") + Space + Esc + typed("a") + Enter,
+         "かいたか"},
+        {"Backspace takes the last kana", typed("kaita") + Space + BS + Enter, "かい"},
+        {"other keys cancel", typed("kaita") + Space + Down + Enter, "かいた"},
+        {"Space without kana does nothing", typed("k") + Space + typed("a") + Enter, "か"},
+        {"Esc inserts nothing", typed("kaita") + Space + Esc, "", true},
+    };
+    for (const ConversionCase& c : cases) {
+        install(lines);
+        new_document();
+        EXPECT_EQ(compose(c.keys), c.open) << c.name;
+        EXPECT_EQ(hex(document()), hex(sjis(c.document))) << c.name;
+    }
+}
+
+// Longest reading first, each length with its okurigana letter and then
+// plain: かいた, かいt, かい, かi, か.
+TEST_F(Conversion, SpaceRunsThroughEveryReadingLength) {
+    const char* expected[] = {"A", "Bた", "Cた", "Dいた", "Eいた", "かいた", "A"};
+    for (int spaces = 1; spaces <= 7; ++spaces) {
+        install({"かいた /A/", "かいt /B/", "かい /C/", "かi /D/", "か /E/"});
+        new_document();
+        EXPECT_FALSE(compose(typed("kaita") + repeat(Space, spaces) + Enter));
+        EXPECT_EQ(hex(document()), hex(sjis(expected[spaces - 1]))) << spaces << " spaces";
+    }
+    // Readings without an entry are passed over.
+    install({"かいt /B/", "か /E/"});
+    new_document();
+    EXPECT_FALSE(compose(typed("kaita") + Space + Space + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis("Eいた")));
+}
+
+TEST_F(Conversion, UpLeftAndRight) {
+    const std::vector<std::string> lines = {"かんじ /感じ/漢字/", "かんじ /幹事/", "かん /缶/",
+                                            "か /蚊/"};
+    const ConversionCase cases[] = {
+        {"across two lines", typed("kanji") + repeat(Space, 3) + Enter, "幹事"},
+        {"then shorter readings", typed("kanji") + repeat(Space, 4) + Enter, "缶じ"},
+        {"Up goes back", typed("kanji") + Space + Space + Up + Enter, "感じ"},
+        {"Up on the first stays", typed("kanji") + Space + Up + Enter, "感じ"},
+        {"Up stops at its line", typed("kanji") + repeat(Space, 3) + Up + Enter, "幹事"},
+        {"Space after Up starts the reading again",
+         typed("kanji") + Space + Space + Up + Space + Space + Enter, "漢字"},
+        {"Left shortens", typed("kanji") + Space + Left + Enter, "缶じ"},
+        {"Left again", typed("kanji") + Space + Left + Left + Enter, "蚊んじ"},
+        {"Left at one unit does nothing", typed("kanji") + Space + Left + Left + Left + Enter,
+         "蚊んじ"},
+        {"Right lengthens", typed("kanji") + Space + Left + Left + Right + Enter, "缶じ"},
+        {"Right at full length does nothing", typed("kanji") + Space + Right + Enter, "感じ"},
+        {"Up with the kana shown", typed("ka") + Space + Space + Up + Space + Enter, "蚊"},
+    };
+    for (const ConversionCase& c : cases) {
+        install(lines);
+        new_document();
+        EXPECT_EQ(compose(c.keys), c.open) << c.name;
+        EXPECT_EQ(hex(document()), hex(sjis(c.document))) << c.name;
+    }
+}
+
+TEST_F(Conversion, KatakanaWithoutEntriesIsCommittedOnce) {
+    install({"かい /貝/"});
+    EXPECT_TRUE(compose(typed("kana") + F7 + Space + typed("d")));
+    EXPECT_EQ(hex(document()), hex(sjis("カナ")));
+    EXPECT_EQ(text_of(tav::composition_line.data()), "d");
+}
+
+std::string line_of(const std::string& utf8) {
+    return sjis(utf8) + "\r\n";
+}
+
+TEST_F(Conversion, LearningMovesTheCandidateToTheFrontOfItsLine) {
+    const std::vector<std::string> lines = {"かんじ /感じ/漢字/幹事/", "さい /差異/",
+                                            "じ /文字/字/"};
+    install(lines);
+    std::size_t size = original.size();
+    ASSERT_EQ(tav::learning, 1);
+
+    EXPECT_FALSE(compose(typed("kanji") + repeat(Space, 3) + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis("幹事")));
+    std::string learned = original;
+    std::string before = line_of("かんじ /感じ/漢字/幹事/");
+    learned.replace(0, before.size(), line_of("かんじ /幹事/感じ/漢字/"));
+    EXPECT_EQ(hex(file()), hex(learned));
+    EXPECT_EQ(file().size(), size);
+
+    new_document();
+    EXPECT_FALSE(compose(typed("zi") + Space + Space + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis("字")));
+    std::size_t at = learned.find(line_of("じ /文字/字/"));
+    ASSERT_NE(at, std::string::npos);
+    learned.replace(at, line_of("じ /字/文字/").size(), line_of("じ /字/文字/"));
+    EXPECT_EQ(hex(file()), hex(learned));
+
+    // The new order is what the next conversion offers.
+    new_document();
+    EXPECT_FALSE(compose(typed("kanji") + Space + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis("幹事")));
+    EXPECT_EQ(hex(file()), hex(learned));
+}
+
+TEST_F(Conversion, LearningOffChangesOnlyTheGroupHeld) {
+    install({"かんじ /感じ/漢字/幹事/", "さい /差異/"});
+    tav::learning = 0;
+    EXPECT_FALSE(compose(typed("kanji") + repeat(Space, 3) + Enter));
+    EXPECT_EQ(hex(file()), hex(original));
+    // Offered first while the group stays loaded...
+    new_document();
+    EXPECT_FALSE(compose(typed("kanji") + Space + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis("幹事")));
+    // ...and in the file's order once another group has been read.
+    new_document();
+    EXPECT_FALSE(compose(typed("sai") + Space + Enter));
+    new_document();
+    EXPECT_FALSE(compose(typed("kanji") + Space + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis("感じ")));
+    EXPECT_EQ(hex(file()), hex(original));
+}
+
+TEST_F(Conversion, CommittingTheFirstCandidateWritesTheLineAsHeld) {
+    install({"かんじ /感じ/漢字/", "さい /差異/"});
+    EXPECT_FALSE(compose(typed("kanji") + Space + Esc + Esc));  // the group is loaded
+    // The file changes under the editor; the line it holds is written back.
+    std::string changed = original;
+    changed.replace(0, line_of("かんじ /漢字/感じ/").size(), line_of("かんじ /漢字/感じ/"));
+    test::write_file(drive.file("JISYO.DIC"), changed);
+    new_document();
+    EXPECT_FALSE(compose(typed("kanji") + Space + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis("感じ")));
+    EXPECT_EQ(hex(file()), hex(original));
+}
+
+TEST_F(Conversion, CommittingTheKanaLearnsNothing) {
+    install({"かんじ /感じ/漢字/"});
+    EXPECT_FALSE(compose(typed("kanji") + repeat(Space, 3) + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis("かんじ")));
+    EXPECT_EQ(hex(file()), hex(original));
+    new_document();
+    EXPECT_FALSE(compose(typed("kanji") + Space + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis("感じ")));
+}
+
+// A candidate with the rest of the composition may be longer than the
+// status row: it is inserted whole.
+TEST_F(Conversion, LongCandidatesAreInsertedWhole) {
+    std::string long_candidate;
+    for (int i = 0; i < 30; ++i) long_candidate += "漢";
+    std::string longest;
+    for (int i = 0; i < 470; ++i) longest += "字";  // 940 bytes: the line is 1008
+    install({"か /" + long_candidate + "/" + longest + "/"});
+    EXPECT_FALSE(compose(typed("kaitara") + Space + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis(long_candidate + "いたら")));
+    new_document();
+    EXPECT_FALSE(compose(typed("kaitara") + Space + Space + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis(longest + "いたら")));
+    EXPECT_EQ(hex(file()), hex(line_of("か /" + longest + "/" + long_candidate + "/")));
+}
+
+// A line of 1024 bytes or more is cut in memory; its candidates in the
+// part held are offered, and learning leaves the file alone.
+TEST_F(Conversion, LineTooLongToHoldIsNeverWrittenBack) {
+    std::string filler;
+    for (int i = 0; i < 600; ++i) filler += "字";
+    install({"か /蚊/課/" + filler + "/"});
+    EXPECT_FALSE(compose(typed("ka") + Space + Space + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis("課")));
+    EXPECT_EQ(hex(file()), hex(original));
+    new_document();
+    EXPECT_FALSE(compose(typed("ka") + Space + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis("蚊")));
+}
+
+}  // namespace
