@@ -1,0 +1,161 @@
+// Running the programs the interactive hosts' tests need (Xvfb, xdotool,
+// xwd, tmux and the editor itself) with bounded waits: every child is
+// started with its own environment and killed when its time is up.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace hosts_test {
+
+using Clock = std::chrono::steady_clock;
+using Env = std::map<std::string, std::string>;  // set (value) or removed (empty value)
+
+inline bool on_path(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string candidate = dirs.substr(start, end - start) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The environment of this process with `changes` applied; the editor's own
+// TAV_KEYS, TAV_SCREEN and TAV_HOST are never inherited.
+inline std::vector<std::string> child_environment(const Env& changes) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        std::size_t eq = entry.find('=');
+        if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    env.erase("TAV_KEYS");
+    env.erase("TAV_SCREEN");
+    env.erase("TAV_HOST");
+    for (const auto& [name, value] : changes) {
+        if (value.empty()) {
+            env.erase(name);
+        } else {
+            env[name] = value;
+        }
+    }
+    std::vector<std::string> out;
+    for (const auto& [name, value] : env) out.push_back(name + "=" + value);
+    return out;
+}
+
+// Starts `argv` in `cwd`; its standard output goes to `out_fd` (or
+// /dev/null when -1), standard input from /dev/null. `keep_fd` stays open
+// in the child.
+inline pid_t spawn(const std::vector<std::string>& argv, const Env& changes,
+                   const std::string& cwd = "", int out_fd = -1, int keep_fd = -1) {
+    std::vector<std::string> env_strings = child_environment(changes);
+    std::vector<std::string> args = argv;
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    setpgid(0, 0);
+    int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(out_fd >= 0 ? out_fd : null_fd, 1);
+    dup2(null_fd, 2);
+    for (int fd = 3; fd < 256; ++fd) {
+        if (fd != keep_fd) close(fd);
+    }
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<char*> a;
+    for (auto& s : args) a.push_back(s.data());
+    a.push_back(nullptr);
+    std::vector<char*> e;
+    for (auto& s : env_strings) e.push_back(s.data());
+    e.push_back(nullptr);
+    execvpe(a[0], a.data(), e.data());
+    _exit(127);
+}
+
+// Waits for `pid` at most `ms`; its exit status (128 + signal), or -1 when
+// it is still running.
+inline int wait_exit(pid_t pid, int ms) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        int status = 0;
+        pid_t got = waitpid(pid, &status, WNOHANG);
+        if (got == pid) {
+            if (WIFEXITED(status)) return WEXITSTATUS(status);
+            if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+        }
+        if (got < 0) return -2;
+        if (Clock::now() >= deadline) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Ends a child this test started (and what it started), and reaps it.
+inline void stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+struct Output {
+    int status = -1;  // -1 when it ran out of time
+    std::string out;
+};
+
+// Runs a short command to its end (at most `ms`) and gives its output.
+inline Output run(const std::vector<std::string>& argv, const Env& changes, int ms = 10000) {
+    Output result;
+    int fds[2];
+    if (pipe(fds) != 0) return result;
+    pid_t pid = spawn(argv, changes, "", fds[1]);
+    close(fds[1]);
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    char buffer[4096];
+    for (;;) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        pollfd p = {fds[0], POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        result.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    result.status = wait_exit(pid, static_cast<int>(left > 0 ? left : 0));
+    if (result.status == -1) stop(pid);
+    return result;
+}
+
+// Calls `done` every 100 ms until it gives true or `ms` have passed.
+template <typename Check>
+bool eventually(int ms, Check done) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (done()) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+}  // namespace hosts_test

@@ -1,0 +1,234 @@
+// The window host under Xvfb: keys typed with xdotool, the window read
+// back with xwd and scaled down to 640 x 200, compared pixel for pixel with
+// the screen the script host leaves for the same keys.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "hosts_process.h"
+#include "support/fixtures.h"
+#include "support/run_tav.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using hosts_test::Env;
+
+struct WindowImage {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> lit;  // width x height, a pixel that is not black
+    bool at(int x, int y) const { return lit[static_cast<std::size_t>(y * width + x)]; }
+};
+
+std::uint32_t be32(const std::string& d, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(d[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + 3]));
+}
+
+// An XWD dump of a 24-bit window, 32 bits a pixel (as Xvfb gives it).
+bool parse_xwd(const std::string& d, WindowImage& image) {
+    if (d.size() < 100) return false;
+    std::uint32_t header_size = be32(d, 0);
+    std::uint32_t width = be32(d, 16);
+    std::uint32_t height = be32(d, 20);
+    std::uint32_t bits_per_pixel = be32(d, 44);
+    std::uint32_t bytes_per_line = be32(d, 48);
+    std::uint32_t byte_order = be32(d, 28);  // 0: least significant byte first
+    std::uint32_t colour_masks = be32(d, 60) | be32(d, 64) | be32(d, 68);
+    std::uint32_t colours = be32(d, 76);
+    std::size_t start = header_size + colours * 12;
+    if (bits_per_pixel != 32 || d.size() < start + std::size_t{bytes_per_line} * height)
+        return false;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.lit.assign(std::size_t{width} * height, false);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            std::size_t at = start + std::size_t{y} * bytes_per_line + x * 4;
+            std::uint32_t pixel = be32(d, at);
+            if (byte_order == 0) pixel = __builtin_bswap32(pixel);
+            image.lit[std::size_t{y} * width + x] = (pixel & colour_masks) != 0;
+        }
+    }
+    return true;
+}
+
+struct Picture {
+    int x, y, w, h;  // the 4:3 picture inside the window
+};
+
+Picture picture_in(int width, int height) {
+    if (width * 3 > height * 4) {
+        int w = height * 4 / 3;
+        return {(width - w) / 2, 0, w, height};
+    }
+    int h = width * 3 / 4;
+    return {0, (height - h) / 2, width, h};
+}
+
+// The window scaled back to the CGA screen: each pixel sampled at the
+// middle of the rectangle it was stretched to.
+test::Screen screen_in_window(const WindowImage& image) {
+    test::Screen s;
+    Picture p = picture_in(image.width, image.height);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            int wx = p.x + static_cast<int>((x + 0.5) * p.w / 640);
+            int wy = p.y + static_cast<int>((y + 0.5) * p.h / 200);
+            if (image.at(wx, wy))
+                s.bits[y * 80 + x / 8] |= static_cast<std::uint8_t>(0x80 >> x % 8);
+        }
+    }
+    return s;
+}
+
+int differing_pixels(const test::Screen& a, const test::Screen& b) {
+    int n = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640; ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// An X server of our own for one test, and the editor's window on it.
+class WindowHost : public ::testing::Test {
+  protected:
+    test::Workspace ws;
+    pid_t xvfb = -1;
+    pid_t editor = -1;
+    std::string display;
+    std::string window;
+
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+            if (!hosts_test::on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+        }
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb = hosts_test::spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                  "1600x1200x24", "-nolisten", "tcp"},
+                                 {}, "", -1, fds[1]);
+        close(fds[1]);
+        pollfd p = {fds[0], POLLIN, 0};
+        char number[16] = {};
+        if (poll(&p, 1, 10000) > 0) (void)!read(fds[0], number, sizeof number - 1);
+        close(fds[0]);
+        ASSERT_NE(number[0], '\0') << "Xvfb did not start";
+        display = ":" + std::string(number).substr(0, std::string(number).find('\n'));
+    }
+
+    void TearDown() override {
+        hosts_test::stop(editor);
+        hosts_test::stop(xvfb);
+    }
+
+    Env x_env() const { return {{"DISPLAY", display}}; }
+
+    void start_editor(const std::string& document) {
+        Env env = x_env();
+        env["TAV_HOST"] = "sdl";
+        env["TAV_DRIVE_C"] = ws.drive_c;
+        env["TAV_CHARSET"] = ws.charset;
+        editor = hosts_test::spawn({TAV_BIN, document}, env, ws.work);
+        std::string title = document + " - TAV";
+        bool found = hosts_test::eventually(10000, [&] {
+            auto r = hosts_test::run({"xdotool", "search", "--name", title}, x_env());
+            window = r.out.substr(0, r.out.find('\n'));
+            return !window.empty();
+        });
+        ASSERT_TRUE(found) << "no window titled \"" << title << "\"";
+        ASSERT_EQ(hosts_test::run({"xdotool", "windowfocus", "--sync", window}, x_env()).status, 0);
+    }
+
+    void xdotool(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_EQ(hosts_test::run(argv, x_env()).status, 0) << args[0];
+    }
+
+    bool capture(WindowImage& image) {
+        std::string path = ws.dir.file("window.xwd");
+        auto r = hosts_test::run({"xwd", "-id", window, "-silent", "-out", path}, x_env());
+        return r.status == 0 && parse_xwd(test::read_file(path), image);
+    }
+
+    // Waits until the window shows `expected`; the pixels that differ last.
+    int wait_for_screen(const test::Screen& expected, WindowImage& image) {
+        int differ = -1;
+        hosts_test::eventually(10000, [&] {
+            if (!capture(image)) return false;
+            differ = differing_pixels(screen_in_window(image), expected);
+            return differ == 0;
+        });
+        return differ;
+    }
+};
+
+TEST_F(WindowHost, ShowsWhatTheScriptHostShowsForTheSameKeysAndSaves) {
+    // The screen of the same keys through the script host.
+    test::RunResult script = test::run_tav(ws.run({"doc.txt"}, "F10 \"Hello\" Enter \"abc\""));
+    ASSERT_EQ(script.status, 2) << script.err;
+    test::Screen expected = test::read_screen(ws.screen_file());
+
+    start_editor("doc.txt");
+    xdotool({"key", "F10"});
+    xdotool({"type", "--delay", "30", "Hello"});
+    xdotool({"key", "Return"});
+    xdotool({"type", "--delay", "30", "abc"});
+    WindowImage image;
+    EXPECT_EQ(wait_for_screen(expected, image), 0) << "pixels that differ from the script host's";
+    EXPECT_EQ(image.width, 1280);
+    EXPECT_EQ(image.height, 960);
+
+    // A window of another shape keeps the 4:3 picture between black bars.
+    xdotool({"windowsize", "--sync", window, "1000", "500"});
+    EXPECT_EQ(wait_for_screen(expected, image), 0) << "after the resize";
+    ASSERT_EQ(image.width, 1000);
+    Picture p = picture_in(image.width, image.height);
+    EXPECT_EQ(p.w, 666);
+    for (int y = 0; y < image.height; y += 7) {
+        for (int x = 0; x < p.x; ++x)
+            ASSERT_FALSE(image.at(x, y)) << "left bar at " << x << "," << y;
+        for (int x = p.x + p.w; x < image.width; ++x) ASSERT_FALSE(image.at(x, y)) << "right bar";
+    }
+
+    // F2 and y save; F3 on saved text ends the program and closes the window.
+    xdotool({"key", "F2"});
+    xdotool({"key", "y"});
+    std::string document = ws.work + "/doc.txt";
+    EXPECT_TRUE(hosts_test::eventually(10000, [&] {
+        return test::file_exists(document) && test::read_file(document) == "Hello\r\nabc";
+    })) << "the saved file";
+    xdotool({"key", "F3"});
+    EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
+    editor = -1;
+    auto r = hosts_test::run({"xdotool", "search", "--name", "doc.txt - TAV"}, x_env());
+    EXPECT_EQ(r.out, "") << "the window is still there";
+}
+
+TEST_F(WindowHost, CtrlKeysAndShiftTabReachTheEditor) {
+    // Ctrl+I shows the size apart from Tab, which is typed; Shift+Tab types
+    // nothing; Ctrl+D takes the line and Ctrl+V puts it back twice.
+    const char* keys = "F10 \"ab\" Tab C-i S-Tab Home C-d C-v C-v";
+    test::RunResult script = test::run_tav(ws.run({"keys.txt"}, keys));
+    ASSERT_EQ(script.status, 2) << script.err;
+    test::Screen expected = test::read_screen(ws.screen_file());
+
+    start_editor("keys.txt");
+    xdotool({"key", "F10"});
+    xdotool({"type", "--delay", "30", "ab"});
+    xdotool({"key", "Tab", "ctrl+i", "shift+Tab", "Home", "ctrl+d", "ctrl+v", "ctrl+v"});
+    WindowImage image;
+    EXPECT_EQ(wait_for_screen(expected, image), 0) << "pixels that differ from the script host's";
+    // Unsaved text: F3 asks, n ends without writing.
+    xdotool({"key", "F3"});
+    xdotool({"key", "n"});
+    EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
+    editor = -1;
+    EXPECT_FALSE(test::file_exists(ws.work + "/keys.txt"));
+}
+
+}  // namespace
