@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/user_data.h"
+
 namespace pc {
 
 #ifndef TAV_DEFAULT_DRIVE_C
@@ -200,8 +202,11 @@ const char* program_path() {
     return path && *path ? path : "C:\\TAV.EXE";
 }
 
+// An installed program's drive C: is the user's own copy of the installed
+// data; a program run from the build tree uses the build's.
 const char* default_drive_c() {
-    return TAV_DEFAULT_DRIVE_C;
+    const char* installed = installed_drive_c();
+    return installed ? installed : TAV_DEFAULT_DRIVE_C;
 }
 
 // ---- replacing a file -------------------------------------------------------------

@@ -1,0 +1,216 @@
+// Drive C: of an installed program: finding the installed data next to the
+// executable, the user's data directory, and filling it from the installed
+// data. What drive C: is used for is dos_files' business.
+#include "platform/user_data.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos_files.h"
+
+namespace pc {
+
+// The files of drive C:, each in its directory, as the build makes them.
+struct DataFile {
+    const char* directory;
+    const char* name;
+};
+constexpr std::array<DataFile, 3> data_files{{
+    {"font", "FONT.14"},
+    {"dic", "JISYO.IDX"},
+    {"dic", "JISYO.DIC"},
+}};
+
+constexpr mode_t private_directory_mode = 0700;  // the user's data and its parents
+constexpr mode_t data_directory_mode = 0755;     // font/ and dic/ inside it
+
+static bool is_directory(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// snprintf that tells whether the whole text fitted.
+template <typename... Args>
+static bool format(char* out, std::size_t size, const char* pattern, Args... args) {
+    int n = std::snprintf(out, size, pattern, args...);
+    return n >= 0 && static_cast<std::size_t>(n) < size;
+}
+
+// ---- where the data is -------------------------------------------------------------
+
+bool installed_data_of(const char* exe_path, char* data_dir, std::size_t size) {
+    if (!exe_path || exe_path[0] != '/') return false;
+    // <prefix>/bin/<program>: the prefix is what stands before the last
+    // two parts.
+    const char* program = std::strrchr(exe_path, '/');
+    const char* bin = program;
+    while (bin > exe_path && bin[-1] != '/') --bin;
+    if (bin == exe_path) return false;  // "/tav": no bin directory above it
+    std::size_t prefix_length = static_cast<std::size_t>(bin - 1 - exe_path);
+    if (!format(data_dir, size, "%.*s/share/tav/drive_c", static_cast<int>(prefix_length),
+                exe_path))
+        return false;
+    return is_directory(data_dir);
+}
+
+bool user_data_dir_of(const char* xdg_data_home, const char* home, char* user_dir,
+                      std::size_t size) {
+    // The XDG base directory rules: a relative XDG_DATA_HOME is ignored.
+    if (xdg_data_home && xdg_data_home[0] == '/')
+        return format(user_dir, size, "%s/tav", xdg_data_home);
+    if (home && home[0] == '/') return format(user_dir, size, "%s/.local/share/tav", home);
+    return false;
+}
+
+// ---- filling the user's directory -----------------------------------------------------
+
+// mkdir -p: every missing directory on the way gets `mode`.
+static bool make_directories(const char* path, mode_t mode) {
+    std::array<char, host_path_size> partial{};
+    if (!format(partial.data(), partial.size(), "%s", path)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    for (char* p = partial.data() + 1;; ++p) {
+        bool end = *p == '\0';
+        if (*p != '/' && !end) continue;
+        *p = '\0';
+        if (mkdir(partial.data(), mode) != 0 && errno != EEXIST) return false;
+        if (!is_directory(partial.data())) {
+            errno = ENOTDIR;
+            return false;
+        }
+        if (end) return true;
+        *p = '/';
+    }
+}
+
+// Copies `from` to `to` through a temporary file in the target's directory,
+// so that `to` never holds part of a copy; a `to` that appears meanwhile
+// (another start of the program) is kept.
+static bool copy_file(const char* from, const char* to, const char* to_directory) {
+    int in = open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    std::array<char, host_path_size> temp{};
+    if (!format(temp.data(), temp.size(), "%s/.tav-copy-XXXXXX", to_directory)) {
+        close(in);
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    int out = mkstemp(temp.data());
+    if (out < 0) {
+        int saved = errno;
+        close(in);
+        errno = saved;
+        return false;
+    }
+    bool ok = true;
+    std::array<char, 65536> block{};
+    for (;;) {
+        ssize_t n = read(in, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            ssize_t w = write(out, block.data() + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            ok = w > 0;
+            if (ok) done += w;
+        }
+        if (!ok) break;
+    }
+    int saved = ok ? 0 : errno;
+    close(in);
+    mode_t mask = umask(0);
+    umask(mask);
+    if (ok && (fchmod(out, 0666 & ~mask) != 0 || fsync(out) != 0)) {
+        ok = false;
+        saved = errno;
+    }
+    if (close(out) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    // A file system without hard links: rename, which may replace a copy
+    // made meanwhile by another start, but never leaves a partial file.
+    if (ok && link(temp.data(), to) != 0 && errno != EEXIST && rename(temp.data(), to) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    unlink(temp.data());
+    errno = saved;
+    return ok;
+}
+
+bool fill_user_data(const char* installed_dir, const char* user_dir) {
+    if (!make_directories(user_dir, private_directory_mode)) return false;
+    for (const DataFile& file : data_files) {
+        std::array<char, host_path_size> directory{};
+        std::array<char, host_path_size> target{};
+        std::array<char, host_path_size> source{};
+        if (!format(directory.data(), directory.size(), "%s/%s", user_dir, file.directory) ||
+            !format(target.data(), target.size(), "%s/%s", directory.data(), file.name) ||
+            !format(source.data(), source.size(), "%s/%s/%s", installed_dir, file.directory,
+                    file.name)) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        if (mkdir(directory.data(), data_directory_mode) != 0 && errno != EEXIST) return false;
+        struct stat status;
+        if (stat(target.data(), &status) == 0) {
+            if (S_ISREG(status.st_mode)) continue;  // the user's own, maybe learnt
+            errno = EISDIR;
+            return false;
+        }
+        if (!copy_file(source.data(), target.data(), directory.data())) return false;
+    }
+    return true;
+}
+
+// ---- the decision, once per process -----------------------------------------------
+
+const char* installed_drive_c() {
+    static bool decided = false;
+    static std::array<char, host_path_size> drive_c{};
+    static const char* result = nullptr;
+    if (decided) return result;
+    decided = true;
+
+    std::array<char, host_path_size> exe{};
+    ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+    if (n <= 0) return nullptr;
+    exe[static_cast<std::size_t>(n)] = '\0';
+    std::array<char, host_path_size> installed{};
+    if (!installed_data_of(exe.data(), installed.data(), installed.size())) return nullptr;
+
+    if (user_data_dir_of(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), drive_c.data(),
+                         drive_c.size())) {
+        if (fill_user_data(installed.data(), drive_c.data())) {
+            result = drive_c.data();
+            return result;
+        }
+        std::fprintf(stderr,
+                     "tav: cannot set up %s (%s); using the installed data in %s; "
+                     "set TAV_DRIVE_C to a directory of your own to keep dictionary learning\n",
+                     drive_c.data(), std::strerror(errno), installed.data());
+    } else {
+        std::fprintf(stderr,
+                     "tav: neither XDG_DATA_HOME nor HOME names a directory; using the installed "
+                     "data in %s\n",
+                     installed.data());
+    }
+    std::snprintf(drive_c.data(), drive_c.size(), "%s", installed.data());
+    result = drive_c.data();
+    return result;
+}
+
+}  // namespace pc

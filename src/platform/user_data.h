@@ -1,0 +1,36 @@
+// Drive C: of an installed program: a directory of the user's own, filled
+// from the installed data the first time the program starts, so that
+// dictionary learning rewrites the user's JISYO.DIC and never the
+// installed one. A program run from the build tree has no installed data
+// and keeps the build's drive C:. This runs once at start-up, when drive C:
+// is first looked up, before the system opens its files.
+#pragma once
+
+#include <cstddef>
+
+namespace pc {
+
+// The installed data of the executable `exe_path`: <prefix>/share/tav/drive_c
+// for <prefix>/bin/<program>, when that directory exists. false otherwise.
+bool installed_data_of(const char* exe_path, char* data_dir, std::size_t size);
+
+// The user's data directory for TAV: $XDG_DATA_HOME/tav, or
+// $HOME/.local/share/tav when XDG_DATA_HOME is unset, empty or not an
+// absolute path. false when neither gives an absolute directory.
+bool user_data_dir_of(const char* xdg_data_home, const char* home, char* user_dir,
+                      std::size_t size);
+
+// Makes `user_dir` with its font\ and dic\ directories (missing parents
+// too, 0700; font and dic 0755) and copies each of font/FONT.14,
+// dic/JISYO.IDX and dic/JISYO.DIC from `installed_dir` that the user does
+// not have yet; a file the user has is never replaced. false, with errno
+// set, when any of it fails; a file is then either whole or absent.
+bool fill_user_data(const char* installed_dir, const char* user_dir);
+
+// The directory drive C: defaults to when the running program is
+// installed: the user's filled data directory, or, when that cannot be
+// made, the installed data itself (after a warning on standard error).
+// nullptr for a program that is not installed. Decided once per process.
+const char* installed_drive_c();
+
+}  // namespace pc
