@@ -113,10 +113,11 @@ bool lone_lead_before(std::uint16_t at, std::int16_t line) {
 
 // After a walk that reached the end of the text: blanks the rows of the
 // lines that the text no longer has (those from the walk's stopping line up
-// to the old line count), at least the stopping line's row.
-void clear_rows_after_end(const WalkEnd& walk, std::int16_t old_line_count) {
+// to the old line count), and with `at_least_one` the stopping line's row
+// in any case.
+void clear_rows_after_end(const WalkEnd& walk, std::int16_t old_line_count, bool at_least_one) {
     if (walk.start < text_length) return;
-    for (std::int16_t i = walk.line; i == walk.line || i < old_line_count; ++i) {
+    for (std::int16_t i = walk.line; (at_least_one && i == walk.line) || i < old_line_count; ++i) {
         if (i < top_line) continue;
         if (i >= top_line + text_rows) break;
         clear_row(static_cast<std::int16_t>(i - top_line));
@@ -194,7 +195,7 @@ void insert_text(const std::uint8_t* s) {
     }
     // An inserted lead byte takes the byte after it, a CR too: the text
     // can end up a display line shorter.
-    clear_rows_after_end(walk, old_line_count);
+    clear_rows_after_end(walk, old_line_count, false);
     if (previous_changed || lead_pairs) {
         // The columns no longer count from where the text went in: the
         // cursor goes by the offset just after it instead.
@@ -255,7 +256,7 @@ void delete_chars(std::int16_t k) {
     }
     // The text became a display line shorter: blank the row of its old
     // last line.
-    clear_rows_after_end(walk, old_line_count);
+    clear_rows_after_end(walk, old_line_count, true);
     if (previous_changed) place_cursor_on_offset(at, static_cast<std::int16_t>(line - 1));
     show_cursor_mark();
 }
