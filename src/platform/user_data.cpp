@@ -178,6 +178,19 @@ bool fill_user_data(const char* installed_dir, const char* user_dir) {
 
 // ---- the decision, once per process -----------------------------------------------
 
+// The fallback is said out loud: the editor opens JISYO.DIC for update, so
+// it either stops at start or, for a user who may write the installation,
+// learns into the installed dictionary.
+static void warn_of_installed_data(const char* installed_dir) {
+    std::array<char, host_path_size> dictionary{};
+    bool writable =
+        format(dictionary.data(), dictionary.size(), "%s/dic/JISYO.DIC", installed_dir) &&
+        access(dictionary.data(), W_OK) == 0;
+    std::fprintf(stderr, "tav: using the installed data in %s; %s\n", installed_dir,
+                 writable ? "dictionary learning will change the installed JISYO.DIC"
+                          : "set TAV_DRIVE_C to a directory of your own holding font/ and dic/");
+}
+
 const char* installed_drive_c() {
     static bool decided = false;
     static std::array<char, host_path_size> drive_c{};
@@ -198,16 +211,11 @@ const char* installed_drive_c() {
             result = drive_c.data();
             return result;
         }
-        std::fprintf(stderr,
-                     "tav: cannot set up %s (%s); using the installed data in %s; "
-                     "set TAV_DRIVE_C to a directory of your own to keep dictionary learning\n",
-                     drive_c.data(), std::strerror(errno), installed.data());
+        std::fprintf(stderr, "tav: cannot set up %s (%s)\n", drive_c.data(), std::strerror(errno));
     } else {
-        std::fprintf(stderr,
-                     "tav: neither XDG_DATA_HOME nor HOME names a directory; using the installed "
-                     "data in %s\n",
-                     installed.data());
+        std::fprintf(stderr, "tav: neither XDG_DATA_HOME nor HOME names a directory\n");
     }
+    warn_of_installed_data(installed.data());
     std::snprintf(drive_c.data(), drive_c.size(), "%s", installed.data());
     result = drive_c.data();
     return result;

@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# Installs TAV as a user would and runs the installed program through the
+# script host on a document in a directory of its own.
+#
+#   install_test.sh BUILD_DIR SOURCE_DIR prefix    cmake --install into a
+#                                                  scratch prefix
+#   install_test.sh BUILD_DIR SOURCE_DIR package   cpack -G DEB, then
+#                                                  dpkg-deb -x into a scratch root
+#
+# Every check runs; each failure prints one line naming it. Exit status 0
+# when all passed, 1 otherwise, 77 (skipped) when the package tools are
+# missing.
+set -uo pipefail
+
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+mode=$3
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tav-install-test.XXXXXX")
+trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+# check DESCRIPTION COMMAND...: the command must succeed.
+check() {
+    local what=$1
+    shift
+    "$@" || fail "$what"
+}
+
+data_files=(font/FONT.14 dic/JISYO.IDX dic/JISYO.DIC)
+reading=$'\x82\xa9\x82\xf1\x82\xb6'  # かんじ in Shift-JIS
+
+# run_tav HOME_DIR KEYS PROGRAM FILE [VAR=VALUE...]: runs PROGRAM on FILE in
+# $scratch/work with a clean environment; sets status, out, err.
+run_tav() {
+    local home=$1 keys=$2 program=$3 file=$4
+    shift 4
+    mkdir -p "$scratch/work"
+    printf '%s\n' "$keys" > "$scratch/keys.txt"
+    (cd "$scratch/work" &&
+        env -i PATH="$PATH" HOME="$home" TAV_KEYS="$scratch/keys.txt" "$@" \
+            "$program" "$file" > "$scratch/out.txt" 2> "$scratch/err.txt")
+    status=$?
+    out=$(cat "$scratch/out.txt")
+    err=$(cat "$scratch/err.txt")
+}
+
+# The first candidate of かんじ in a dictionary file.
+first_candidate() {
+    LC_ALL=C grep -a -m1 "^$reading /" "$1" | LC_ALL=C cut -d/ -f2
+}
+
+# ---- the installed programs at work ------------------------------------------------
+
+# check_installed PREFIX: the installed layout, the per-user drive C:, learning,
+# TAV_DRIVE_C and the fallbacks.
+check_installed() {
+    local prefix=$1
+    local data=$prefix/share/tav/drive_c
+
+    for program in tav tav-disk; do
+        check "bin/$program is installed and executable" test -x "$prefix/bin/$program"
+    done
+    for f in "${data_files[@]}"; do
+        check "share/tav/drive_c/$f is the build's" cmp -s "$build/drive_c/$f" "$data/$f"
+    done
+    check "the guide is installed as documentation" \
+        cmp -s "$source/samples/GUIDE.TXT" "$prefix/share/doc/tav/GUIDE.TXT"
+    local man=$prefix/share/man/man1/tav.1.gz
+    [ -f "$man" ] || man=$prefix/share/man/man1/tav.1
+    check "the manual page is installed" test -f "$man"
+    check "the manual page is tav(1)" grep -q '^\.TH TAV 1' <(gzip -dcf "$man")
+
+    # Nothing may change the installed data: take its sums now.
+    local sums_before
+    sums_before=$(cd "$data" && md5sum "${data_files[@]}")
+    local before_first
+    before_first=$(first_candidate "$data/dic/JISYO.DIC")
+    check "the installed dictionary has an entry for kanji" test -n "$before_first"
+
+    # First start, no XDG_DATA_HOME: ~/.local/share/tav is made and filled,
+    # and the second candidate of かんじ is learnt into the user's copy.
+    local home=$scratch/home
+    local user=$home/.local/share/tav
+    run_tav "$home" '"kanji" Space Space Enter F2 "y" F3' "$prefix/bin/tav" MEMO.TXT
+    check "tav ends normally after saving (status $status, $err)" test "$status" -eq 0
+    check "the document is saved in the current directory" test -s "$scratch/work/MEMO.TXT"
+    for f in "${data_files[@]}"; do
+        check "the per-user $f is made" test -f "$user/$f"
+    done
+    check "the per-user font is a copy of the installed one" \
+        cmp -s "$data/font/FONT.14" "$user/font/FONT.14"
+    check "the per-user directory is private" test "$(stat -c %a "$user")" = 700
+    local word
+    word=$(cat "$scratch/work/MEMO.TXT")
+    check "the second candidate is inserted, not the first" test "$word" != "$before_first"
+    check "learning puts the chosen word first in the user's JISYO.DIC" \
+        test "$(first_candidate "$user/dic/JISYO.DIC")" = "$word"
+    check "learning keeps the size of the user's JISYO.DIC" \
+        test "$(stat -c %s "$user/dic/JISYO.DIC")" = "$(stat -c %s "$data/dic/JISYO.DIC")"
+    check "the installed data is byte for byte unchanged" \
+        test "$(cd "$data" && md5sum "${data_files[@]}")" = "$sums_before"
+    check "nothing is said on standard error on a good start" test -z "$err"
+
+    # Second start: the user's learnt dictionary is kept; a file the user lost
+    # is copied again.
+    rm "$user/font/FONT.14"
+    run_tav "$home" '' "$prefix/bin/tav-disk" MEMO.TXT
+    check "tav-disk starts with the per-user data (status $status, $err)" test "$status" -eq 2
+    check "a missing per-user font is copied again" cmp -s "$data/font/FONT.14" "$user/font/FONT.14"
+    check "the per-user data is used again without a warning ($err)" test "$err" = "key script ended"
+    check "the user's learnt JISYO.DIC is not replaced" \
+        test "$(first_candidate "$user/dic/JISYO.DIC")" = "$word"
+
+    # XDG_DATA_HOME names the per-user data; a relative one is ignored.
+    run_tav "$scratch/home-xdg" '' "$prefix/bin/tav" MEMO.TXT XDG_DATA_HOME="$scratch/xdg"
+    check "XDG_DATA_HOME/tav is filled" cmp -s "$data/dic/JISYO.DIC" "$scratch/xdg/tav/dic/JISYO.DIC"
+    check "HOME is not used when XDG_DATA_HOME is set" test ! -e "$scratch/home-xdg"
+    run_tav "$scratch/home-rel" '' "$prefix/bin/tav" MEMO.TXT XDG_DATA_HOME=relative
+    check "a relative XDG_DATA_HOME is ignored for HOME/.local/share" \
+        test -f "$scratch/home-rel/.local/share/tav/dic/JISYO.DIC"
+    check "a relative XDG_DATA_HOME makes no directory" test ! -e "$scratch/work/relative"
+
+    # TAV_DRIVE_C overrides: learning goes there and no per-user data is made.
+    mkdir -p "$scratch/own"
+    cp -r "$data/font" "$data/dic" "$scratch/own/"
+    run_tav "$scratch/home-own" '"kanji" Space Space Enter F3 "n"' "$prefix/bin/tav" OWN.TXT \
+        TAV_DRIVE_C="$scratch/own"
+    check "tav ends normally with TAV_DRIVE_C (status $status, $err)" test "$status" -eq 0
+    check "with TAV_DRIVE_C no per-user data is made" test ! -e "$scratch/home-own"
+    check "with TAV_DRIVE_C learning writes its JISYO.DIC" \
+        test "$(first_candidate "$scratch/own/dic/JISYO.DIC")" = "$word"
+    check "with TAV_DRIVE_C the installed data is unchanged" \
+        test "$(cd "$data" && md5sum "${data_files[@]}")" = "$sums_before"
+
+    # The per-user directory cannot be made (HOME lies under a plain file, which
+    # stops root too), or there is no HOME at all: a warning, the installed data
+    # directly, no crash. Opened for update, JISYO.DIC stops the editor at start
+    # unless this user may write the installation.
+    local expected=255
+    [ -w "$data/dic/JISYO.DIC" ] && expected=2
+    touch "$scratch/plain"
+    run_tav "$scratch/plain/home" '' "$prefix/bin/tav" MEMO.TXT
+    check "an unusable home gives status $expected (got $status)" test "$status" -eq "$expected"
+    check "an unusable home is named on standard error" \
+        grep -q "cannot set up $scratch/plain/home/.local/share/tav" <<< "$err"
+    check "the fallback to the installed data is said" grep -q "using the installed data" <<< "$err"
+    if [ "$expected" = 255 ]; then
+        check "a read-only installation gives the JISYO.DIC message" \
+            grep -q "ERROR --- cannot open JISYO.DIC !!" <<< "$out"
+    fi
+    mkdir -p "$scratch/work"
+    (cd "$scratch/work" && env -i PATH="$PATH" TAV_KEYS="$scratch/keys.txt" \
+        "$prefix/bin/tav" MEMO.TXT > /dev/null 2> "$scratch/err.txt")
+    status=$?
+    check "no HOME gives status $expected (got $status)" test "$status" -eq "$expected"
+    check "no HOME is said on standard error" grep -q "nor HOME" "$scratch/err.txt"
+    check "the fallbacks leave the installed data unchanged" \
+        test "$(cd "$data" && md5sum "${data_files[@]}")" = "$sums_before"
+}
+
+# ---- the two ways of installing ---------------------------------------------------------
+
+case $mode in
+prefix)
+    log=$scratch/install.log
+    if ! cmake --install "$build" --prefix "$scratch/prefix" > "$log" 2>&1; then
+        cat "$log" >&2
+        fail "cmake --install"
+    else
+        check_installed "$scratch/prefix"
+    fi
+    # A program run from the build tree keeps the build's drive C: and makes
+    # no per-user data (an empty script: the build's JISYO.DIC is not learnt
+    # into).
+    run_tav "$scratch/home-build" '' "$build/tav" MEMO.TXT
+    check "build/tav starts with the build's data (status $status, $err)" test "$status" -eq 2
+    check "build/tav makes no per-user data" test ! -e "$scratch/home-build"
+    ;;
+package)
+    for tool in cpack dpkg-deb; do
+        if ! command -v "$tool" > /dev/null; then
+            echo "$tool is missing: the package is not tested" >&2
+            exit 77
+        fi
+    done
+    log=$scratch/cpack.log
+    start=$(date +%s)
+    if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" > "$log" 2>&1; then
+        cat "$log" >&2
+        fail "cpack -G DEB"
+    fi
+    echo "cpack took $(($(date +%s) - start)) s"
+    debs=("$scratch"/package/tav_*.deb)
+    if [ -f "${debs[0]}" ]; then
+        deb=${debs[0]}
+        depends=$(dpkg-deb -f "$deb" Depends)
+        for library in libsdl2 libncursesw libpng; do
+            check "the package depends on $library ($depends)" grep -q "$library" <<< "$depends"
+        done
+        check "the package is named tav" test "$(dpkg-deb -f "$deb" Package)" = tav
+        check "dpkg-deb -x" dpkg-deb -x "$deb" "$scratch/root"
+        check "the package installs under /usr" test -d "$scratch/root/usr/bin"
+        check_installed "$scratch/root/usr"
+    else
+        fail "cpack made no tav_*.deb"
+    fi
+    ;;
+*)
+    echo "usage: $0 BUILD_DIR SOURCE_DIR prefix|package" >&2
+    exit 1
+    ;;
+esac
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all checks passed"
