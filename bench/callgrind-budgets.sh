@@ -1,0 +1,90 @@
+#!/bin/sh
+# Counts the instructions of the system's code between two key reads with
+# callgrind, for every benchmark case in both builds, and checks the
+# budgets. Exits non-zero when a budget is missed.
+#   bench/callgrind-budgets.sh [BUILD_DIR]     (default build)
+set -eu
+
+build=${1:-build}
+out=$(mktemp -d "${TMPDIR:-/tmp}/tav-callgrind-XXXXXX")
+trap 'rm -rf "$out"' EXIT
+
+command -v valgrind >/dev/null || { echo "callgrind-budgets: valgrind is not installed" >&2; exit 1; }
+
+# case name, build, budget in instructions (the most any of its steps may
+# cost), what the budget is.
+budgets='type/middle_of_38_kanji ram 20000 typing inside a line
+type/middle_of_76_ascii ram 20000 typing inside a line
+type/middle_of_39_kanji ram 20000 typing inside a line
+type/middle_of_38_kanji disk 20000 typing inside a line
+type/middle_of_76_ascii disk 20000 typing inside a line
+type/middle_of_39_kanji disk 20000 typing inside a line
+redraw/11_rows_kanji1 ram 150000 full redraw of eleven rows of first-level kanji
+convert/space_group_cached ram 100000 Space conversion, group cached
+convert/space_group_cached disk 100000 Space conversion, group cached'
+
+status=0
+for variant in ram disk; do
+    if [ "$variant" = ram ]; then binary=$build/bench/tav_bench; else binary=$build/bench/tav_bench_disk; fi
+    dir=$out/$variant
+    mkdir -p "$dir"
+    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$dir/cg.out" \
+        "$binary" --callgrind >"$dir/reads.txt" 2>"$dir/valgrind.log" || {
+        echo "callgrind-budgets: $binary failed under callgrind:" >&2
+        tail -20 "$dir/valgrind.log" >&2
+        exit 1
+    }
+    # One file per step: its trigger names the case, its summary the count.
+    for f in "$dir"/cg.out.*; do
+        awk '/^desc: Trigger: Client Request: / { name = $5 }
+             /^summary: / { print name, $2 }' "$f"
+    done >"$dir/steps.txt"
+done
+
+printf '%-28s %-5s %12s %12s %12s  %s\n' case build "max instr" "mean instr" budget verdict
+for variant in ram disk; do
+    sort "$out/$variant/steps.txt" | awk -v variant="$variant" '
+        { if (!($1 in max) || $2 > max[$1]) max[$1] = $2; sum[$1] += $2; n[$1]++ }
+        END { for (c in max) printf "%s %s %d %d\n", c, variant, max[c], sum[c] / n[c] }'
+done | sort >"$out/measured.txt"
+
+while read -r name variant max mean; do
+    budget=$(printf '%s\n' "$budgets" | awk -v c="$name" -v v="$variant" '$1 == c && $2 == v { print $3 }')
+    if [ -z "$budget" ]; then
+        verdict=""
+        budget=-
+    elif [ "$max" -le "$budget" ]; then
+        verdict=met
+    else
+        verdict=MISSED
+        status=1
+    fi
+    printf '%-28s %-5s %12s %12s %12s  %s\n' "$name" "$variant" "$max" "$mean" "$budget" "$verdict"
+done <"$out/measured.txt"
+
+# File reads: a cached conversion reads JISYO.DIC never, a group change
+# once; the disk-font build reads one glyph per double-byte character drawn
+# (429 for a full redraw), the RAM-font build only second-level kanji.
+# A "-" takes any count (the disk-font build reads the status row's kana).
+check_reads() {  # variant case expected-font expected-dictionary
+    got=$(awk -v c="$2" -v f="$3" '$2 == c { print (f == "-" ? "-" : $4), $6 }' \
+        "$out/$1/reads.txt" | sort -u)
+    if [ "$got" = "$3 $4" ]; then
+        printf 'reads %-28s %-5s font %s dictionary %s: met\n' "$2" "$1" "$3" "$4"
+    else
+        printf 'reads %-28s %-5s expected font %s dictionary %s, measured %s: MISSED\n' \
+            "$2" "$1" "$3" "$4" "$(echo $got | tr '\n' ' ')"
+        status=1
+    fi
+}
+check_reads ram convert/space_group_cached 0 0
+check_reads ram convert/space_group_change 0 1
+check_reads disk convert/space_group_cached - 0
+check_reads disk convert/space_group_change - 1
+check_reads ram redraw/11_rows_kanji1 0 0
+check_reads ram redraw/11_rows_kanji2 429 0
+check_reads disk redraw/11_rows_kanji1 429 0
+check_reads disk redraw/11_rows_kanji2 429 0
+check_reads disk redraw/11_rows_ascii 0 0
+
+exit $status

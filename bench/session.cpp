@@ -1,0 +1,144 @@
+// The editor as a coroutine on its own stack (ucontext): the emulated PC's
+// wait-for-key hook and its process end both switch back to the benchmark.
+#include "session.h"
+
+#include <ucontext.h>
+#include <valgrind/callgrind.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+
+#include "control/key_loop.h"
+#include "control/startup.h"
+#include "input/composition.h"
+#include "input/dictionary.h"
+#include "platform/charset.h"
+#include "platform/graphics.h"
+#include "platform/host_link.h"
+#include "screen/cursor_mark.h"
+#include "screen/font_store.h"
+#include "text/line_commands.h"
+#include "text/text_buffer.h"
+
+namespace bench {
+
+namespace {
+
+constexpr std::size_t editor_stack_size = 1 << 20;  // bytes
+alignas(64) std::array<std::uint8_t, editor_stack_size> editor_stack;
+
+ucontext_t bench_context;
+ucontext_t editor_context;
+bool running = false;  // the editor waits for a key in editor_context
+int status = 0;
+std::string argument;
+
+bool collecting = false;  // callgrind should count the editor's next run
+bool counting = false;    // callgrind counts now
+std::chrono::steady_clock::time_point run_start;
+std::int64_t run_ns = 0;
+
+void begin_run() {
+    if (collecting) {
+        counting = true;
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+    run_start = std::chrono::steady_clock::now();
+}
+
+void end_run() {
+    const auto now = std::chrono::steady_clock::now();
+    if (counting) {
+        CALLGRIND_TOGGLE_COLLECT;
+        counting = false;
+    }
+    run_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - run_start).count();
+}
+
+void wait_for_key() {
+    end_run();
+    swapcontext(&editor_context, &bench_context);
+    begin_run();
+}
+
+[[noreturn]] void process_end(int exit_code) {
+    end_run();
+    running = false;
+    status = exit_code;
+    setcontext(&bench_context);
+    __builtin_unreachable();
+}
+
+void editor_entry() {
+    std::array<char, 4> program = {"tav"};
+    std::array<char*, 3> argv = {program.data(), argument.data(), nullptr};
+    begin_run();
+    const int code = tav::tav_main(2, argv.data());
+    process_end(code);
+}
+
+void reset_system() {
+    tav::reset_dictionary();
+    tav::reset_font_store();
+    tav::reset_composition();
+    tav::reset_line_commands();
+    tav::reset_cursor_mark();
+    tav::reset_text_state();
+    tav::reset_key_loop_state();
+    tav::reset_startup_state();
+    pc::reset_keyboard();
+    pc::reset_graphics_state();
+    pc::reset_charset();
+}
+
+}  // namespace
+
+bool start_editor(const std::string& document) {
+    reset_system();
+    argument = document;
+    pc::HostLink link;
+    link.wait_for_key = wait_for_key;
+    pc::attach_host(link);
+    pc::set_exit_handler(process_end);
+    getcontext(&editor_context);
+    editor_context.uc_stack.ss_sp = editor_stack.data();
+    editor_context.uc_stack.ss_size = editor_stack.size();
+    editor_context.uc_link = nullptr;
+    makecontext(&editor_context, editor_entry, 0);
+    running = true;
+    swapcontext(&bench_context, &editor_context);
+    return running;
+}
+
+bool send_key(pc::Key key) {
+    if (!running) return false;
+    pc::push_key(key);
+    swapcontext(&bench_context, &editor_context);
+    return running;
+}
+
+bool editor_running() {
+    return running;
+}
+int exit_status() {
+    return status;
+}
+std::int64_t last_run_ns() {
+    return run_ns;
+}
+void set_collecting(bool on) {
+    collecting = on;
+}
+
+std::int64_t measure(void (*procedure)()) {
+    const bool was_collecting = collecting;
+    collecting = true;
+    begin_run();
+    procedure();
+    end_run();
+    collecting = was_collecting;
+    return run_ns;
+}
+
+}  // namespace bench
