@@ -152,18 +152,26 @@ void set_text_position(int row, int column) {
 }
 
 void output_text(const char* text) {
+    if (*text == 0) return;
     const Charset& charset = active_charset();
+    const bool row_on_grid = text_row >= 1 && text_row <= text_rows;
+    // A cell starts on an even pixel line (cells are 8 lines high), so its
+    // lines alternate between the banks: lines 0, 2, 4, 6 are 80 bytes
+    // apart in the even bank, lines 1, 3, 5, 7 the same in the odd bank.
+    const std::size_t row_base = video_offset(0, (text_row - 1) * cell_size);
     for (const char* p = text; *p; ++p) {
         auto code = static_cast<std::uint8_t>(*p);
         // A cell outside the grid is not drawn; the position still advances.
-        if (text_row >= 1 && text_row <= text_rows && text_column >= 1 &&
-            text_column <= text_columns) {
-            int x = (text_column - 1) * cell_size;
-            int y = (text_row - 1) * cell_size;
+        if (row_on_grid && text_column >= 1 && text_column <= text_columns) {
             // Text is always drawn in the foreground on the background: the
             // whole cell is replaced, whatever the drawing colour.
-            for (int r = 0; r < cell_size; ++r)
-                video_memory[video_offset(x, y + r)] = charset[code * cell_size + r];
+            const std::uint8_t* glyph = charset.data() + code * cell_size;
+            std::uint8_t* even = video_memory.data() + row_base + (text_column - 1);
+            std::uint8_t* odd = even + odd_bank_offset;
+            for (std::size_t r = 0; r < cell_size / 2; ++r) {
+                even[r * bytes_per_line] = glyph[2 * r];
+                odd[r * bytes_per_line] = glyph[2 * r + 1];
+            }
         }
         ++text_column;
     }
