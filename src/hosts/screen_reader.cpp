@@ -53,10 +53,11 @@ struct HashEntry {
 };
 
 struct Reader {
-    std::vector<std::uint8_t> font;              // the font file's records
-    std::vector<HashEntry> index;                // every non-blank glyph, by hash then number
-    std::array<std::uint64_t, 256> chars{};      // the 8 x 8 set, rows packed top first
-    std::array<std::uint8_t, 256> char_order{};  // byte values in order of preference
+    std::vector<std::uint8_t> font;                    // the font file's records
+    std::vector<HashEntry> index;                      // every non-blank glyph, by hash then number
+    std::vector<HashEntry> index_without_last_column;  // the same, hashed with column 15 clear
+    std::array<std::uint64_t, 256> chars{};            // the 8 x 8 set, rows packed top first
+    std::array<std::uint8_t, 256> char_order{};        // byte values in order of preference
     bool have_charset = false;
 };
 Reader reader;
@@ -95,6 +96,13 @@ bool cell_blank(const VideoMemory& video, int x, int y_row, int mark_x) {
     return true;
 }
 
+// A character's last pixel column is where the cursor mark stands when the
+// cursor is just after it. Erasing the mark clears that column, and when
+// the row is then drawn only from the cursor on (partial mode), the
+// character keeps the cleared column: a cell that matches nothing as it is
+// is therefore matched again with its last column left out.
+constexpr std::uint8_t last_column = 0x01;
+
 // The half-width character in the cell at x, or -1. Lines 0 to 3 and 12 to
 // 15 of the row must be empty: a half-width character fills only 4 to 11.
 int match_half(const VideoMemory& video, int x, int y_row, int mark_x) {
@@ -104,14 +112,54 @@ int match_half(const VideoMemory& video, int x, int y_row, int mark_x) {
     }
     std::uint64_t cell = 0;
     for (int j = 0; j < 8; ++j) cell = cell << 8 | screen_byte(video, x, y_row + 4 + j, mark_x);
-    std::uint64_t mask = ~0ULL;
-    if (mark_x >= x && mark_x < x + 8) {
-        std::uint64_t column = 0;
-        for (int j = 0; j < 8; ++j) column = column << 8 | (0x80U >> (mark_x - x));
-        mask = ~column;
+    auto column_bits = [](std::uint8_t byte_mask) {
+        std::uint64_t m = 0;
+        for (int j = 0; j < 8; ++j) m = m << 8 | byte_mask;
+        return m;
+    };
+    std::uint64_t keep = ~0ULL;
+    if (mark_x >= x && mark_x < x + 8)
+        keep = ~column_bits(static_cast<std::uint8_t>(0x80 >> (mark_x - x)));
+    for (std::uint64_t mask : {keep, keep & ~column_bits(last_column)}) {
+        for (std::uint8_t c : reader.char_order) {
+            if ((reader.chars[c] & mask) == (cell & mask)) return c;
+        }
     }
-    for (std::uint8_t c : reader.char_order) {
-        if ((reader.chars[c] & mask) == cell) return c;
+    return -1;
+}
+
+std::int32_t find_in_index(const std::vector<HashEntry>& index, const GlyphBytes& cell,
+                           bool without_last_column) {
+    std::uint64_t h = hash_bytes(cell.data(), cell.size());
+    auto it = std::lower_bound(index.begin(), index.end(), h,
+                               [](const HashEntry& e, std::uint64_t v) { return e.hash < v; });
+    for (; it != index.end() && it->hash == h; ++it) {
+        const std::uint8_t* g = glyph_record(it->glyph);
+        bool same = true;
+        for (std::size_t i = 0; i < cell.size() && same; ++i) {
+            std::uint8_t want = g[i];
+            if (without_last_column && i % 2 == 1) want &= static_cast<std::uint8_t>(~last_column);
+            same = want == cell[i];
+        }
+        if (same) return it->glyph;
+    }
+    return -1;
+}
+
+// The first glyph that equals the cell where `keep` (one bit a column,
+// the most significant the leftmost) is set.
+std::int32_t scan_glyphs(const GlyphBytes& cell, std::uint16_t keep) {
+    auto left = static_cast<std::uint8_t>(keep >> 8);
+    auto right = static_cast<std::uint8_t>(keep & 0xFF);
+    int count = reader_glyph_count();
+    for (std::int32_t n = 0; n < count; ++n) {
+        const std::uint8_t* g = glyph_record(n);
+        bool same = true;
+        for (std::size_t i = 0; i < cell.size() && same; ++i) {
+            std::uint8_t mask = i % 2 == 0 ? left : right;
+            same = (g[i] & mask) == (cell[i] & mask);
+        }
+        if (same) return n;
     }
     return -1;
 }
@@ -131,30 +179,18 @@ std::int32_t match_full(const VideoMemory& video, int x, int y_row, int mark_x) 
         blank = blank && cell[2 * j] == 0 && cell[2 * j + 1] == 0;
     }
     if (blank) return -1;
-    int count = reader_glyph_count();
     if (mark_x >= x && mark_x < x + 16) {
-        // The mark hides one column: compare every glyph with it left out.
-        int column = mark_x - x;
-        std::size_t side = column < 8 ? 0 : 1;
-        auto keep = static_cast<std::uint8_t>(~(0x80 >> (column % 8)));
-        for (std::int32_t n = 0; n < count; ++n) {
-            const std::uint8_t* g = glyph_record(n);
-            bool same = true;
-            for (std::size_t i = 0; i < cell.size() && same; ++i) {
-                std::uint8_t want = (i % 2 == side) ? static_cast<std::uint8_t>(g[i] & keep) : g[i];
-                same = want == cell[i];
-            }
-            if (same) return n;
-        }
-        return -1;
+        // The mark hides one column: compare every glyph with it left out
+        // (there is one such cell on the screen).
+        auto keep = static_cast<std::uint16_t>(~(0x8000 >> (mark_x - x)));
+        std::int32_t n = scan_glyphs(cell, keep);
+        return n >= 0 ? n : scan_glyphs(cell, static_cast<std::uint16_t>(keep & ~last_column));
     }
-    std::uint64_t h = hash_bytes(cell.data(), cell.size());
-    auto it = std::lower_bound(reader.index.begin(), reader.index.end(), h,
-                               [](const HashEntry& e, std::uint64_t v) { return e.hash < v; });
-    for (; it != reader.index.end() && it->hash == h; ++it) {
-        if (std::equal(cell.begin(), cell.end(), glyph_record(it->glyph))) return it->glyph;
-    }
-    return -1;
+    std::int32_t n = find_in_index(reader.index, cell, false);
+    if (n >= 0) return n;
+    for (std::size_t i = 1; i < cell.size(); i += 2)
+        cell[i] &= static_cast<std::uint8_t>(~last_column);
+    return find_in_index(reader.index_without_last_column, cell, true);
 }
 
 // ---- Unicode ----------------------------------------------------------------------
@@ -191,15 +227,26 @@ void set_reader_font(std::span<const std::uint8_t> records) {
     reader.font.assign(records.begin(),
                        records.begin() + static_cast<std::ptrdiff_t>(count * font_record_size));
     reader.index.clear();
+    reader.index_without_last_column.clear();
     reader.index.reserve(count);
+    reader.index_without_last_column.reserve(count);
     for (std::size_t n = 0; n < count; ++n) {
         const std::uint8_t* g = glyph_record(static_cast<std::int32_t>(n));
         if (std::all_of(g, g + font_record_size, [](std::uint8_t b) { return b == 0; })) continue;
         reader.index.push_back({hash_bytes(g, font_record_size), static_cast<std::int32_t>(n)});
+        GlyphBytes cut{};
+        std::copy(g, g + font_record_size, cut.begin());
+        for (std::size_t i = 1; i < cut.size(); i += 2)
+            cut[i] &= static_cast<std::uint8_t>(~last_column);
+        reader.index_without_last_column.push_back(
+            {hash_bytes(cut.data(), cut.size()), static_cast<std::int32_t>(n)});
     }
-    std::sort(reader.index.begin(), reader.index.end(), [](const HashEntry& a, const HashEntry& b) {
+    auto by_hash = [](const HashEntry& a, const HashEntry& b) {
         return a.hash != b.hash ? a.hash < b.hash : a.glyph < b.glyph;
-    });
+    };
+    std::sort(reader.index.begin(), reader.index.end(), by_hash);
+    std::sort(reader.index_without_last_column.begin(), reader.index_without_last_column.end(),
+              by_hash);
 }
 
 bool load_reader_font(std::FILE* file) {

@@ -61,8 +61,8 @@ inline std::vector<std::string> child_environment(const Env& changes) {
     return out;
 }
 
-// Starts `argv` in `cwd`; its standard output goes to `out_fd` (or
-// /dev/null when -1), standard input from /dev/null. `keep_fd` stays open
+// Starts `argv` in `cwd`; its standard output and error go to `out_fd`
+// (or /dev/null when -1), standard input from /dev/null. `keep_fd` stays open
 // in the child.
 inline pid_t spawn(const std::vector<std::string>& argv, const Env& changes,
                    const std::string& cwd = "", int out_fd = -1, int keep_fd = -1) {
@@ -74,7 +74,7 @@ inline pid_t spawn(const std::vector<std::string>& argv, const Env& changes,
     int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, 0);
     dup2(out_fd >= 0 ? out_fd : null_fd, 1);
-    dup2(null_fd, 2);
+    dup2(out_fd >= 0 ? out_fd : null_fd, 2);
     for (int fd = 3; fd < 256; ++fd) {
         if (fd != keep_fd) close(fd);
     }
@@ -106,9 +106,13 @@ inline int wait_exit(pid_t pid, int ms) {
     }
 }
 
-// Ends a child this test started (and what it started), and reaps it.
+// Ends a child this test started (and what it started), and reaps it:
+// SIGTERM first, so that a server cleans up after itself, then SIGKILL.
 inline void stop(pid_t pid) {
     if (pid <= 0) return;
+    kill(-pid, SIGTERM);
+    kill(pid, SIGTERM);
+    if (wait_exit(pid, 3000) != -1) return;
     kill(-pid, SIGKILL);
     kill(pid, SIGKILL);
     int status = 0;

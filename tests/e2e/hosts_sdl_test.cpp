@@ -3,8 +3,10 @@
 // the screen the script host leaves for the same keys.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "hosts_process.h"
 #include "support/fixtures.h"
@@ -132,15 +134,34 @@ class WindowHost : public ::testing::Test {
         env["TAV_HOST"] = "sdl";
         env["TAV_DRIVE_C"] = ws.drive_c;
         env["TAV_CHARSET"] = ws.charset;
-        editor = hosts_test::spawn({TAV_BIN, document}, env, ws.work);
+        int log = open(ws.dir.file("editor.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        editor = hosts_test::spawn({TAV_BIN, document}, env, ws.work, log);
+        close(log);
         std::string title = document + " - TAV";
         bool found = hosts_test::eventually(10000, [&] {
-            auto r = hosts_test::run({"xdotool", "search", "--name", title}, x_env());
+            auto r =
+                hosts_test::run({"xdotool", "search", "--onlyvisible", "--name", title}, x_env());
             window = r.out.substr(0, r.out.find('\n'));
             return !window.empty();
         });
-        ASSERT_TRUE(found) << "no window titled \"" << title << "\"";
-        ASSERT_EQ(hosts_test::run({"xdotool", "windowfocus", "--sync", window}, x_env()).status, 0);
+        ASSERT_TRUE(found) << "no window titled \"" << title << "\"; the editor "
+                           << (hosts_test::wait_exit(editor, 0) == -1 ? "runs" : "ended")
+                           << " and printed: " << test::read_file(ws.dir.file("editor.log"))
+                           << "; windows named TAV: "
+                           << hosts_test::run({"xdotool", "search", "--name", "TAV"}, x_env()).out;
+        // A window just mapped may not take the focus yet: try again.
+        EXPECT_TRUE(hosts_test::eventually(5000, [&] {
+            return hosts_test::run({"xdotool", "windowfocus", "--sync", window}, x_env()).status ==
+                   0;
+        })) << "the window does not take the focus";
+        // Keys go in once the editor shows its start screen and the window
+        // has settled into the focus (SDL takes the focus a little later).
+        test::RunResult start = test::run_tav(ws.run({document}, ""));
+        ASSERT_EQ(start.status, 2) << start.err;
+        WindowImage image;
+        ASSERT_EQ(wait_for_screen(test::read_screen(ws.screen_file()), image), 0)
+            << "the start screen";
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
 
     void xdotool(const std::vector<std::string>& args) {
@@ -173,7 +194,7 @@ TEST_F(WindowHost, ShowsWhatTheScriptHostShowsForTheSameKeysAndSaves) {
     ASSERT_EQ(script.status, 2) << script.err;
     test::Screen expected = test::read_screen(ws.screen_file());
 
-    start_editor("doc.txt");
+    ASSERT_NO_FATAL_FAILURE(start_editor("doc.txt"));
     xdotool({"key", "F10"});
     xdotool({"type", "--delay", "30", "Hello"});
     xdotool({"key", "Return"});
@@ -217,7 +238,7 @@ TEST_F(WindowHost, CtrlKeysAndShiftTabReachTheEditor) {
     ASSERT_EQ(script.status, 2) << script.err;
     test::Screen expected = test::read_screen(ws.screen_file());
 
-    start_editor("keys.txt");
+    ASSERT_NO_FATAL_FAILURE(start_editor("keys.txt"));
     xdotool({"key", "F10"});
     xdotool({"type", "--delay", "30", "ab"});
     xdotool({"key", "Tab", "ctrl+i", "shift+Tab", "Home", "ctrl+d", "ctrl+v", "ctrl+v"});

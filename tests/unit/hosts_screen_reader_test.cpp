@@ -161,6 +161,25 @@ TEST_F(ScreenReader, TheMarkOnAGlyphWithItsLastColumnSetStillMatches) {
     EXPECT_EQ(hosts::find_cursor_mark(pc::video_memory).cell(), 3);
 }
 
+TEST_F(ScreenReader, ACharacterWhoseLastColumnAnErasedMarkClearedStillMatches) {
+    // Typing redraws a row only from the cursor on, so the characters left
+    // of it keep the column that hiding the mark cleared. The fixture's
+    // characters and glyphs all have pixels in their last column.
+    draw(4,
+         "a\x82\xa0"
+         "b");
+    for (int cursor_x : {8, 24}) {
+        draw_mark(4, cursor_x);
+        tav::draw_mark_line(static_cast<std::int16_t>(tav::left_x + cursor_x - 1),
+                            static_cast<std::int16_t>(tav::top_y + 16 * 4), 0);
+    }
+    draw_mark(4, 32);  // the mark now stands after b
+    hosts::ScreenRow cells = read(4);
+    EXPECT_EQ(cells[1], half('a'));
+    EXPECT_EQ(cells[2], full(0x2422));
+    EXPECT_EQ(cells[4], half('b'));
+}
+
 TEST_F(ScreenReader, CellsLikeNoCharacterAreUnknown) {
     draw(2, "ab");
     // Scribble over "b" (cell 2) and leave pixels in cell 4 that no

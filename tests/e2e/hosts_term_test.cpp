@@ -1,0 +1,224 @@
+// The terminal host under tmux: keys sent with send-keys (and raw bytes for
+// the reports a terminal with modified-key reporting sends), the screen
+// checked as the characters capture-pane shows, the file on disk, and the
+// terminal's modes after the editor has gone, by every way out.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hosts_process.h"
+#include "support/run_tav.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using hosts_test::Env;
+
+// A tmux server of our own with one 80 x 12 pane running the editor; after
+// the editor the pane's shell records its exit status and the terminal's
+// modes.
+class TerminalHost : public ::testing::Test {
+  protected:
+    test::Workspace ws;
+    std::string socket;
+    bool server = false;
+
+    void SetUp() override {
+        if (!hosts_test::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
+        socket = ws.dir.file("tmux.sock");
+        test::write_file(ws.dir.file("tmux.conf"),
+                         "set -s extended-keys on\n"
+                         "set -s escape-time 0\n"
+                         "set -g status off\n");
+    }
+
+    void TearDown() override {
+        if (server) tmux({"kill-server"});
+    }
+
+    hosts_test::Output tmux(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"tmux", "-S", socket, "-f", ws.dir.file("tmux.conf")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return hosts_test::run(argv, {{"TMUX", ""}, {"LANG", "C.UTF-8"}}, 10000);
+    }
+
+    void start_editor(const std::string& document, const std::string& drive_c,
+                      const std::string& charset) {
+        std::string command = "cd '" + ws.work +
+                              "' && env LANG=C.UTF-8 TAV_HOST=term TAV_DRIVE_C='" + drive_c + "'" +
+                              (charset.empty() ? "" : " TAV_CHARSET='" + charset + "'") + " '" +
+                              TAV_BIN + "' " + document + "; echo $? > '" + ws.dir.file("status") +
+                              "'; stty -a > '" + ws.dir.file("stty") + "'; sleep 30";
+        auto r = tmux({"new-session", "-d", "-x", "80", "-y", "12", "-s", "tav", command});
+        ASSERT_EQ(r.status, 0) << r.out;
+        server = true;
+    }
+
+    void start_editor(const std::string& document) {
+        start_editor(document, ws.drive_c, ws.charset);
+    }
+
+    std::vector<std::string> pane() {
+        auto r = tmux({"capture-pane", "-p", "-t", "tav"});
+        std::vector<std::string> lines;
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        lines.resize(12);
+        return lines;
+    }
+
+    // Waits until pane line `row` reads `text` (trailing blanks aside).
+    bool shows(int row, const std::string& text) {
+        std::string last;
+        bool ok = hosts_test::eventually(10000, [&] {
+            last = pane()[static_cast<std::size_t>(row)];
+            while (!last.empty() && last.back() == ' ') last.pop_back();
+            return last == text;
+        });
+        if (!ok)
+            ADD_FAILURE() << "row " << row << " shows \"" << last << "\", not \"" << text << "\"";
+        return ok;
+    }
+
+    void keys(const std::vector<std::string>& names) {
+        std::vector<std::string> args = {"send-keys", "-t", "tav"};
+        args.insert(args.end(), names.begin(), names.end());
+        ASSERT_EQ(tmux(args).status, 0);
+    }
+    void type(const std::string& text) { keys({"-l", text}); }
+    void raw(const std::vector<std::string>& hex) {
+        std::vector<std::string> args = {"-H"};
+        args.insert(args.end(), hex.begin(), hex.end());
+        keys(args);
+    }
+
+    std::string cursor() {
+        return tmux({"display", "-p", "-t", "tav", "#{cursor_x},#{cursor_y}"}).out;
+    }
+
+    // The editor's exit status, once the pane's shell has written it.
+    std::string exit_status() {
+        std::string path = ws.dir.file("status");
+        hosts_test::eventually(10000, [&] {
+            return test::file_exists(ws.dir.file("stty")) && test::read_file(path).size() > 0;
+        });
+        return test::file_exists(path) ? test::read_file(path) : "(none)";
+    }
+
+    // The terminal was given back: line editing, echo, signals and flow
+    // control are on again.
+    void expect_terminal_restored() {
+        std::string modes =
+            test::file_exists(ws.dir.file("stty")) ? test::read_file(ws.dir.file("stty")) : "";
+        for (const char* mode : {"icanon", "echo", "isig", "ixon", "icrnl"}) {
+            std::size_t at = modes.find(mode);
+            while (at != std::string::npos && at > 0 && modes[at - 1] != ' ' &&
+                   modes[at - 1] != '\n') {
+                at = modes.find(mode, at + 1);
+            }
+            EXPECT_NE(at, std::string::npos) << "mode " << mode << " not restored:\n" << modes;
+        }
+    }
+
+    // The editor's process id: the child of the pane's shell.
+    int editor_pid() {
+        std::string shell = tmux({"display", "-p", "-t", "tav", "#{pane_pid}"}).out;
+        int parent = std::atoi(shell.c_str());
+        DIR* proc = opendir("/proc");
+        int found = -1;
+        while (dirent* e = proc ? readdir(proc) : nullptr) {
+            int pid = std::atoi(e->d_name);
+            if (pid <= 0) continue;
+            std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
+            std::string text((std::istreambuf_iterator<char>(stat)),
+                             std::istreambuf_iterator<char>());
+            std::size_t close = text.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream fields(text.substr(close + 2));
+            std::string state;
+            int ppid = 0;
+            fields >> state >> ppid;
+            if (ppid == parent && text.find("(tav)") != std::string::npos) found = pid;
+        }
+        if (proc) closedir(proc);
+        return found;
+    }
+};
+
+TEST_F(TerminalHost, TypesEditsAndSavesAndGivesTheTerminalBack) {
+    start_editor("doc.txt");
+    keys({"F10"});
+    ASSERT_TRUE(shows(11, " 【直接】"));
+    type("Hello");
+    keys({"Enter"});
+    type("abc");
+    EXPECT_TRUE(shows(0, " Hello↵"));
+    EXPECT_TRUE(shows(1, " abc↵"));
+    EXPECT_EQ(cursor(), "4,1\n") << "the terminal cursor stands where the mark is";
+
+    // Ctrl+I as a terminal with modified-key reporting sends it, apart from
+    // Tab, which is typed; F12 stands in for Ctrl+I elsewhere.
+    raw({"1b", "5b", "32", "37", "3b", "35", "3b", "31", "30", "35", "7e"});
+    EXPECT_TRUE(shows(11, " 【テキストサイズ = 10 : 0%】"));
+    keys({"Tab"});
+    EXPECT_TRUE(shows(1, " abc     ↵"));
+    keys({"BSpace"});
+    EXPECT_TRUE(shows(1, " abc↵"));
+    keys({"F10"});
+    EXPECT_TRUE(shows(11, " 【かな】"));
+    keys({"F12"});
+    EXPECT_TRUE(shows(11, " 【テキストサイズ = 10 : 0%】"));
+
+    // Cursor keys and a line taken with Ctrl+D and put back twice with Ctrl+V.
+    keys({"Up", "Home"});
+    EXPECT_EQ(hosts_test::eventually(5000, [&] { return cursor() == "1,0\n"; }), true);
+    keys({"C-d"});
+    EXPECT_TRUE(shows(0, " abc↵"));
+    keys({"C-v", "C-v"});
+    EXPECT_TRUE(shows(1, " Hello↵"));
+    EXPECT_TRUE(shows(2, " abc↵"));
+
+    keys({"F2"});
+    EXPECT_TRUE(shows(11, " テキストを保存しますか？（y/n/Esc）"));
+    keys({"y"});
+    EXPECT_TRUE(shows(11, ""));
+    EXPECT_EQ(test::read_file(ws.work + "/doc.txt"), "Hello\r\nHello\r\nabc");
+    keys({"F3"});
+    EXPECT_EQ(exit_status(), "0\n");
+    expect_terminal_restored();
+}
+
+TEST_F(TerminalHost, ASignalFromOutsideGivesTheTerminalBack) {
+    start_editor("doc.txt");
+    keys({"F10"});
+    ASSERT_TRUE(shows(11, " 【直接】"));
+    int pid = editor_pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(exit_status(), "143\n");
+    expect_terminal_restored();
+}
+
+TEST_F(TerminalHost, ShowsKanaFromTheRealFontAndSetsAsUnicode) {
+    // The build's own FONT.14 and 8 x 8 set: romaji typed in kana mode.
+    start_editor("kana.txt", TAV_DRIVE_C, "");
+    type("nihongo");
+    keys({"Enter"});
+    EXPECT_TRUE(shows(0, " にほんご↵"));
+    keys({"F10"});
+    type("ab");
+    EXPECT_TRUE(shows(0, " にほんごab↵"));
+    EXPECT_EQ(cursor(), "11,0\n");
+    keys({"F3"});
+    EXPECT_TRUE(shows(11, " 修正テキストを保存しますか？（y/n/Esc）"));
+    keys({"n"});
+    EXPECT_EQ(exit_status(), "0\n");
+    EXPECT_FALSE(test::file_exists(ws.work + "/kana.txt"));
+}
+
+}  // namespace
