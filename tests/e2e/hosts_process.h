@@ -112,7 +112,7 @@ inline void stop(pid_t pid) {
     if (pid <= 0) return;
     kill(-pid, SIGTERM);
     kill(pid, SIGTERM);
-    if (wait_exit(pid, 3000) != -1) return;
+    if (wait_exit(pid, 3000) >= 0) return;
     kill(-pid, SIGKILL);
     kill(pid, SIGKILL);
     int status = 0;
