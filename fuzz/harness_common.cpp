@@ -1,0 +1,112 @@
+#include "harness_common.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+namespace fuzz {
+
+namespace {
+
+struct Scratch {
+    std::string root;
+    Scratch() {
+        char name[] = "/tmp/tav-fuzz-XXXXXX";
+        if (mkdtemp(name) == nullptr) std::abort();
+        root = name;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+};
+
+}  // namespace
+
+std::string scratch_dir(const std::string& name) {
+    static Scratch scratch;
+    std::string path = scratch.root + "/" + name;
+    std::error_code ignored;
+    std::filesystem::create_directories(path, ignored);
+    return path;
+}
+
+void put_file(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) std::abort();
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::string get_file(const std::string& path) {
+    std::string bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return bytes;
+    char block[4096];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
+    std::fclose(f);
+    return bytes;
+}
+
+long file_size(const std::string& path) {
+    struct stat s;
+    if (stat(path.c_str(), &s) != 0) return -1;
+    return static_cast<long>(s.st_size);
+}
+
+void make_dictionary_pair(std::vector<std::string> lines, std::string& index,
+                          std::string& dictionary) {
+    auto key_of = [](const std::string& l) {
+        const auto b0 = static_cast<std::uint8_t>(l.size() > 0 ? l[0] : 0);
+        const auto b1 = static_cast<std::uint8_t>(l.size() > 1 ? l[1] : 0);
+        return static_cast<std::uint16_t>(b0 << 8 | b1);
+    };
+    std::map<std::uint16_t, std::vector<std::string>> groups;
+    for (const std::string& l : lines) groups[key_of(l)].push_back(l);
+    index.clear();
+    dictionary.clear();
+    auto record = [&](std::uint16_t key, std::uint32_t offset) {
+        index.push_back(static_cast<char>(key & 0xFF));
+        index.push_back(static_cast<char>(key >> 8));
+        for (int i = 0; i < 4; ++i) index.push_back(static_cast<char>(offset >> (8 * i)));
+    };
+    for (auto& [key, group] : groups) {
+        std::sort(group.begin(), group.end(), [](const std::string& a, const std::string& b) {
+            return std::lexicographical_compare(
+                a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                    return static_cast<std::uint8_t>(x) < static_cast<std::uint8_t>(y);
+                });
+        });
+        record(key, static_cast<std::uint32_t>(dictionary.size()));
+        for (const std::string& l : group) dictionary += l + "\n";
+    }
+    record(0, static_cast<std::uint32_t>(dictionary.size()));
+}
+
+std::string lines_only_reordered(const std::string& before, const std::string& after) {
+    if (before.size() != after.size()) {
+        return "size changed from " + std::to_string(before.size()) + " to " +
+               std::to_string(after.size());
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= before.size(); ++i) {
+        if (i < before.size() && before[i] != '\n' && after[i] != '\n') continue;
+        if (i < before.size() && before[i] != after[i]) {
+            return "line end moved at offset " + std::to_string(i);
+        }
+        std::string a = before.substr(start, i - start), b = after.substr(start, i - start);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        if (a != b) return "the line at offset " + std::to_string(start) + " holds other bytes";
+        start = i + 1;
+    }
+    return "";
+}
+
+}  // namespace fuzz
