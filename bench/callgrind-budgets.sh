@@ -12,13 +12,13 @@ trap 'rm -rf "$out"' EXIT
 command -v valgrind >/dev/null || { echo "callgrind-budgets: valgrind is not installed" >&2; exit 1; }
 
 # case name, build, budget in instructions (the most any of its steps may
-# cost), what the budget is.
+# cost), what the budget is. Typing counts in the RAM-font build, and in the
+# disk-font build where no glyph is drawn: there each double-byte character
+# redrawn adds its seek and read (checked below by count, not by budget).
 budgets='type/middle_of_38_kanji ram 20000 typing inside a line
-type/middle_of_76_ascii ram 20000 typing inside a line
 type/middle_of_39_kanji ram 20000 typing inside a line
-type/middle_of_38_kanji disk 20000 typing inside a line
+type/middle_of_76_ascii ram 20000 typing inside a line
 type/middle_of_76_ascii disk 20000 typing inside a line
-type/middle_of_39_kanji disk 20000 typing inside a line
 redraw/11_rows_kanji1 ram 150000 full redraw of eleven rows of first-level kanji
 convert/space_group_cached ram 100000 Space conversion, group cached
 convert/space_group_cached disk 100000 Space conversion, group cached'
@@ -61,6 +61,24 @@ while read -r name variant max mean; do
     fi
     printf '%-28s %-5s %12s %12s %12s  %s\n' "$name" "$variant" "$max" "$mean" "$budget" "$verdict"
 done <"$out/measured.txt"
+
+# The whole process on the 16000-byte document: start-up, Ctrl+E, F3,
+# through the script host (information only: it includes loading the
+# shared libraries of every host).
+mkdir -p "$out/process"
+"$build/bench/tav_bench" --write-document "$out/process/DOC.TXT"
+echo 'C-e F3' >"$out/process/end.keys"
+for program in tav tav-disk; do
+    (cd "$out/process" && TAV_KEYS=end.keys TAV_HOST=script valgrind --tool=callgrind \
+        --callgrind-out-file="$out/process/$program.cg" "$(cd "$OLDPWD" && cd "$build" && pwd)/$program" \
+        DOC.TXT >/dev/null 2>"$out/process/$program.log") || {
+        echo "callgrind-budgets: $program failed under callgrind" >&2
+        exit 1
+    }
+    total=$(awk '/^summary: / { print $2 }' "$out/process/$program.cg")
+    printf '%-28s %-5s %12s %12s %12s\n' "process/start_to_end" \
+        "$([ "$program" = tav ] && echo ram || echo disk)" "$total" "$total" -
+done
 
 # File reads: a cached conversion reads JISYO.DIC never, a group change
 # once; the disk-font build reads one glyph per double-byte character drawn

@@ -5,6 +5,7 @@
 // --callgrind (under valgrind --tool=callgrind --collect-atstart=no) each
 // step's instructions are dumped under the case's name, and the file reads
 // of each step are printed for bench/callgrind-budgets.sh.
+// --write-document FILE writes the 16000-byte document and ends.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -334,6 +335,13 @@ void run_under_callgrind(const Case& c) {
 }  // namespace bench
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--write-document") == 0) {
+        // The 16000-byte document of the cases, for runs of the program.
+        const std::string text = bench::mixed_document(16000);
+        std::FILE* f = std::fopen(argv[2], "wb");
+        if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size()) return 1;
+        return std::fclose(f) == 0 ? 0 : 1;
+    }
     bench::prepare_work_directory();
     bench::make_documents();
     bench::key_script = bench::work_directory() + "/end.keys";
