@@ -41,7 +41,7 @@ for variant in ram disk; do
     done >"$dir/steps.txt"
 done
 
-printf '%-28s %-5s %12s %12s %12s  %s\n' case build "max instr" "mean instr" budget verdict
+printf '%-36s %-5s %12s %12s %12s  %s\n' case build "max instr" "mean instr" budget verdict
 for variant in ram disk; do
     sort "$out/$variant/steps.txt" | awk -v variant="$variant" '
         { if (!($1 in max) || $2 > max[$1]) max[$1] = $2; sum[$1] += $2; n[$1]++ }
@@ -59,7 +59,7 @@ while read -r name variant max mean; do
         verdict=MISSED
         status=1
     fi
-    printf '%-28s %-5s %12s %12s %12s  %s\n' "$name" "$variant" "$max" "$mean" "$budget" "$verdict"
+    printf '%-36s %-5s %12s %12s %12s  %s\n' "$name" "$variant" "$max" "$mean" "$budget" "$verdict"
 done <"$out/measured.txt"
 
 # The whole process on the 16000-byte document: start-up, Ctrl+E, F3,
@@ -76,7 +76,7 @@ for program in tav tav-disk; do
         exit 1
     }
     total=$(awk '/^summary: / { print $2 }' "$out/process/$program.cg")
-    printf '%-28s %-5s %12s %12s %12s\n' "process/start_to_end" \
+    printf '%-36s %-5s %12s %12s %12s\n' "process/start_to_end" \
         "$([ "$program" = tav ] && echo ram || echo disk)" "$total" "$total" -
 done
 
@@ -88,9 +88,9 @@ check_reads() {  # variant case expected-font expected-dictionary
     got=$(awk -v c="$2" -v f="$3" '$2 == c { print (f == "-" ? "-" : $4), $6 }' \
         "$out/$1/reads.txt" | sort -u)
     if [ "$got" = "$3 $4" ]; then
-        printf 'reads %-28s %-5s font %s dictionary %s: met\n' "$2" "$1" "$3" "$4"
+        printf 'reads %-36s %-5s font %s dictionary %s: met\n' "$2" "$1" "$3" "$4"
     else
-        printf 'reads %-28s %-5s expected font %s dictionary %s, measured %s: MISSED\n' \
+        printf 'reads %-36s %-5s expected font %s dictionary %s, measured %s: MISSED\n' \
             "$2" "$1" "$3" "$4" "$(echo $got | tr '\n' ' ')"
         status=1
     fi

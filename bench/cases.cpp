@@ -86,6 +86,7 @@ std::string kanji_lines_39;
 std::string kanji_lines_38;
 std::string ascii_lines_77;
 std::string ascii_lines_76;
+std::string ascii_lines_77_long;
 std::string screenful;
 std::string redraw_kanji1;
 std::string redraw_kanji2;
@@ -97,6 +98,8 @@ void make_documents() {
     kanji_lines_38 = write_document("K38.TXT", lines_of(Fill::kanji1, 14, 38));
     ascii_lines_77 = write_document("A77.TXT", lines_of(Fill::ascii, 14, 77));
     ascii_lines_76 = write_document("A76.TXT", lines_of(Fill::ascii, 14, 76));
+    // 202 lines of 77 letters: 15958 bytes.
+    ascii_lines_77_long = write_document("A77LONG.TXT", lines_of(Fill::ascii, 202, 77));
     screenful = write_document("SCREEN.TXT", mixed_document(14 * 72));
     // One logical line wrapped into eleven full rows of 39 glyphs (a line
     // of 39 glyphs and its CR LF would take two rows).
@@ -215,6 +218,8 @@ std::int64_t start_up() {
 const Case cases[] = {
     {"type/middle_of_39_kanji", [] { setup_typing(kanji_lines_39, 19); }, type_and_take_back},
     {"type/middle_of_77_ascii", [] { setup_typing(ascii_lines_77, 38); }, type_and_take_back},
+    {"type/middle_of_77_ascii_16000_bytes", [] { setup_typing(ascii_lines_77_long, 38); },
+     type_and_take_back},
     {"type/middle_of_38_kanji", [] { setup_typing(kanji_lines_38, 19); }, type_and_take_back},
     {"type/middle_of_76_ascii", [] { setup_typing(ascii_lines_76, 38); }, type_and_take_back},
     {"enter/middle_of_screen",
