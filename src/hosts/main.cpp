@@ -3,6 +3,13 @@
 #include "control/startup.h"
 #include "hosts/host_choice.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// In sanitizer builds: the window host's libraries keep allocations of their
+// own to the end of the process (D-Bus, which SDL starts), which the leak
+// check would report as the program's. Nothing of the editor's is listed.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
     hosts::attach_chosen_host();
     return tav::tav_main(argc, argv);

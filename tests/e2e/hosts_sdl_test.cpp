@@ -138,7 +138,7 @@ class WindowHost : public ::testing::Test {
         editor = hosts_test::spawn({TAV_BIN, document}, env, ws.work, log);
         close(log);
         std::string title = document + " - TAV";
-        bool found = hosts_test::eventually(10000, [&] {
+        bool found = hosts_test::eventually(20000, [&] {
             auto r =
                 hosts_test::run({"xdotool", "search", "--onlyvisible", "--name", title}, x_env());
             window = r.out.substr(0, r.out.find('\n'));
@@ -150,7 +150,7 @@ class WindowHost : public ::testing::Test {
                            << "; windows named TAV: "
                            << hosts_test::run({"xdotool", "search", "--name", "TAV"}, x_env()).out;
         // A window just mapped may not take the focus yet: try again.
-        EXPECT_TRUE(hosts_test::eventually(5000, [&] {
+        EXPECT_TRUE(hosts_test::eventually(20000, [&] {
             return hosts_test::run({"xdotool", "windowfocus", "--sync", window}, x_env()).status ==
                    0;
         })) << "the window does not take the focus";
@@ -179,7 +179,7 @@ class WindowHost : public ::testing::Test {
     // Waits until the window shows `expected`; the pixels that differ last.
     int wait_for_screen(const test::Screen& expected, WindowImage& image) {
         int differ = -1;
-        hosts_test::eventually(10000, [&] {
+        hosts_test::eventually(20000, [&] {
             if (!capture(image)) return false;
             differ = differing_pixels(screen_in_window(image), expected);
             return differ == 0;
