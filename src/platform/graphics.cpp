@@ -168,10 +168,14 @@ void output_text(const char* text) {
             const std::uint8_t* glyph = charset.data() + code * cell_size;
             std::uint8_t* even = video_memory.data() + row_base + (text_column - 1);
             std::uint8_t* odd = even + odd_bank_offset;
-            for (std::size_t r = 0; r < cell_size / 2; ++r) {
-                even[r * bytes_per_line] = glyph[2 * r];
-                odd[r * bytes_per_line] = glyph[2 * r + 1];
-            }
+            even[0] = glyph[0];
+            odd[0] = glyph[1];
+            even[bytes_per_line] = glyph[2];
+            odd[bytes_per_line] = glyph[3];
+            even[2 * bytes_per_line] = glyph[4];
+            odd[2 * bytes_per_line] = glyph[5];
+            even[3 * bytes_per_line] = glyph[6];
+            odd[3 * bytes_per_line] = glyph[7];
         }
         ++text_column;
     }
