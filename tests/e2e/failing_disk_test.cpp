@@ -44,6 +44,9 @@ test::Run traced(const Workspace& ws, const std::vector<std::string>& options,
                  const std::string& keys) {
     test::Run run = ws.run({}, keys);
     run.binary = strace_binary;
+    // LeakSanitizer cannot work under ptrace; the sanitizer build would
+    // end every traced run with its complaint.
+    run.env["ASAN_OPTIONS"] = "detect_leaks=0";
     run.args = {"-f", "-qq"};
     run.args.insert(run.args.end(), options.begin(), options.end());
     run.args.push_back(TAV_BIN);
