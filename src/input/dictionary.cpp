@@ -191,7 +191,9 @@ std::int32_t find_entry(const std::uint8_t* reading) {
     if (record + 1 >= index_count) return -1;
     std::int32_t s = static_cast<std::int32_t>(DictIndex[record].offset);
     std::int32_t e = static_cast<std::int32_t>(DictIndex[record + 1].offset);
-    if (e <= s) return -1;
+    // An offset of 2 GiB or more is no position in the file (it turns
+    // negative here): such a group is not searched.
+    if (s < 0 || e <= s) return -1;
     load_block(s, e);
     e = block_end;  // a group longer than the buffer is searched in what it holds
 
@@ -220,12 +222,14 @@ std::int32_t find_entry(const std::uint8_t* reading) {
             }
         }
         // A probe without a line counts as greater or equal.
+        // The halves as (mid + hi) / 2 and (lo + mid) / 2, formed without a
+        // sum that could overflow.
         if (smaller) {
             lo = mid;
-            mid = (mid + hi) / 2;
+            mid = mid + (hi - mid) / 2;
         } else {
             hi = mid;
-            mid = (lo + mid) / 2;
+            mid = lo + (mid - lo) / 2;
         }
         if (hi - lo < probe_threshold) break;
         read_pos = mid;
