@@ -132,17 +132,20 @@ void open_dictionary() {
 void load_block(std::int32_t start, std::int32_t end) {
     // An empty or reversed range reads nothing; a group longer than the
     // buffer is held in its first 26624 bytes.
-    if (end <= start) return;
+    if (start < 0 || end <= start) return;
     bool cut = end - start > block_buffer_size;
     if (cut) end = start + block_buffer_size;
     if (start == block_start && end == block_end) return;
-    std::fseek(DictFile, start, SEEK_SET);
-    // A short read leaves the rest of the buffer as it was.
-    std::size_t got = std::fread(block_buffer, 1, static_cast<std::size_t>(end - start), DictFile);
-    static_cast<void>(got);
+    // The group ends where the read did: bytes the file does not hold (an
+    // index past its end, a failed seek) are not searched, and learning
+    // never writes a line the file did not give.
+    std::size_t got = 0;
+    if (std::fseek(DictFile, start, SEEK_SET) == 0) {
+        got = std::fread(block_buffer, 1, static_cast<std::size_t>(end - start), DictFile);
+    }
     ++dictionary_reads;
     block_start = start;
-    block_end = end;
+    block_end = start + static_cast<std::int32_t>(got);
     block_cut = cut;
 }
 

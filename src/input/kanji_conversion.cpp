@@ -195,7 +195,9 @@ void write_back_line(std::int32_t n) {
         last_line_pos + n > block_end) {
         return;
     }
-    std::fseek(DictFile, last_line_pos, SEEK_SET);
+    // Written only where the line was read: a failed seek would put it at
+    // the stream's position instead.
+    if (std::fseek(DictFile, last_line_pos, SEEK_SET) != 0) return;
     // Not flushed: the bytes reach the file with the stream's buffer or at
     // the end of the process. A failed write is not noticed.
     std::size_t written = std::fwrite(block_buffer + (last_line_pos - block_start), 1,
