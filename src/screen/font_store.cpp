@@ -86,10 +86,14 @@ void load_font() {
     } else {
         std::memset(resident_glyphs, 0, resident_block_size);
     }
-    // A shorter file leaves the glyphs it does not hold blank.
+    // A shorter file leaves the glyphs it does not hold blank. A record the
+    // file holds only in part is blank too, as the disk-font build leaves
+    // it: fread may have stored the part it got.
     std::fseek(font_file, 0, SEEK_SET);
     std::size_t read = std::fread(resident_glyphs, glyph_size, resident_glyph_count, font_file);
-    (void)read;
+    if (read < static_cast<std::size_t>(resident_glyph_count)) {
+        std::memset(resident_glyphs + read * glyph_size, 0, glyph_size);
+    }
 }
 
 std::int32_t glyph_index(std::uint16_t jis_code) {
