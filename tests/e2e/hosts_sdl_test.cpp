@@ -2,11 +2,17 @@
 // back with xwd and scaled down to 640 x 200, compared pixel for pixel with
 // the screen the script host leaves for the same keys.
 #include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "hosts_process.h"
 #include "support/fixtures.h"
@@ -20,7 +26,8 @@ using hosts_test::Env;
 struct WindowImage {
     int width = 0;
     int height = 0;
-    std::vector<bool> lit;  // width x height, a pixel that is not black
+    std::vector<bool> lit;           // width x height, a pixel that is not black
+    std::vector<std::uint32_t> rgb;  // width x height, 0xRRGGBB
     bool at(int x, int y) const { return lit[static_cast<std::size_t>(y * width + x)]; }
 };
 
@@ -40,7 +47,9 @@ bool parse_xwd(const std::string& d, WindowImage& image) {
     std::uint32_t bits_per_pixel = be32(d, 44);
     std::uint32_t bytes_per_line = be32(d, 48);
     std::uint32_t byte_order = be32(d, 28);  // 0: least significant byte first
-    std::uint32_t colour_masks = be32(d, 60) | be32(d, 64) | be32(d, 68);
+    const std::uint32_t masks[3] = {be32(d, 60), be32(d, 64), be32(d, 68)};
+    std::uint32_t colour_masks = masks[0] | masks[1] | masks[2];
+    if (masks[0] == 0 || masks[1] == 0 || masks[2] == 0) return false;
     std::uint32_t colours = be32(d, 76);
     std::size_t start = header_size + colours * 12;
     if (bits_per_pixel != 32 || d.size() < start + std::size_t{bytes_per_line} * height)
@@ -48,15 +57,53 @@ bool parse_xwd(const std::string& d, WindowImage& image) {
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
     image.lit.assign(std::size_t{width} * height, false);
+    image.rgb.assign(std::size_t{width} * height, 0);
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             std::size_t at = start + std::size_t{y} * bytes_per_line + x * 4;
             std::uint32_t pixel = be32(d, at);
             if (byte_order == 0) pixel = __builtin_bswap32(pixel);
             image.lit[std::size_t{y} * width + x] = (pixel & colour_masks) != 0;
+            std::uint32_t rgb = 0;
+            for (std::uint32_t mask : masks) {
+                std::uint32_t value = (pixel & mask) >> __builtin_ctz(mask);
+                std::uint32_t top = mask >> __builtin_ctz(mask);
+                rgb = rgb << 8 | value * 255 / top;
+            }
+            image.rgb[std::size_t{y} * width + x] = rgb;
         }
     }
     return true;
+}
+
+// The window as an 8-bit RGB PNG.
+bool write_png(const WindowImage& image, const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_byte> line(static_cast<std::size_t>(image.width) * 3);
+    bool ok = false;
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                     static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                std::uint32_t c = image.rgb[static_cast<std::size_t>(y * image.width + x)];
+                line[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(c >> 16);
+                line[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(c >> 8);
+                line[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(c);
+            }
+            png_write_row(png, line.data());
+        }
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return std::fclose(f) == 0 && ok;
 }
 
 struct Picture {
@@ -103,6 +150,10 @@ class WindowHost : public ::testing::Test {
     pid_t editor = -1;
     std::string display;
     std::string window;
+    // Drive C: and the 8 x 8 set of the editor and of the script host's
+    // runs; an empty charset is the built-in one.
+    std::string drive_c = ws.drive_c;
+    std::string charset = ws.charset;
 
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
@@ -129,11 +180,23 @@ class WindowHost : public ::testing::Test {
 
     Env x_env() const { return {{"DISPLAY", display}}; }
 
+    // A script host run of `keys` with the same data files as the window.
+    test::Run script(const std::string& document, const std::string& keys) const {
+        test::Run r = ws.run({document}, keys);
+        r.env["TAV_DRIVE_C"] = drive_c;
+        if (charset.empty()) {
+            r.env.erase("TAV_CHARSET");
+        } else {
+            r.env["TAV_CHARSET"] = charset;
+        }
+        return r;
+    }
+
     void start_editor(const std::string& document) {
         Env env = x_env();
         env["TAV_HOST"] = "sdl";
-        env["TAV_DRIVE_C"] = ws.drive_c;
-        env["TAV_CHARSET"] = ws.charset;
+        env["TAV_DRIVE_C"] = drive_c;
+        env["TAV_CHARSET"] = charset;  // an empty value removes it
         int log = open(ws.dir.file("editor.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         editor = hosts_test::spawn({TAV_BIN, document}, env, ws.work, log);
         close(log);
@@ -156,7 +219,7 @@ class WindowHost : public ::testing::Test {
         })) << "the window does not take the focus";
         // Keys go in once the editor shows its start screen and the window
         // has settled into the focus (SDL takes the focus a little later).
-        test::RunResult start = test::run_tav(ws.run({document}, ""));
+        test::RunResult start = test::run_tav(script(document, ""));
         ASSERT_EQ(start.status, 2) << start.err;
         WindowImage image;
         ASSERT_EQ(wait_for_screen(test::read_screen(ws.screen_file()), image), 0)
@@ -250,6 +313,66 @@ TEST_F(WindowHost, CtrlKeysAndShiftTabReachTheEditor) {
     EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
     editor = -1;
     EXPECT_FALSE(test::file_exists(ws.work + "/keys.txt"));
+}
+
+TEST_F(WindowHost, ShowsTheGuideWithKanaBeingComposedAndSavesAScreenshot) {
+    // The build's font, dictionary and 8 x 8 set, on a copy of its drive C:
+    // so that nothing here can change the build's own files.
+    drive_c = ws.dir.file("build_c");
+    charset = "";
+    ASSERT_EQ(hosts_test::run({"cp", "-R", TAV_DRIVE_C, drive_c}, {}).status, 0);
+    std::string guide = test::read_file(TAV_SOURCE_DIR "/samples/GUIDE.TXT");
+    test::write_file(ws.work + "/GUIDE.TXT", guide);
+
+    test::RunResult start = test::run_tav(script("GUIDE.TXT", ""));
+    ASSERT_EQ(start.status, 2) << start.err;
+    test::Screen start_screen = test::read_screen(ws.screen_file());
+    test::RunResult composed = test::run_tav(script("GUIDE.TXT", "\"nihongo\""));
+    ASSERT_EQ(composed.status, 2) << composed.err;
+    test::Screen expected = test::read_screen(ws.screen_file());
+    test::RunResult abandoned = test::run_tav(script("GUIDE.TXT", "\"nihongo\" Esc"));
+    ASSERT_EQ(abandoned.status, 2) << abandoned.err;
+    test::Screen after_esc = test::read_screen(ws.screen_file());
+    // The composition changes the status row and nothing above it.
+    const int status_y = test::row_y(11);
+    EXPECT_TRUE(std::equal(start_screen.bits.begin(), start_screen.bits.begin() + status_y * 80,
+                           expected.bits.begin()));
+    EXPECT_FALSE(std::equal(start_screen.bits.begin() + status_y * 80, start_screen.bits.end(),
+                            expected.bits.begin() + status_y * 80));
+    EXPECT_FALSE(test::area_blank(expected, 0, 0, 639, status_y - 1)) << "no text shown";
+    EXPECT_FALSE(test::area_blank(expected, 0, status_y, 639, 199)) << "no composition shown";
+    EXPECT_TRUE(std::equal(start_screen.bits.begin(), start_screen.bits.begin() + status_y * 80,
+                           after_esc.bits.begin()));
+    EXPECT_TRUE(test::area_blank(after_esc, 0, status_y, 639, 199)) << "Esc leaves the status row";
+
+    ASSERT_NO_FATAL_FAILURE(start_editor("GUIDE.TXT"));
+    xdotool({"type", "--delay", "30", "nihongo"});
+    WindowImage image;
+    EXPECT_EQ(wait_for_screen(expected, image), 0) << "pixels that differ from the script host's";
+    ASSERT_EQ(image.width, 1280);
+    ASSERT_EQ(image.height, 960);
+    // The picture fills the 4:3 window in two colours: white text on black.
+    int white = 0;
+    for (std::uint32_t c : image.rgb) {
+        ASSERT_TRUE(c == 0x000000 || c == 0xFFFFFF) << std::hex << c;
+        white += c == 0xFFFFFF;
+    }
+    EXPECT_GT(white, 1280 * 960 / 50) << "the window is nearly blank";
+
+    if (const char* dir = std::getenv("TAV_SCREENSHOT_DIR")) {
+        mkdir(dir, 0755);
+        std::string path = std::string(dir) + "/window.png";
+        EXPECT_TRUE(write_png(image, path)) << path;
+    }
+
+    // Esc abandons the composition, and F3 ends the program on the text as
+    // it was: nothing is written.
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(wait_for_screen(after_esc, image), 0) << "after Esc";
+    xdotool({"key", "F3"});
+    EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
+    editor = -1;
+    EXPECT_EQ(test::read_file(ws.work + "/GUIDE.TXT"), guide);
 }
 
 }  // namespace
