@@ -5,7 +5,9 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -219,6 +221,41 @@ TEST_F(TerminalHost, ShowsKanaFromTheRealFontAndSetsAsUnicode) {
     keys({"n"});
     EXPECT_EQ(exit_status(), "0\n");
     EXPECT_FALSE(test::file_exists(ws.work + "/kana.txt"));
+}
+
+TEST_F(TerminalHost, ShowsTheGuideWithKanaBeingComposedAndSavesTheCapture) {
+    // The build's font, dictionary and 8 x 8 set, on a copy of its drive C:
+    // so that nothing here can change the build's own files.
+    std::string drive_c = ws.dir.file("build_c");
+    ASSERT_EQ(hosts_test::run({"cp", "-R", TAV_DRIVE_C, drive_c}, {}).status, 0);
+    std::string guide = test::read_file(TAV_SOURCE_DIR "/samples/GUIDE.TXT");
+    test::write_file(ws.work + "/GUIDE.TXT", guide);
+    start_editor("GUIDE.TXT", drive_c, "");
+    ASSERT_TRUE(shows(11, " 【GUIDE.TXT】を開きました"));
+    type("nihongo");
+    EXPECT_TRUE(shows(11, " にほんご＿"));
+    // A full-width space is a blank cell, two spaces here; ― is one column
+    // wide in a terminal, and a space fills the second half of its cell.
+    std::vector<std::string> lines = pane();
+    EXPECT_EQ(lines[0], " ＴＡＶ  日本語テキストエディタ  ―   はじめに↵");
+    EXPECT_EQ(lines[1], " TAV - a Japanese text editor - first steps↵");
+    EXPECT_EQ(lines[3], " この文書はＴＡＶの使い方の案内です。自由に書き換えてください。↵");
+
+    if (const char* dir = std::getenv("TAV_SCREENSHOT_DIR")) {
+        mkdir(dir, 0755);
+        std::string path = std::string(dir) + "/terminal.txt";
+        std::string capture;
+        for (const std::string& line : lines) capture += line + "\n";
+        test::write_file(path, capture);  // throws when it cannot
+    }
+
+    // Esc abandons the composition, and F3 ends the program on the text as
+    // it was: nothing is written.
+    keys({"Escape"});
+    EXPECT_TRUE(shows(11, ""));
+    keys({"F3"});
+    EXPECT_EQ(exit_status(), "0\n");
+    EXPECT_EQ(test::read_file(ws.work + "/GUIDE.TXT"), guide);
 }
 
 }  // namespace
