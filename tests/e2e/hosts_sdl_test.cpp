@@ -359,7 +359,9 @@ TEST_F(WindowHost, ShowsTheGuideWithKanaBeingComposedAndSavesAScreenshot) {
     }
     EXPECT_GT(white, 1280 * 960 / 50) << "the window is nearly blank";
 
-    if (const char* dir = std::getenv("TAV_SCREENSHOT_DIR")) {
+    // Only a screen that passed the checks above is kept.
+    const char* dir = std::getenv("TAV_SCREENSHOT_DIR");
+    if (dir != nullptr && !HasFailure()) {
         mkdir(dir, 0755);
         std::string path = std::string(dir) + "/window.png";
         EXPECT_TRUE(write_png(image, path)) << path;

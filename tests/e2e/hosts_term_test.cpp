@@ -241,7 +241,9 @@ TEST_F(TerminalHost, ShowsTheGuideWithKanaBeingComposedAndSavesTheCapture) {
     EXPECT_EQ(lines[1], " TAV - a Japanese text editor - first steps↵");
     EXPECT_EQ(lines[3], " この文書はＴＡＶの使い方の案内です。自由に書き換えてください。↵");
 
-    if (const char* dir = std::getenv("TAV_SCREENSHOT_DIR")) {
+    // Only a screen that passed the checks above is kept.
+    const char* dir = std::getenv("TAV_SCREENSHOT_DIR");
+    if (dir != nullptr && !HasFailure()) {
         mkdir(dir, 0755);
         std::string path = std::string(dir) + "/terminal.txt";
         std::string capture;

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Makes the README's pictures of the two interactive hosts from their tests:
+# docs/screenshots/window.png (the window under Xvfb, as xwd read it) and
+# docs/screenshots/terminal.txt (the terminal as tmux's capture-pane shows it),
+# both of the sample guide with kana being composed.
+#   tools/make-screenshots.sh [BUILD_DIR]    (default: build)
+# The build directory is configured when it has no CMakeCache.txt and brought
+# up to date. The old pictures stay when either test fails or is skipped.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-build}
+case $build in /*) ;; *) build=$repo/$build ;; esac
+out=$repo/docs/screenshots
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" -j "$(nproc)" --target tav tav-disk hosts_sdl_test hosts_term_test
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+TAV_SCREENSHOT_DIR=$scratch "$build/tests/hosts_sdl_test" \
+  --gtest_filter='WindowHost.ShowsTheGuideWithKanaBeingComposedAndSavesAScreenshot'
+TAV_SCREENSHOT_DIR=$scratch "$build/tests/hosts_term_test" \
+  --gtest_filter='TerminalHost.ShowsTheGuideWithKanaBeingComposedAndSavesTheCapture'
+for f in window.png terminal.txt; do
+  if [ ! -s "$scratch/$f" ]; then
+    echo "make-screenshots: no $f (was the test skipped? it needs Xvfb, xdotool, xwd and tmux)" >&2
+    exit 1
+  fi
+done
+mkdir -p "$out"
+cp "$scratch/window.png" "$scratch/terminal.txt" "$out/"
+echo "wrote $out/window.png and $out/terminal.txt"
