@@ -1,12 +1,14 @@
 # The two commands of the README, and a few for development.
 #   make run    builds and opens the sample document
 #   make test   installs what is missing, builds, runs every test (also under
-#               AddressSanitizer and UndefinedBehaviorSanitizer)
+#               AddressSanitizer and UndefinedBehaviorSanitizer), then runs
+#               each fuzz target for FUZZ_SECONDS
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps build check sanitize test run bench clean
+.PHONY: deps build check sanitize fuzz test run bench clean
 
 deps:
 	@tools/install-deps.sh
@@ -25,7 +27,10 @@ sanitize: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: check sanitize
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-all.sh
+
+test: check sanitize fuzz
 
 run: build
 	tools/run-sample.sh $(BUILD)
