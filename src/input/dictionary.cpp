@@ -45,6 +45,9 @@ constexpr std::uint8_t line_feed = 0x0A;
 constexpr std::uint8_t slash = 0x2F;
 constexpr std::int32_t probe_threshold = 512;  // bytes below which the search scans
 
+// JISYO.DIC's stream buffer, for the life of the process.
+std::array<char, BUFSIZ> dictionary_stream_buffer{};
+
 static_assert(sizeof(std::uint16_t) + sizeof(std::uint32_t) == index_record_size);
 static_assert(block_buffer_size == 0x6800);
 
@@ -117,6 +120,10 @@ void open_dictionary() {
 
     DictFile = open_first(dictionary_path.data(), "c:\\dic\\jisyo.dic", "rb+");
     if (DictFile == nullptr) fail_start("ERROR --- cannot open JISYO.DIC !!");
+    // Without a buffer of its own the stream would take one from the heap
+    // at its first read, in the middle of the first conversion.
+    std::setvbuf(DictFile, dictionary_stream_buffer.data(), _IOFBF,
+                 dictionary_stream_buffer.size());
 
     // The buffer is taken once for the life of the process.
     if (block_buffer == nullptr) {
