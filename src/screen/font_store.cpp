@@ -96,17 +96,43 @@ void load_font() {
     }
 }
 
+namespace {
+
+// The range walk of glyph_index for a code on the 94 x 94 grid, done once
+// when the program is built: every cell's glyph number, unassigned cells
+// included (they number as the walk numbers them).
+constexpr int grid_side = 94;  // rows and cells of JIS X 0208
+using GlyphGrid = std::array<std::int16_t, grid_side * grid_side>;
+constexpr GlyphGrid make_glyph_grid() {
+    GlyphGrid grid{};
+    std::size_t r = 0;
+    for (int h = 0x21; h <= 0x7E; ++h) {
+        for (int l = 0x21; l <= 0x7E; ++l) {
+            const int code = h << 8 | l;
+            while (r + 1 < glyph_ranges.size() && glyph_ranges[r + 1].first_code <= code) ++r;
+            const int h0 = glyph_ranges[r].first_code >> 8;
+            const int l0 = glyph_ranges[r].first_code & 0xFF;
+            grid[(h - 0x21) * grid_side + (l - 0x21)] =
+                static_cast<std::int16_t>(glyph_ranges[r].first_glyph + (h - h0) * 94 + (l - l0));
+        }
+    }
+    return grid;
+}
+constexpr GlyphGrid glyph_grid = make_glyph_grid();
+
+}  // namespace
+
 std::int32_t glyph_index(std::uint16_t jis_code) {
     const std::int32_t h = jis_code >> 8;
     const std::int32_t l = jis_code & 0xFF;
     if (l < 0x21 || l > 0x7E) return no_glyph;
     // Below the first cell of row 1 there is nothing to number.
     if (jis_code < glyph_ranges[0].first_code) return no_glyph;
-    std::size_t r = 0;
-    while (r + 1 < glyph_ranges.size() && glyph_ranges[r + 1].first_code <= jis_code) ++r;
-    const std::int32_t h0 = glyph_ranges[r].first_code >> 8;
-    const std::int32_t l0 = glyph_ranges[r].first_code & 0xFF;
-    return glyph_ranges[r].first_glyph + (h - h0) * 94 + (l - l0);
+    // Codes of JIS X 0208's grid come from the table; higher rows (which
+    // Shift-JIS lead bytes up to 0xFC reach) continue the last range.
+    if (h <= 0x7E) return glyph_grid[(h - 0x21) * grid_side + (l - 0x21)];
+    const GlyphRange& last = glyph_ranges.back();
+    return last.first_glyph + (h - (last.first_code >> 8)) * 94 + (l - (last.first_code & 0xFF));
 }
 
 void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y) {
