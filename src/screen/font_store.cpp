@@ -151,6 +151,19 @@ void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y) {
 void blit_glyph(std::uint16_t offset) {
     // Even glyph lines go to the even bank, odd ones to the odd bank, two
     // bytes each; nothing lands outside video memory.
+    constexpr std::size_t last_line = pc::odd_bank_offset + pc::bytes_per_line * 6;
+    if (offset + last_line + 1 < pc::video_memory_size) {
+        // The whole glyph lies inside: no check per line.
+        std::uint8_t* even = pc::video_memory.data() + offset;
+        std::uint8_t* odd = even + pc::odd_bank_offset;
+        for (std::size_t i = 0; i < 7; ++i) {
+            even[pc::bytes_per_line * i] = glyph_buffer[4 * i];
+            even[pc::bytes_per_line * i + 1] = glyph_buffer[4 * i + 1];
+            odd[pc::bytes_per_line * i] = glyph_buffer[4 * i + 2];
+            odd[pc::bytes_per_line * i + 1] = glyph_buffer[4 * i + 3];
+        }
+        return;
+    }
     for (std::size_t i = 0; i < 7; ++i) {
         const std::size_t even = offset + pc::bytes_per_line * i;
         const std::size_t odd = pc::odd_bank_offset + even;
