@@ -56,33 +56,75 @@ bool pairs_at(std::uint16_t offset) {
     return offset + 3 < text_length && is_lead_byte(TextBuffer[offset]);
 }
 
+namespace {
+
+// What lay_out_line does with a byte, by its value. A lead byte too close
+// to the end marker (see pairs_at) is a half-width character all the same.
+enum ByteKind : std::uint8_t { half_width_byte, lead_byte, cr_byte, tab_byte };
+constexpr std::array<ByteKind, 256> make_byte_kinds() {
+    std::array<ByteKind, 256> kinds{};
+    for (int b = 0; b < 256; ++b) {
+        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) kinds[b] = lead_byte;
+    }
+    kinds[cr] = cr_byte;
+    kinds[tab] = tab_byte;
+    return kinds;
+}
+constexpr std::array<ByteKind, 256> byte_kinds = make_byte_kinds();
+
+}  // namespace
+
 LaidOutLine lay_out_line(std::uint16_t start) {
+    // The walk runs for every character of every line laid out (an edit
+    // lays out the thirteen lines around the screen again), so runs of
+    // half-width and of double-byte characters go through tight loops,
+    // with the buffer and its length held in locals.
+    const std::uint8_t* const text = TextBuffer;
+    const int length = text_length;
+    const int pair_limit = length - 3;  // pairs_at: a lead byte pairs below this offset
     int x = left_x;
-    std::uint16_t p = start;
-    std::uint8_t chars = 0;
-    while (x < right_x && p < text_length) {
-        std::uint8_t b = TextBuffer[p];
-        if (pairs_at(p)) {
-            x += full_width_advance;
-            if (x > right_x) break;
-            p = static_cast<std::uint16_t>(p + 2);
-        } else if (b == cr) {
+    int p = start;
+    int chars = 0;
+    while (x < right_x && p < length) {
+        const ByteKind kind = byte_kinds[text[p]];
+        if (kind == half_width_byte || (kind == lead_byte && p >= pair_limit)) {
+            // Every half-width character of the run that still fits: one
+            // fits while it starts at x <= 616.
+            const int fit = (right_x - half_width_advance - x) / half_width_advance;
+            if (fit == 0) break;
+            const int end = p + fit < length ? p + fit : length;
+            int q = p + 1;
+            while (q < end && byte_kinds[text[q]] == half_width_byte) ++q;
+            chars += q - p;
+            x += (q - p) * half_width_advance;
+            p = q;
+        } else if (kind == lead_byte) {
+            // Every double-byte character of the run that still fits: one
+            // fits while it ends at x <= 632.
+            const int fit = (right_x - x) / full_width_advance;
+            if (fit == 0) break;
+            int n = 1;
+            int q = p + 2;
+            while (n < fit && q < pair_limit && byte_kinds[text[q]] == lead_byte) {
+                q += 2;
+                ++n;
+            }
+            chars += n;
+            x += n * full_width_advance;
+            p = q;
+        } else if (kind == cr_byte) {
             ++chars;
             ++p;
-            if (p < text_length && TextBuffer[p] == lf) ++p;
+            if (p < length && text[p] == lf) ++p;
             break;
-        } else if (b == tab) {
+        } else {
             x = ((x - left_x) & ~(tab_stop_width - 1)) + left_x + tab_stop_width;
             if (x >= last_tab_x) break;
             ++p;
-        } else {
-            x += half_width_advance;
-            if (x >= right_x) break;
-            ++p;
+            ++chars;
         }
-        ++chars;
     }
-    return {p, chars};
+    return {static_cast<std::uint16_t>(p), static_cast<std::uint8_t>(chars)};
 }
 
 void update_layout(std::int16_t through_line) {
