@@ -115,6 +115,7 @@ struct Case {
     const char* name;
     void (*setup)();
     std::int64_t (*step)();  // nanoseconds of the measured part
+    bool restarts = false;   // each step starts the editor anew (counters from zero)
 };
 
 // Typing in the middle of a line on row 4 in direct input. (A line of 39
@@ -259,7 +260,7 @@ const Case cases[] = {
      },
      convert_cached},
     {"convert/space_group_change", [] { start(screenful); }, convert_after_group_change},
-    {"startup/to_first_screen", [] {}, start_up},
+    {"startup/to_first_screen", [] {}, start_up, true},
 };
 
 // ---- the whole process ---------------------------------------------------------------------
@@ -304,11 +305,9 @@ void run_with_google_benchmark(const Case& c, benchmark::State& state) {
         const std::uint32_t font_before = tav::font_file_reads;
         const std::uint32_t dictionary_before = tav::dictionary_reads;
         const std::int64_t ns = c.step();
-        // Start-up resets the counters: count from zero then.
-        font_reads +=
-            tav::font_file_reads - (tav::font_file_reads >= font_before ? font_before : 0);
-        dictionary_reads += tav::dictionary_reads -
-                            (tav::dictionary_reads >= dictionary_before ? dictionary_before : 0);
+        // Start-up resets the counters: they count from zero then.
+        font_reads += tav::font_file_reads - (c.restarts ? 0 : font_before);
+        dictionary_reads += tav::dictionary_reads - (c.restarts ? 0 : dictionary_before);
         state.SetIterationTime(static_cast<double>(ns) * 1e-9);
     }
     state.counters["font_reads"] =
@@ -328,10 +327,9 @@ void run_under_callgrind(const Case& c) {
         const std::uint32_t dictionary_before = tav::dictionary_reads;
         c.step();
         CALLGRIND_DUMP_STATS_AT(c.name);
-        const bool restarted = tav::font_file_reads < font_before;
         std::printf("reads %s font %u dictionary %u\n", c.name,
-                    tav::font_file_reads - (restarted ? 0 : font_before),
-                    tav::dictionary_reads - (restarted ? 0 : dictionary_before));
+                    tav::font_file_reads - (c.restarts ? 0 : font_before),
+                    tav::dictionary_reads - (c.restarts ? 0 : dictionary_before));
     }
 }
 
