@@ -4,7 +4,9 @@
 // window is drawn whenever the system waits for a key; between keys the
 // host sleeps in SDL_WaitEvent. Keys are translated by position on a US
 // keyboard (sdl_keys). Closing the window is F3, so the system asks before
-// unsaved text is lost.
+// unsaved text is lost; two Escs go before it, since the composition and the
+// conversion take no command keys: they end those first (the key loop
+// ignores an Esc).
 #include "hosts/sdl_host.h"
 
 #include <SDL2/SDL.h>
@@ -30,6 +32,7 @@ constexpr int start_height = 960;
 constexpr std::uint32_t foreground = 0xFFFFFFFF;  // ARGB
 constexpr std::uint32_t background = 0xFF000000;
 constexpr pc::Key f3_key = {0, 0x3D};
+constexpr pc::Key escape_key = {27, 0x01};
 
 struct SdlHost {
     SDL_Window* window = nullptr;
@@ -143,13 +146,21 @@ void toggle_full_screen() {
 
 // ---- events --------------------------------------------------------------------------
 
+// The user closes the window: leave a conversion and a composition, which
+// would swallow F3, then ask to quit.
+bool push_quit() {
+    pc::push_key(escape_key);
+    pc::push_key(escape_key);
+    return pc::push_key(f3_key);
+}
+
 // Handles one event; true when it put a key into the type-ahead buffer.
 bool handle_event(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            return pc::push_key(f3_key);
+            return push_quit();
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return pc::push_key(f3_key);
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return push_quit();
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 present();

@@ -378,3 +378,45 @@ TEST_F(WindowHost, ShowsTheGuideWithKanaBeingComposedAndSavesAScreenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closing the window reaches the editor as a quit event, as SIGTERM does;
+// it must ask about unsaved text even in the middle of a composition or a
+// conversion, which take no command keys themselves.
+TEST_F(WindowHost, QuittingWhileComposingStillAsksAboutUnsavedText) {
+    test::write_file(ws.work + "/doc.txt", "old");
+    // The prompt's screen through the script host: edited text, the kana
+    // composition and its conversion left, the quit question shown.
+    test::RunResult script =
+        test::run_tav(ws.run({"doc.txt"}, "F10 \"x\" F10 \"kaita\" Space Esc Esc F3"));
+    ASSERT_EQ(script.status, 2) << script.err;
+    test::Screen expected = test::read_screen(ws.screen_file());
+
+    ASSERT_NO_FATAL_FAILURE(start_editor("doc.txt"));
+    xdotool({"key", "F10"});
+    xdotool({"type", "--delay", "30", "x"});
+    xdotool({"key", "F10"});
+    xdotool({"type", "--delay", "30", "kaita"});
+    xdotool({"key", "space"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(kill(editor, SIGTERM), 0);
+    WindowImage image;
+    EXPECT_EQ(wait_for_screen(expected, image), 0) << "the quit question";
+    xdotool({"key", "n"});
+    EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
+    editor = -1;
+    EXPECT_EQ(test::read_file(ws.work + "/doc.txt"), "old");
+}
+
+TEST_F(WindowHost, QuittingWhileComposingUnchangedTextEnds) {
+    ASSERT_NO_FATAL_FAILURE(start_editor("new.txt"));
+    xdotool({"type", "--delay", "30", "nihon"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(kill(editor, SIGTERM), 0);
+    EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
+    editor = -1;
+    EXPECT_FALSE(test::file_exists(ws.work + "/new.txt"));
+}
+
+}  // namespace
