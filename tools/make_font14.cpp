@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "screen/glyph_ranges.h"
+
 namespace {
 
 constexpr int glyph_size = 28;   // bytes per record
@@ -29,33 +31,7 @@ constexpr int glyph_lines = 14;  // pixel lines per record
 constexpr int glyph_count = 6879;
 static_assert(glyph_count * glyph_size == 192612);
 
-struct GlyphRange {
-    std::uint16_t first_code;
-    int first_glyph;
-};
-
-// The font file's glyph order; each range runs up to the next one's first
-// glyph, 94 cells a row. The last runs to 0x7426, the last second-level kanji.
-constexpr std::array<GlyphRange, 18> glyph_ranges = {{
-    {0x2121, 0},
-    {0x223A, 108},
-    {0x224A, 116},
-    {0x225C, 123},
-    {0x2272, 138},
-    {0x227E, 146},
-    {0x2330, 147},
-    {0x2341, 157},
-    {0x2361, 183},
-    {0x2421, 209},
-    {0x2521, 292},
-    {0x2621, 378},
-    {0x2641, 402},
-    {0x2721, 426},
-    {0x2751, 459},
-    {0x2821, 492},
-    {0x3021, 524},
-    {0x5021, 3489},
-}};
+using tav::glyph_ranges;
 
 // Range 16, the box-drawing pieces of row 8.
 constexpr int first_box_glyph = 492;

@@ -11,39 +11,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "screen/glyph_ranges.h"
+
 namespace hosts {
 
 namespace {
 
 // ---- the font and the 8 x 8 set -------------------------------------------------
-
-struct GlyphRange {
-    std::uint16_t first_code;  // JIS X 0208
-    std::int32_t first_glyph;
-};
-
-// The font file's order: JIS X 0208 row by row with the unassigned cells
-// left out, in these runs of consecutive codes.
-constexpr std::array<GlyphRange, 18> font_ranges = {{
-    {0x2121, 0},
-    {0x223A, 108},
-    {0x224A, 116},
-    {0x225C, 123},
-    {0x2272, 138},
-    {0x227E, 146},
-    {0x2330, 147},
-    {0x2341, 157},
-    {0x2361, 183},
-    {0x2421, 209},
-    {0x2521, 292},
-    {0x2621, 378},
-    {0x2641, 402},
-    {0x2721, 426},
-    {0x2751, 459},
-    {0x2821, 492},
-    {0x3021, 524},
-    {0x5021, 3489},
-}};
 
 using GlyphBytes = std::array<std::uint8_t, font_record_size>;
 
@@ -285,8 +259,8 @@ int reader_glyph_count() {
 
 std::uint16_t jis_of_glyph(std::int32_t n) {
     if (n < 0) return 0;
-    const GlyphRange* range = &font_ranges[0];
-    for (const GlyphRange& r : font_ranges) {
+    const tav::GlyphRange* range = &tav::glyph_ranges[0];
+    for (const tav::GlyphRange& r : tav::glyph_ranges) {
         if (r.first_glyph <= n) range = &r;
     }
     int index = (range->first_code & 0xFF) - 0x21 + (n - range->first_glyph);

@@ -25,29 +25,6 @@ constexpr std::int32_t resident_block_size = resident_glyph_count * glyph_size; 
 static_assert(resident_block_size == 97692, "3489 resident glyphs of 28 bytes");
 static_assert(glyph_size == 28, "14 lines of 16 pixels");
 
-// Glyph numbers: JIS X 0208 in code order without its unassigned cells,
-// cut into ranges of consecutive cells (94 a row).
-const std::array<GlyphRange, 18> glyph_ranges{{
-    {0x2121, 0},
-    {0x223A, 108},
-    {0x224A, 116},
-    {0x225C, 123},
-    {0x2272, 138},
-    {0x227E, 146},
-    {0x2330, 147},
-    {0x2341, 157},
-    {0x2361, 183},
-    {0x2421, 209},
-    {0x2521, 292},
-    {0x2621, 378},
-    {0x2641, 402},
-    {0x2721, 426},
-    {0x2751, 459},
-    {0x2821, 492},
-    {0x3021, 524},
-    {0x5021, 3489},
-}};
-
 std::FILE* font_file = nullptr;               // FONT.14, open for binary reading
 std::uint8_t* resident_glyphs = nullptr;      // RAM-font build: glyphs 0..3488, 97692 bytes
 std::array<std::uint8_t, 28> glyph_buffer{};  // the glyph being drawn

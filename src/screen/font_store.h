@@ -9,17 +9,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "screen/glyph_ranges.h"
+
 namespace tav {
 
 constexpr std::int32_t glyph_size = 28;              // bytes per record
 constexpr std::int32_t resident_glyph_count = 3489;  // RAM-font build
 constexpr std::int32_t no_glyph = -1;
-
-struct GlyphRange {
-    std::uint16_t first_code;  // JIS X 0208
-    std::int32_t first_glyph;
-};
-extern const std::array<GlyphRange, 18> glyph_ranges;
 
 extern std::FILE* font_file;
 extern std::uint8_t* resident_glyphs;  // RAM-font build: 97692 bytes; nullptr otherwise

@@ -168,7 +168,9 @@ TEST_F(RowDrawing, CharactersReachingPastTheLastColumnAreLeftOut) {
         const test::Screen s = test::screen_from_video_memory();
         for (int y = 0; y < 200; ++y) {
             ASSERT_TRUE(s.pixel(0, y) && s.pixel(7, y)) << c.name << ' ' << y;
-            if (y < 4 || y >= 20) ASSERT_TRUE(s.pixel(639, y)) << c.name << ' ' << y;
+            if (y < 4 || y >= 20) {
+                ASSERT_TRUE(s.pixel(639, y)) << c.name << ' ' << y;
+            }
         }
         for (int y = 20; y < 200; ++y) ASSERT_TRUE(s.pixel(300, y)) << c.name << ' ' << y;
         const bool glyph = c.name == std::string("glyph_at_624");
