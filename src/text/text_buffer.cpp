@@ -45,17 +45,6 @@ constexpr int last_tab_x = left_x + text_width - full_width_advance;  // 616: a 
 
 }  // namespace
 
-bool is_lead_byte(std::uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-// The end marker's CR stands at text_length - 2, so a lead byte at
-// text_length - 3 would take it as its trail byte; such a lead byte is a
-// half-width character instead, and the end marker stays a line end.
-bool pairs_at(std::uint16_t offset) {
-    return offset + 3 < text_length && is_lead_byte(TextBuffer[offset]);
-}
-
 namespace {
 
 // What lay_out_line does with a byte, by its value. A lead byte too close

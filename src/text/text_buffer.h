@@ -34,12 +34,18 @@ extern std::uint16_t cursor_offset;  // byte offset of the character at the curs
 extern std::int16_t cursor_x;        // pixels from the text area's left edge
 extern std::int16_t cursor_y;        // pixels from the top of the text rows
 
-bool is_lead_byte(std::uint8_t b);
+inline bool is_lead_byte(std::uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 // True when the byte at `offset` opens a double-byte character of the text:
 // a lead byte whose pair does not take the end marker's CR. A lead byte
 // directly before the end marker is a half-width character. Every walk
-// over TextBuffer uses this.
-bool pairs_at(std::uint16_t offset);
+// over TextBuffer uses this. (The end marker's CR stands at text_length - 2,
+// so a lead byte at text_length - 3 would take it as its trail byte.) Both
+// are inline: the row drawing and the cursor walks call them per character.
+inline bool pairs_at(std::uint16_t offset) {
+    return offset + 3 < text_length && is_lead_byte(TextBuffer[offset]);
+}
 
 struct LaidOutLine {
     std::uint16_t next_start;  // offset at which the next display line begins
