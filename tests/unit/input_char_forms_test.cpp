@@ -9,23 +9,12 @@
 #include <string>
 
 #include "input/char_forms.h"
+#include "support/input_session.h"
 
 namespace {
 
-std::string sjis(const std::string& utf8) {
-    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    std::string in = utf8;
-    std::string out(in.size() * 2 + 4, '\0');
-    char* ip = in.data();
-    char* op = out.data();
-    std::size_t il = in.size();
-    std::size_t ol = out.size();
-    EXPECT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<std::size_t>(-1)) << utf8;
-    iconv_close(cd);
-    out.resize(out.size() - ol);
-    return out;
-}
+using test::hex;
+using test::sjis;
 
 std::uint16_t sjis_code(const std::string& utf8) {
     std::string s = sjis(utf8);
@@ -42,16 +31,6 @@ std::string utf8_of(char32_t cp) {
     r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     r += static_cast<char>(0x80 | (cp & 0x3F));
     return r;
-}
-
-std::string hex(const std::string& s) {
-    std::string out;
-    char b[4];
-    for (unsigned char c : s) {
-        std::snprintf(b, sizeof b, "%02X ", c);
-        out += b;
-    }
-    return out;
 }
 
 // Every byte with a full-width partner, and the partner as Unicode text.

@@ -21,137 +21,24 @@
 #include "screen/font_store.h"
 #include "support/fixtures.h"
 #include "support/in_process.h"
+#include "support/input_session.h"
 #include "support/temp_dir.h"
 #include "text/text_buffer.h"
 
 namespace {
 
-std::string sjis(const std::string& utf8) {
-    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    std::string in = utf8;
-    std::string out(in.size() * 2 + 4, '\0');
-    char* ip = in.data();
-    char* op = out.data();
-    std::size_t il = in.size();
-    std::size_t ol = out.size();
-    EXPECT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<std::size_t>(-1)) << utf8;
-    iconv_close(cd);
-    out.resize(out.size() - ol);
-    return out;
-}
-
-std::string hex(const std::string& s) {
-    std::string out;
-    char b[4];
-    for (unsigned char c : s) {
-        std::snprintf(b, sizeof b, "%02X ", c);
-        out += b;
-    }
-    return out;
-}
-
-std::string text_of(const std::uint8_t* s) {
-    return reinterpret_cast<const char*>(s);
-}
-
-// ---- keys -------------------------------------------------------------------------
-struct Keys {
-    std::vector<pc::Key> keys;
-};
-Keys operator+(Keys a, const Keys& b) {
-    a.keys.insert(a.keys.end(), b.keys.begin(), b.keys.end());
-    return a;
-}
-Keys typed(const std::string& text) {
-    Keys k;
-    for (unsigned char c : text) k.keys.push_back({c, 0});
-    return k;
-}
-Keys repeat(const Keys& k, int n) {
-    Keys r;
-    for (int i = 0; i < n; ++i) r = r + k;
-    return r;
-}
-const Keys F7{{{0, 0x41}}};
-const Keys F8{{{0, 0x42}}};
-const Keys F9{{{0, 0x43}}};
-const Keys F1{{{0, 0x3B}}};
-const Keys Tab{{{9, 0x0F}}};
-const Keys CtrlI{{{9, 0x17}}};
-const Keys ShiftTab{{{0, 0x0F}}};
-const Keys Enter{{{13, 0x1C}}};
-const Keys Esc{{{27, 0x01}}};
-const Keys BS{{{8, 0x0E}}};
-const Keys Space{{{32, 0x39}}};
-const Keys Up{{{0, 0x48}}};
-
-struct OutOfKeys {};
-void out_of_keys() {
-    throw OutOfKeys{};
-}
-
-struct ProcessEnded {};
-[[noreturn]] void process_ended(int) {
-    throw ProcessEnded{};
-}
-
-// An empty document laid out as the editor has it and the fixture font.
-class Composition : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        test::reset_system();
-        test::write_file(drive.file("FONT.14"), font());
-        setenv("TAV_DRIVE_D", drive.path().c_str(), 1);
-        std::snprintf(tav::font_path.data(), tav::font_path.size(), "D:\\FONT.14");
-        tav::load_font();
-        pc::HostLink link;
-        link.wait_for_key = out_of_keys;
-        pc::attach_host(link);
-        pc::set_exit_handler(process_ended);
-        tav::allocate_text_buffer();
-        tav::TextBuffer[0] = '\r';
-        tav::TextBuffer[1] = '\n';
-        tav::text_length = 2;
-        tav::line_start[0] = 0;
-        tav::layout_resume_line = 0;
-        tav::update_layout(1024);
-    }
-    void TearDown() override {
-        pc::attach_host(pc::HostLink{});
-        pc::set_exit_handler(nullptr);
-        pc::reset_keyboard();
-        unsetenv("TAV_DRIVE_D");
-    }
-
-    static const std::string& font() {
-        static const std::string bytes = test::fixture_font(tav::resident_glyph_count);
-        return bytes;
-    }
-    test::TempDir drive;
-
-    // Runs a composition on the keys; true when it was still waiting for a
-    // key after the last one.
-    bool compose(const Keys& k) {
-        EXPECT_FALSE(k.keys.empty());
-        for (std::size_t i = 1; i < k.keys.size(); ++i) pc::push_key(k.keys[i]);
-        try {
-            tav::compose_kana(k.keys[0].character);
-        } catch (const OutOfKeys&) {
-            return true;
-        }
-        EXPECT_TRUE(pc::type_ahead_empty()) << "keys left after the composition ended";
-        return false;
-    }
-
-    static std::string document() {
-        return std::string(reinterpret_cast<const char*>(tav::TextBuffer), tav::text_length - 2);
-    }
-};
-
-const Keys Left{{{0, 0x4B}}};
-const Keys Right{{{0, 0x4D}}};
-const Keys Down{{{0, 0x50}}};
+using test::Composition;
+using test::hex;
+using test::Keys;
+using test::out_of_keys;
+using test::OutOfKeys;
+using test::process_ended;
+using test::ProcessEnded;
+using test::repeat;
+using test::sjis;
+using test::text_of;
+using test::typed;
+using namespace test::keys;
 
 std::string index_record(std::uint16_t key, std::uint32_t offset) {
     std::string r(6, '\0');

@@ -1,0 +1,119 @@
+#include "support/input_session.h"
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "control/startup.h"
+#include "input/composition.h"
+#include "platform/host_link.h"
+#include "screen/font_store.h"
+#include "support/fixtures.h"
+#include "support/in_process.h"
+#include "text/text_buffer.h"
+
+namespace test {
+
+std::string sjis(const std::string& utf8) {
+    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string in = utf8;
+    std::string out(in.size() * 2 + 4, '\0');
+    char* ip = in.data();
+    char* op = out.data();
+    std::size_t il = in.size();
+    std::size_t ol = out.size();
+    EXPECT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<std::size_t>(-1)) << utf8;
+    iconv_close(cd);
+    out.resize(out.size() - ol);
+    return out;
+}
+
+std::string hex(const std::string& s) {
+    std::string out;
+    char b[4];
+    for (unsigned char c : s) {
+        std::snprintf(b, sizeof b, "%02X ", c);
+        out += b;
+    }
+    return out;
+}
+
+std::string text_of(const std::uint8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+
+Keys operator+(Keys a, const Keys& b) {
+    a.keys.insert(a.keys.end(), b.keys.begin(), b.keys.end());
+    return a;
+}
+
+Keys typed(const std::string& text) {
+    Keys k;
+    for (unsigned char c : text) k.keys.push_back({c, 0});
+    return k;
+}
+
+Keys repeat(const Keys& k, int n) {
+    Keys r;
+    for (int i = 0; i < n; ++i) r = r + k;
+    return r;
+}
+
+void out_of_keys() {
+    throw OutOfKeys{};
+}
+
+void process_ended(int) {
+    throw ProcessEnded{};
+}
+
+void Composition::SetUp() {
+    reset_system();
+    write_file(drive.file("FONT.14"), font());
+    setenv("TAV_DRIVE_D", drive.path().c_str(), 1);
+    std::snprintf(tav::font_path.data(), tav::font_path.size(), "D:\\FONT.14");
+    tav::load_font();
+    pc::HostLink link;
+    link.wait_for_key = out_of_keys;
+    pc::attach_host(link);
+    pc::set_exit_handler(process_ended);
+    tav::allocate_text_buffer();
+    tav::TextBuffer[0] = '\r';
+    tav::TextBuffer[1] = '\n';
+    tav::text_length = 2;
+    tav::line_start[0] = 0;
+    tav::layout_resume_line = 0;
+    tav::update_layout(1024);
+}
+
+void Composition::TearDown() {
+    pc::attach_host(pc::HostLink{});
+    pc::set_exit_handler(nullptr);
+    pc::reset_keyboard();
+    unsetenv("TAV_DRIVE_D");
+}
+
+const std::string& Composition::font() {
+    static const std::string bytes = fixture_font(tav::resident_glyph_count);
+    return bytes;
+}
+
+bool Composition::compose(const Keys& k) {
+    EXPECT_FALSE(k.keys.empty());
+    for (std::size_t i = 1; i < k.keys.size(); ++i) pc::push_key(k.keys[i]);
+    try {
+        tav::compose_kana(k.keys[0].character);
+    } catch (const OutOfKeys&) {
+        return true;
+    }
+    EXPECT_TRUE(pc::type_ahead_empty()) << "keys left after the composition ended";
+    return false;
+}
+
+std::string Composition::document() {
+    return std::string(reinterpret_cast<const char*>(tav::TextBuffer), tav::text_length - 2);
+}
+
+}  // namespace test
