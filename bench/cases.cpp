@@ -115,7 +115,6 @@ struct Case {
     const char* name;
     void (*setup)();
     std::int64_t (*step)();  // nanoseconds of the measured part
-    bool restarts = false;   // each step starts the editor anew (counters from zero)
 };
 
 // Typing in the middle of a line on row 4 in direct input. (A line of 39
@@ -260,7 +259,7 @@ const Case cases[] = {
      },
      convert_cached},
     {"convert/space_group_change", [] { start(screenful); }, convert_after_group_change},
-    {"startup/to_first_screen", [] {}, start_up, true},
+    {"startup/to_first_screen", [] {}, start_up},
 };
 
 // ---- the whole process ---------------------------------------------------------------------
@@ -299,37 +298,31 @@ std::int64_t whole_process() {
 
 void run_with_google_benchmark(const Case& c, benchmark::State& state) {
     c.setup();
-    std::uint32_t font_reads = 0;
-    std::uint32_t dictionary_reads = 0;
+    take_measured_reads();
     for (auto _ : state) {
-        const std::uint32_t font_before = tav::font_file_reads;
-        const std::uint32_t dictionary_before = tav::dictionary_reads;
         const std::int64_t ns = c.step();
-        // Start-up resets the counters: they count from zero then.
-        font_reads += tav::font_file_reads - (c.restarts ? 0 : font_before);
-        dictionary_reads += tav::dictionary_reads - (c.restarts ? 0 : dictionary_before);
         state.SetIterationTime(static_cast<double>(ns) * 1e-9);
     }
+    const ReadCounts reads = take_measured_reads();
     state.counters["font_reads"] =
-        benchmark::Counter(font_reads, benchmark::Counter::kAvgIterations);
+        benchmark::Counter(reads.font, benchmark::Counter::kAvgIterations);
     state.counters["dic_reads"] =
-        benchmark::Counter(dictionary_reads, benchmark::Counter::kAvgIterations);
+        benchmark::Counter(reads.dictionary, benchmark::Counter::kAvgIterations);
 }
 
 constexpr int callgrind_steps = 5;
 
-// Each step dumped under the case's name; the reads of each step printed.
+// Each step dumped under the case's name; the reads of its measured part
+// printed.
 void run_under_callgrind(const Case& c) {
     c.setup();
+    take_measured_reads();
     for (int i = 0; i < callgrind_steps; ++i) {
         CALLGRIND_ZERO_STATS;
-        const std::uint32_t font_before = tav::font_file_reads;
-        const std::uint32_t dictionary_before = tav::dictionary_reads;
         c.step();
         CALLGRIND_DUMP_STATS_AT(c.name);
-        std::printf("reads %s font %u dictionary %u\n", c.name,
-                    tav::font_file_reads - (c.restarts ? 0 : font_before),
-                    tav::dictionary_reads - (c.restarts ? 0 : dictionary_before));
+        const ReadCounts reads = take_measured_reads();
+        std::printf("reads %s font %u dictionary %u\n", c.name, reads.font, reads.dictionary);
     }
 }
 

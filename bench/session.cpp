@@ -39,9 +39,15 @@ bool counting = false;    // callgrind counts now
 std::chrono::steady_clock::time_point run_start;
 std::int64_t run_ns = 0;
 
+std::uint32_t font_reads_at_start = 0;  // the counters when the measured run began
+std::uint32_t dictionary_reads_at_start = 0;
+ReadCounts measured_reads;
+
 void begin_run() {
     if (collecting) {
         counting = true;
+        font_reads_at_start = tav::font_file_reads;
+        dictionary_reads_at_start = tav::dictionary_reads;
         CALLGRIND_TOGGLE_COLLECT;
     }
     run_start = std::chrono::steady_clock::now();
@@ -52,6 +58,8 @@ void end_run() {
     if (counting) {
         CALLGRIND_TOGGLE_COLLECT;
         counting = false;
+        measured_reads.font += tav::font_file_reads - font_reads_at_start;
+        measured_reads.dictionary += tav::dictionary_reads - dictionary_reads_at_start;
     }
     run_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - run_start).count();
 }
@@ -139,6 +147,12 @@ std::int64_t measure(void (*procedure)()) {
     end_run();
     collecting = was_collecting;
     return run_ns;
+}
+
+ReadCounts take_measured_reads() {
+    const ReadCounts reads = measured_reads;
+    measured_reads = {};
+    return reads;
 }
 
 }  // namespace bench

@@ -34,4 +34,12 @@ std::int64_t last_run_ns();
 void set_collecting(bool on);
 std::int64_t measure(void (*procedure)());
 
+// Glyph reads of FONT.14 and reads of JISYO.DIC during the measured runs
+// since the last call (tav::font_file_reads, tav::dictionary_reads).
+struct ReadCounts {
+    std::uint32_t font = 0;
+    std::uint32_t dictionary = 0;
+};
+ReadCounts take_measured_reads();
+
 }  // namespace bench
