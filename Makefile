@@ -35,9 +35,15 @@ test: check sanitize fuzz
 run: build
 	tools/run-sample.sh $(BUILD)
 
+# Benchmarks in both builds, the instruction budgets under callgrind, and the
+# comparisons with libskk and nano (about 75 s).
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target tav_bench
+	cmake --build $(BUILD) -j $(JOBS) --target tav_bench tav_bench_disk tav_skk_compare
 	$(BUILD)/bench/tav_bench
+	$(BUILD)/bench/tav_bench_disk
+	bench/callgrind-budgets.sh $(BUILD)
+	$(BUILD)/bench/tav_skk_compare
+	bench/term-compare.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev valgrind
   xvfb xauth xdotool tmux x11-apps
   dpkg-dev man-db groff-base strace
+  libskk-dev nano
 )
 missing=()
 for p in "${packages[@]}"; do
