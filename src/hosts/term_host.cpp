@@ -42,12 +42,23 @@ constexpr int escape_wait_ms = 25;           // how long a lone Esc waits for th
 constexpr int sequence_wait_ms = 50;         // how long a begun sequence waits for its end
 constexpr std::size_t input_capacity = 512;  // codes gathered before decoding
 
+constexpr int row_lines = 16;  // pixel lines of a screen row
+constexpr std::size_t row_bytes = row_lines * pc::bytes_per_line;
+
+// The video memory a shown row was read from, and where the cursor mark
+// stood on it (-1: not on this row): the same again reads the same.
+struct RowPicture {
+    std::array<std::uint8_t, row_bytes> bytes{};
+    int mark_x = -1;
+};
+
 struct TermHost {
-    bool in_curses = false;                      // curses owns the terminal
-    bool font_loaded = false;                    // the reader has the font file
-    std::array<ScreenRow, screen_rows> shown{};  // what the terminal shows
-    bool shown_valid = false;                    // `shown` may be trusted
-    std::array<int, input_capacity> input{};     // codes from wgetch not yet decoded
+    bool in_curses = false;                           // curses owns the terminal
+    bool font_loaded = false;                         // the reader has the font file
+    std::array<ScreenRow, screen_rows> shown{};       // what the terminal shows
+    std::array<RowPicture, screen_rows> read_from{};  // the pixels `shown` was read from
+    bool shown_valid = false;                         // `shown` may be trusted
+    std::array<int, input_capacity> input{};          // codes from wgetch not yet decoded
     std::size_t input_count = 0;
     int empty_reads = 0;  // readable stdin that gave nothing: a hangup
 };
@@ -191,11 +202,30 @@ void draw_row(int row, const ScreenRow& cells) {
     }
 }
 
-// Shows the screen: only rows whose characters changed are drawn again,
-// and the terminal cursor stands where the cursor mark is.
+// True when a row's pixels and the mark on it are what the row was last
+// read from; remembers them for the next time either way.
+bool row_unchanged(int row, const CursorMark& mark) {
+    RowPicture& picture = term.read_from[static_cast<std::size_t>(row)];
+    const int mark_x = mark.shown && mark.row == row ? mark.x : -1;
+    bool same = term.shown_valid && picture.mark_x == mark_x;
+    for (int line = 0; line < row_lines; ++line) {
+        const std::uint8_t* pixels =
+            &pc::video_memory[pc::video_offset(0, 4 + row_lines * row + line)];
+        std::uint8_t* kept = &picture.bytes[static_cast<std::size_t>(line) * pc::bytes_per_line];
+        if (same && std::memcmp(kept, pixels, pc::bytes_per_line) != 0) same = false;
+        if (!same) std::memcpy(kept, pixels, pc::bytes_per_line);
+    }
+    picture.mark_x = mark_x;
+    return same;
+}
+
+// Shows the screen: only rows whose pixels changed are read back, only rows
+// whose characters changed are drawn again, and the terminal cursor stands
+// where the cursor mark is.
 void present() {
     CursorMark mark = find_cursor_mark(pc::video_memory);
     for (int row = 0; row < screen_rows; ++row) {
+        if (row_unchanged(row, mark)) continue;
         ScreenRow cells{};
         read_screen_row(pc::video_memory, row, mark, cells);
         if (term.shown_valid && cells == term.shown[static_cast<std::size_t>(row)]) continue;
