@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/video_memory.h"
+#include "screen/glyph_ranges.h"
 
 namespace test {
 
@@ -99,6 +100,55 @@ bool area_blank(const Screen& screen, int x1, int y1, int x2, int y2) {
         for (int x = x1; x <= x2; ++x)
             if (screen.pixel(x, y)) return false;
     return true;
+}
+
+namespace {
+
+// The Shift-JIS code of glyph n of a font in the editor's glyph order.
+unsigned sjis_of_glyph(int n) {
+    const tav::GlyphRange* range = &tav::glyph_ranges[0];
+    for (const tav::GlyphRange& r : tav::glyph_ranges)
+        if (r.first_glyph <= n) range = &r;
+    int cells = (range->first_code & 0xFF) - 0x21 + (n - range->first_glyph);
+    unsigned h = (range->first_code >> 8) + static_cast<unsigned>(cells / 94);
+    unsigned l = static_cast<unsigned>(cells % 94) + 0x21;
+    // JIS X 0208 to Shift-JIS.
+    if (h % 2 == 1) {
+        l += 0x1F;
+        if (l >= 0x7F) ++l;
+    } else {
+        l += 0x7E;
+    }
+    h = (h - 0x21) / 2 + 0x81;
+    if (h >= 0xA0) h += 0x40;
+    return h << 8 | l;
+}
+
+}  // namespace
+
+std::string row_text(const Screen& screen, int row) {
+    std::string text;
+    const int y = row_y(row);
+    for (int x = 8; x + 8 <= 640;) {
+        int glyph = x + 16 <= 640 ? fixture_glyph_at(screen, x, y) : -1;
+        if (glyph >= 0) {
+            unsigned code = sjis_of_glyph(glyph);
+            text.push_back(static_cast<char>(code >> 8));
+            text.push_back(static_cast<char>(code & 0xFF));
+            x += 16;
+            continue;
+        }
+        int c = fixture_char_at(screen, x, y + 4);
+        if (c >= 0) {
+            text.push_back(static_cast<char>(c));
+        } else if (area_blank(screen, x, y, x + 7, y + 15)) {
+            break;
+        } else {
+            text.push_back('?');
+        }
+        x += 8;
+    }
+    return text;
 }
 
 }  // namespace test

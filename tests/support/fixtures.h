@@ -46,8 +46,16 @@ int fixture_glyph_at(const Screen& screen, int x, int y);
 int fixture_char_at(const Screen& screen, int x, int y);
 bool area_blank(const Screen& screen, int x1, int y1, int x2, int y2);  // corners included
 
+// The Shift-JIS text a screen row shows when it was drawn with the fixture
+// font and 8 x 8 set: cells read from the row's left edge (x = 8) until a
+// blank one; a cell that is neither a fixture glyph nor a fixture character
+// reads as '?'.
+std::string row_text(const Screen& screen, int row);
+
 // Where the text of row r and character cell x lies: glyphs at y_row,
 // half-width characters at y_row + 4.
-constexpr int row_y(int row) { return 4 + 16 * row; }
+constexpr int row_y(int row) {
+    return 4 + 16 * row;
+}
 
 }  // namespace test

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "support/encoding.h"
 #include "support/temp_dir.h"
 
 namespace test {
 
-std::string sjis(const std::string& utf8);  // fails the test when iconv refuses
-std::string hex(const std::string& s);      // "82 A0 " and so on
 std::string text_of(const std::uint8_t* s);
 
 // ---- keys -------------------------------------------------------------------
