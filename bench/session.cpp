@@ -11,14 +11,10 @@
 
 #include "control/key_loop.h"
 #include "control/startup.h"
-#include "input/composition.h"
 #include "input/dictionary.h"
-#include "platform/charset.h"
-#include "platform/graphics.h"
 #include "platform/host_link.h"
-#include "screen/cursor_mark.h"
 #include "screen/font_store.h"
-#include "text/line_commands.h"
+#include "support/in_process.h"
 #include "text/text_buffer.h"
 
 namespace bench {
@@ -86,24 +82,10 @@ void editor_entry() {
     process_end(code);
 }
 
-void reset_system() {
-    tav::reset_dictionary();
-    tav::reset_font_store();
-    tav::reset_composition();
-    tav::reset_line_commands();
-    tav::reset_cursor_mark();
-    tav::reset_text_state();
-    tav::reset_key_loop_state();
-    tav::reset_startup_state();
-    pc::reset_keyboard();
-    pc::reset_graphics_state();
-    pc::reset_charset();
-}
-
 }  // namespace
 
 bool start_editor(const std::string& document) {
-    reset_system();
+    test::reset_system();
     argument = document;
     pc::HostLink link;
     link.wait_for_key = wait_for_key;
