@@ -81,21 +81,7 @@ std::string write_document(const std::string& name, const std::string& contents)
 // ---- keys ---------------------------------------------------------------------
 
 pc::Key key_of(char c) {
-    // Set-1 scan codes of the US keyboard's letter rows.
-    constexpr char rows[] = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
-    constexpr std::uint8_t first_scan = 0x10;
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    for (std::size_t i = 0; i + 1 < sizeof rows; ++i) {
-        if (rows[i] == lower) {
-            return {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(first_scan + i)};
-        }
-    }
-    if (c == ' ') return space_key;
-    if (c >= '1' && c <= '9')
-        return {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c - '1' + 2)};
-    if (c == '0') return {'0', 0x0B};
-    if (c == '-') return {'-', 0x0C};
-    return {static_cast<std::uint8_t>(c), 0};
+    return {static_cast<std::uint8_t>(c), pc::us_scan_of(c)};
 }
 
 std::vector<pc::Key> keys_of(std::string_view text) {

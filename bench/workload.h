@@ -34,20 +34,20 @@ std::string write_document(const std::string& name, const std::string& contents)
 
 pc::Key key_of(char c);  // a typed ASCII character on a US keyboard
 std::vector<pc::Key> keys_of(std::string_view text);
-constexpr pc::Key enter_key{13, 0x1C};
-constexpr pc::Key escape_key{27, 0x01};
-constexpr pc::Key backspace_key{8, 0x0E};
-constexpr pc::Key space_key{32, 0x39};
-constexpr pc::Key f3_key{0, 0x3D};
-constexpr pc::Key f10_key{0, 0x44};
-constexpr pc::Key up_key{0, 0x48};
-constexpr pc::Key down_key{0, 0x50};
-constexpr pc::Key left_key{0, 0x4B};
-constexpr pc::Key right_key{0, 0x4D};
-constexpr pc::Key page_up_key{0, 0x49};
-constexpr pc::Key page_down_key{0, 0x51};
-constexpr pc::Key ctrl_t_key{0x14, 0x14};
-constexpr pc::Key ctrl_e_key{0x05, 0x12};
+constexpr pc::Key enter_key = pc::keys::enter;
+constexpr pc::Key escape_key = pc::keys::esc;
+constexpr pc::Key backspace_key = pc::keys::backspace;
+constexpr pc::Key space_key = pc::keys::space;
+constexpr pc::Key f3_key = pc::keys::f3;
+constexpr pc::Key f10_key = pc::keys::f10;
+constexpr pc::Key up_key = pc::keys::up;
+constexpr pc::Key down_key = pc::keys::down;
+constexpr pc::Key left_key = pc::keys::left;
+constexpr pc::Key right_key = pc::keys::right;
+constexpr pc::Key page_up_key = pc::keys::page_up;
+constexpr pc::Key page_down_key = pc::keys::page_down;
+constexpr pc::Key ctrl_t_key = pc::keys::ctrl_t;
+constexpr pc::Key ctrl_e_key = pc::keys::ctrl_e;
 
 // ---- the work directory -----------------------------------------------------------
 

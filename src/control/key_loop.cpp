@@ -52,25 +52,33 @@ enum class Command : std::uint8_t {
 // A command matches only when both codes match: Tab (9, 0x0F) is typed,
 // Ctrl+I (9, 0x17) shows the text size.
 struct CommandKey {
-    std::uint8_t character;
-    std::uint8_t scan;
+    pc::Key key;
     Command command;
 };
 
 constexpr std::array<CommandKey, 19> CommandTable = {{
-    {0, 0x3B, Command::help},         {0, 0x3C, Command::save_prompt},
-    {0, 0x3D, Command::quit},         {0, 0x3E, Command::toggle_learning},
-    {0, 0x44, Command::toggle_kana},  {0, 0x4B, Command::left},
-    {0, 0x4D, Command::right},        {0, 0x48, Command::up},
-    {0, 0x50, Command::down},         {0, 0x49, Command::page_up},
-    {0, 0x51, Command::page_down},    {0, 0x47, Command::home},
-    {0, 0x4F, Command::end},          {0x14, 0x14, Command::top},
-    {0x05, 0x12, Command::bottom},    {0x03, 0x2E, Command::copy_line},
-    {0x04, 0x20, Command::cut_line},  {0x16, 0x2F, Command::paste},
-    {0x09, 0x17, Command::text_size},
+    {pc::keys::f1, Command::help},
+    {pc::keys::f2, Command::save_prompt},
+    {pc::keys::f3, Command::quit},
+    {pc::keys::f4, Command::toggle_learning},
+    {pc::keys::f10, Command::toggle_kana},
+    {pc::keys::left, Command::left},
+    {pc::keys::right, Command::right},
+    {pc::keys::up, Command::up},
+    {pc::keys::down, Command::down},
+    {pc::keys::page_up, Command::page_up},
+    {pc::keys::page_down, Command::page_down},
+    {pc::keys::home, Command::home},
+    {pc::keys::end, Command::end},
+    {pc::keys::ctrl_t, Command::top},
+    {pc::keys::ctrl_e, Command::bottom},
+    {pc::keys::ctrl_c, Command::copy_line},
+    {pc::keys::ctrl_d, Command::cut_line},
+    {pc::keys::ctrl_v, Command::paste},
+    {pc::keys::ctrl_i, Command::text_size},
 }};
 
-constexpr std::uint8_t escape = 27;
+constexpr std::uint8_t escape = pc::character::escape;
 
 // Status-row texts, Shift-JIS.
 constexpr const char* kana_label = "\x81y\x82\xA9\x82\xC8\x81z";    // 【かな】
@@ -207,7 +215,7 @@ void toggle(std::uint16_t& flag, const char* on_label, const char* off_label) {
 
 const CommandKey* find_command(std::uint16_t scan, std::uint16_t character) {
     for (const CommandKey& key : CommandTable) {
-        if (key.character == character && key.scan == scan) return &key;
+        if (key.key.character == character && key.key.scan == scan) return &key;
     }
     return nullptr;
 }

@@ -10,6 +10,9 @@ namespace hosts {
 
 namespace {
 
+namespace scan = pc::scan;
+namespace chr = pc::character;
+
 enum class KeyKind : std::uint8_t {
     none,      // a modifier, a lock or an unused code: types nothing
     letter,    // a to z: Shift and Caps Lock give the capital, Ctrl 1..26
@@ -28,7 +31,7 @@ struct KeyDef {
     std::uint8_t ctrl_scan = 0;  //            scan code
 };
 
-constexpr std::size_t key_table_size = 0x59;  // scan codes 0x00..0x58
+constexpr std::size_t key_table_size = pc::scan::f12 + 1;  // scan codes 0x00..0x58
 
 constexpr KeyDef typing(char normal, char shifted) {
     return {KeyKind::typing, normal, shifted, false, 0, 0};
@@ -41,7 +44,7 @@ constexpr KeyDef letter(char c) {
             c,
             static_cast<char>(c - 'a' + 'A'),
             true,
-            static_cast<std::uint8_t>(c - 'a' + 1),
+            pc::character::ctrl(c),
             0};
 }
 constexpr KeyDef keypad(char digit, std::uint8_t ctrl_scan) {
@@ -56,50 +59,51 @@ constexpr KeyDef function_key() {
 
 constexpr std::array<KeyDef, key_table_size> make_key_table() {
     std::array<KeyDef, key_table_size> t{};
-    t[0x01] = typing(27, 27, 0x1B, 0x01);
-    constexpr char digits[] = "1234567890";
-    constexpr char shifted_digits[] = "!@#$%^&*()";
-    for (int i = 0; i < 10; ++i) t[0x02 + i] = typing(digits[i], shifted_digits[i]);
-    t[0x03] = typing('2', '@', 0x00, 0x03);
-    t[0x07] = typing('6', '^', 0x1E, 0x07);
-    t[0x0C] = typing('-', '_', 0x1F, 0x0C);
-    t[0x0D] = typing('=', '+');
-    t[0x0E] = typing(8, 8, 0x7F, 0x0E);
-    t[0x0F] = typing(9, 0, 0x00, 0x94);  // Shift+Tab is (0, 0x0F): shifted 0
-    constexpr char row_q[] = "qwertyuiop";
-    for (int i = 0; i < 10; ++i) t[0x10 + i] = letter(row_q[i]);
-    t[0x1A] = typing('[', '{', 0x1B, 0x1A);
-    t[0x1B] = typing(']', '}', 0x1D, 0x1B);
-    t[0x1C] = typing(13, 13, 0x0A, 0x1C);
-    constexpr char row_a[] = "asdfghjkl";
-    for (int i = 0; i < 9; ++i) t[0x1E + i] = letter(row_a[i]);
-    t[0x27] = typing(';', ':');
-    t[0x28] = typing('\'', '"');
-    t[0x29] = typing('`', '~');
-    t[0x2B] = typing('\\', '|', 0x1C, 0x2B);
-    constexpr char row_z[] = "zxcvbnm";
-    for (int i = 0; i < 7; ++i) t[0x2C + i] = letter(row_z[i]);
-    t[0x33] = typing(',', '<');
-    t[0x34] = typing('.', '>');
-    t[0x35] = typing('/', '?');
-    t[0x37] = keypad_op('*', 0x96);
-    t[0x39] = typing(' ', ' ', 0x20, 0x39);
-    for (int i = 0; i < 10; ++i) t[0x3B + i] = function_key();
-    t[0x47] = keypad('7', 0x77);
-    t[0x48] = keypad('8', 0x8D);
-    t[0x49] = keypad('9', 0x84);
-    t[0x4A] = keypad_op('-', 0x8E);
-    t[0x4B] = keypad('4', 0x73);
-    t[0x4C] = keypad('5', 0x8F);
-    t[0x4D] = keypad('6', 0x74);
-    t[0x4E] = keypad_op('+', 0x90);
-    t[0x4F] = keypad('1', 0x75);
-    t[0x50] = keypad('2', 0x91);
-    t[0x51] = keypad('3', 0x76);
-    t[0x52] = keypad('0', 0x92);
-    t[0x53] = keypad('.', 0x93);
-    t[0x57] = function_key();
-    t[0x58] = function_key();
+    // Ctrl with a key of the typing area that gives a code: that code and
+    // the key's own scan code.
+    auto ctrl_of = [&t](char c, std::uint8_t ctrl_char) {
+        const std::uint8_t code = pc::us_scan_of(c);
+        t[code].has_ctrl = true;
+        t[code].ctrl_char = ctrl_char;
+        t[code].ctrl_scan = code;
+    };
+    // What the typing area types comes from the US layout.
+    for (std::size_t code = 0; code < pc::us_layout_size; ++code) {
+        const pc::LayoutKey& k = pc::us_layout[code];
+        if (k.normal >= 'a' && k.normal <= 'z') {
+            t[code] = letter(k.normal);
+        } else if (k.normal != 0) {
+            t[code] = typing(k.normal, k.shifted);
+        }
+    }
+    t[scan::esc] = typing(chr::escape, chr::escape, chr::escape, scan::esc);
+    ctrl_of('2', 0x00);
+    ctrl_of('6', 0x1E);
+    ctrl_of('-', 0x1F);
+    t[scan::backspace] = typing(chr::backspace, chr::backspace, 0x7F, scan::backspace);
+    t[scan::tab] = typing(chr::tab, 0, 0x00, 0x94);  // Shift+Tab is (0, 0x0F): shifted 0
+    ctrl_of('[', 0x1B);
+    ctrl_of(']', 0x1D);
+    t[scan::enter] = typing(chr::enter, chr::enter, 0x0A, scan::enter);
+    ctrl_of('\\', 0x1C);
+    t[scan::keypad_star] = keypad_op('*', 0x96);
+    ctrl_of(' ', chr::space);
+    for (std::uint8_t code = scan::f1; code <= scan::f10; ++code) t[code] = function_key();
+    t[scan::home] = keypad('7', 0x77);
+    t[scan::up] = keypad('8', 0x8D);
+    t[scan::page_up] = keypad('9', 0x84);
+    t[scan::keypad_minus] = keypad_op('-', 0x8E);
+    t[scan::left] = keypad('4', 0x73);
+    t[scan::keypad_5] = keypad('5', 0x8F);
+    t[scan::right] = keypad('6', 0x74);
+    t[scan::keypad_plus] = keypad_op('+', 0x90);
+    t[scan::end] = keypad('1', 0x75);
+    t[scan::down] = keypad('2', 0x91);
+    t[scan::page_down] = keypad('3', 0x76);
+    t[scan::insert] = keypad('0', 0x92);
+    t[scan::del] = keypad('.', 0x93);
+    t[scan::f11] = function_key();
+    t[scan::f12] = function_key();
     return t;
 }
 
@@ -119,7 +123,7 @@ constexpr std::array<std::array<std::uint8_t, 4>, 2> f11_f12_scans = {
 std::optional<pc::Key> function_key_code(std::uint8_t code, const Modifiers& mods) {
     int variant = mods.alt ? 3 : mods.ctrl ? 2 : mods.shift ? 1 : 0;
     if (code >= scan::f1 && code <= scan::f10) {
-        constexpr std::array<std::uint8_t, 4> bases = {0x3B, 0x54, 0x5E, 0x68};
+        constexpr std::array<std::uint8_t, 4> bases = {scan::f1, 0x54, 0x5E, 0x68};
         return key(0, static_cast<std::uint8_t>(bases[variant] + code - scan::f1));
     }
     return key(0, f11_f12_scans[code == scan::f11 ? 0 : 1][variant]);
@@ -129,13 +133,14 @@ std::optional<pc::Key> function_key_code(std::uint8_t code, const Modifiers& mod
 std::optional<pc::Key> gray_key_code(std::uint8_t code, const Modifiers& mods) {
     if (code == scan::enter) {
         if (mods.alt) return key(0, 0xA6);
-        return mods.ctrl ? key(0x0A, code) : key(13, code);
+        return mods.ctrl ? key(0x0A, code) : key(chr::enter, code);
     }
-    if (code == 0x35) {
+    if (code == scan::slash) {
         if (mods.alt) return key(0, 0xA4);
         return mods.ctrl ? key(0, 0x95) : key('/', code);
     }
-    if (code < scan::home || code > scan::del || code == 0x4A || code == 0x4C || code == 0x4E) {
+    if (code < scan::home || code > scan::del || code == scan::keypad_minus || code == scan::keypad_5 ||
+        code == scan::keypad_plus) {
         return std::nullopt;
     }
     if (mods.alt) return key(0, static_cast<std::uint8_t>(code + 0x50));
@@ -178,7 +183,7 @@ std::optional<pc::Key> bios_key(std::uint8_t code, bool gray, const Modifiers& m
             if (mods.ctrl) return key(0, def.ctrl_scan);
             if (mods.num_lock != mods.shift)
                 return key(static_cast<std::uint8_t>(def.normal), code);
-            if (code == 0x4C) return std::nullopt;
+            if (code == scan::keypad_5) return std::nullopt;
             return key(0, code);
         case KeyKind::keypad_op:
             if (mods.alt) return key(0, code);

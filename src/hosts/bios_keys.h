@@ -21,29 +21,6 @@ struct Modifiers {
     bool num_lock = false;
 };
 
-// Set-1 scan codes of the keys the hosts name directly.
-namespace scan {
-constexpr std::uint8_t esc = 0x01;
-constexpr std::uint8_t backspace = 0x0E;
-constexpr std::uint8_t tab = 0x0F;
-constexpr std::uint8_t enter = 0x1C;
-constexpr std::uint8_t space = 0x39;
-constexpr std::uint8_t f1 = 0x3B;  // F1..F10 are 0x3B..0x44
-constexpr std::uint8_t f10 = 0x44;
-constexpr std::uint8_t home = 0x47;
-constexpr std::uint8_t up = 0x48;
-constexpr std::uint8_t page_up = 0x49;
-constexpr std::uint8_t left = 0x4B;
-constexpr std::uint8_t right = 0x4D;
-constexpr std::uint8_t end = 0x4F;
-constexpr std::uint8_t down = 0x50;
-constexpr std::uint8_t page_down = 0x51;
-constexpr std::uint8_t insert = 0x52;
-constexpr std::uint8_t del = 0x53;
-constexpr std::uint8_t f11 = 0x57;
-constexpr std::uint8_t f12 = 0x58;
-}  // namespace scan
-
 // What the BIOS gives for the key with set-1 scan code `scan` (`gray`: the
 // E0-prefixed copy of a keypad key, keypad Enter or keypad slash) under
 // `mods`; nothing for a modifier key or a combination the BIOS drops (Ctrl+1,

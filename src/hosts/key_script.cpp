@@ -3,38 +3,12 @@
 // are those of the PC keyboard's set 1.
 #include "hosts/key_script.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 
 namespace hosts {
 
 namespace {
-
-// ---- US keyboard ------------------------------------------------------------------
-
-// Set-1 scan code of the key that types each printable ASCII character,
-// 0 for the others. Shifted characters share their key's code.
-constexpr std::array<std::uint8_t, 128> make_scan_codes() {
-    std::array<std::uint8_t, 128> scan{};
-    auto row = [&scan](const char* unshifted, const char* shifted, std::uint8_t first) {
-        for (int i = 0; unshifted[i]; ++i) {
-            scan[static_cast<unsigned char>(unshifted[i])] = static_cast<std::uint8_t>(first + i);
-            scan[static_cast<unsigned char>(shifted[i])] = static_cast<std::uint8_t>(first + i);
-        }
-    };
-    row("1234567890-=", "!@#$%^&*()_+", 0x02);
-    row("qwertyuiop[]", "QWERTYUIOP{}", 0x10);
-    row("asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E);
-    row("\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B);
-    scan[' '] = 0x39;
-    return scan;
-}
-constexpr std::array<std::uint8_t, 128> scan_codes = make_scan_codes();
-static_assert(scan_codes['a'] == 0x1E && scan_codes['s'] == 0x1F && scan_codes['t'] == 0x14 &&
-                  scan_codes['i'] == 0x17 && scan_codes['`'] == 0x29 && scan_codes['\\'] == 0x2B &&
-                  scan_codes['/'] == 0x35 && scan_codes['m'] == 0x32,
-              "set-1 scan codes of the US layout");
 
 // ---- named keys --------------------------------------------------------------------
 
@@ -43,13 +17,19 @@ struct NamedKey {
     pc::Key key;
 };
 constexpr NamedKey named_keys[] = {
-    {"F1", {0, 0x3B}},   {"F2", {0, 0x3C}},   {"F3", {0, 0x3D}},     {"F4", {0, 0x3E}},
-    {"F5", {0, 0x3F}},   {"F6", {0, 0x40}},   {"F7", {0, 0x41}},     {"F8", {0, 0x42}},
-    {"F9", {0, 0x43}},   {"F10", {0, 0x44}},  {"Enter", {13, 0x1C}}, {"Esc", {27, 0x01}},
-    {"Tab", {9, 0x0F}},  {"BS", {8, 0x0E}},   {"Space", {32, 0x39}}, {"S-Tab", {0, 0x0F}},
-    {"Up", {0, 0x48}},   {"Down", {0, 0x50}}, {"Left", {0, 0x4B}},   {"Right", {0, 0x4D}},
-    {"Home", {0, 0x47}}, {"End", {0, 0x4F}},  {"PgUp", {0, 0x49}},   {"PgDn", {0, 0x51}},
-    {"Ins", {0, 0x52}},  {"Del", {0, 0x53}},
+    {"F1", pc::keys::f1},       {"F2", pc::keys::f2},
+    {"F3", pc::keys::f3},       {"F4", pc::keys::f4},
+    {"F5", pc::keys::f5},       {"F6", pc::keys::f6},
+    {"F7", pc::keys::f7},       {"F8", pc::keys::f8},
+    {"F9", pc::keys::f9},       {"F10", pc::keys::f10},
+    {"Enter", pc::keys::enter}, {"Esc", pc::keys::esc},
+    {"Tab", pc::keys::tab},     {"BS", pc::keys::backspace},
+    {"Space", pc::keys::space}, {"S-Tab", pc::keys::shift_tab},
+    {"Up", pc::keys::up},       {"Down", pc::keys::down},
+    {"Left", pc::keys::left},   {"Right", pc::keys::right},
+    {"Home", pc::keys::home},   {"End", pc::keys::end},
+    {"PgUp", pc::keys::page_up}, {"PgDn", pc::keys::page_down},
+    {"Ins", pc::keys::insert},  {"Del", pc::keys::del},
 };
 
 int hex_digit(char c) {
@@ -68,8 +48,7 @@ bool key_for_word(const char* word, std::size_t length, pc::Key& key) {
         }
     }
     if (length == 3 && word[0] == 'C' && word[1] == '-' && word[2] >= 'a' && word[2] <= 'z') {
-        key = {static_cast<std::uint8_t>(word[2] - 'a' + 1),
-               scan_codes[static_cast<unsigned char>(word[2])]};
+        key = pc::keys::ctrl(word[2]);
         return true;
     }
     if (length == 5 && word[2] == ':') {
@@ -154,7 +133,7 @@ bool parse_string(Parser& p) {
 bool key_for_character(char c, pc::Key& key) {
     auto code = static_cast<unsigned char>(c);
     if (code < 0x20 || code > 0x7E) return false;
-    key = {code, scan_codes[code]};
+    key = {code, pc::us_scan_of(c)};
     return true;
 }
 

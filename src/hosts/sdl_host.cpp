@@ -31,8 +31,6 @@ constexpr int start_width = 1280;  // window size at start, pixels (4:3)
 constexpr int start_height = 960;
 constexpr std::uint32_t foreground = 0xFFFFFFFF;  // ARGB
 constexpr std::uint32_t background = 0xFF000000;
-constexpr pc::Key f3_key = {0, 0x3D};
-constexpr pc::Key escape_key = {27, 0x01};
 
 struct SdlHost {
     SDL_Window* window = nullptr;
@@ -149,9 +147,9 @@ void toggle_full_screen() {
 // The user closes the window: leave a conversion and a composition, which
 // would swallow F3, then ask to quit.
 bool push_quit() {
-    pc::push_key(escape_key);
-    pc::push_key(escape_key);
-    return pc::push_key(f3_key);
+    pc::push_key(pc::keys::esc);
+    pc::push_key(pc::keys::esc);
+    return pc::push_key(pc::keys::f3);
 }
 
 // Handles one event; true when it put a key into the type-ahead buffer.

@@ -11,6 +11,8 @@ namespace hosts {
 
 namespace {
 
+namespace scan = pc::scan;
+
 struct PcPosition {
     std::uint8_t scan = 0;  // set-1 scan code, 0 for no PC key
     bool gray = false;      // sent with the E0 prefix
@@ -20,54 +22,55 @@ constexpr std::size_t sdl_table_size = SDL_SCANCODE_KP_PERIOD + 1;
 
 constexpr std::array<PcPosition, sdl_table_size> make_sdl_table() {
     std::array<PcPosition, sdl_table_size> t{};
-    // Letters in SDL order (A = 4 .. Z = 29) with their set-1 codes.
-    constexpr std::array<std::uint8_t, 26> letters = {
-        0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-        0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    for (int i = 0; i < 26; ++i) t[SDL_SCANCODE_A + i] = {letters[i], false};
-    for (int i = 0; i < 10; ++i)
-        t[SDL_SCANCODE_1 + i] = {static_cast<std::uint8_t>(0x02 + i), false};
-    t[SDL_SCANCODE_RETURN] = {0x1C, false};
-    t[SDL_SCANCODE_ESCAPE] = {0x01, false};
-    t[SDL_SCANCODE_BACKSPACE] = {0x0E, false};
-    t[SDL_SCANCODE_TAB] = {0x0F, false};
-    t[SDL_SCANCODE_SPACE] = {0x39, false};
-    t[SDL_SCANCODE_MINUS] = {0x0C, false};
-    t[SDL_SCANCODE_EQUALS] = {0x0D, false};
-    t[SDL_SCANCODE_LEFTBRACKET] = {0x1A, false};
-    t[SDL_SCANCODE_RIGHTBRACKET] = {0x1B, false};
-    t[SDL_SCANCODE_BACKSLASH] = {0x2B, false};
-    t[SDL_SCANCODE_NONUSHASH] = {0x2B, false};
-    t[SDL_SCANCODE_SEMICOLON] = {0x27, false};
-    t[SDL_SCANCODE_APOSTROPHE] = {0x28, false};
-    t[SDL_SCANCODE_GRAVE] = {0x29, false};
-    t[SDL_SCANCODE_COMMA] = {0x33, false};
-    t[SDL_SCANCODE_PERIOD] = {0x34, false};
-    t[SDL_SCANCODE_SLASH] = {0x35, false};
-    for (int i = 0; i < 10; ++i)
-        t[SDL_SCANCODE_F1 + i] = {static_cast<std::uint8_t>(0x3B + i), false};
-    t[SDL_SCANCODE_F11] = {0x57, false};
-    t[SDL_SCANCODE_F12] = {0x58, false};
-    t[SDL_SCANCODE_INSERT] = {0x52, true};
-    t[SDL_SCANCODE_HOME] = {0x47, true};
-    t[SDL_SCANCODE_PAGEUP] = {0x49, true};
-    t[SDL_SCANCODE_DELETE] = {0x53, true};
-    t[SDL_SCANCODE_END] = {0x4F, true};
-    t[SDL_SCANCODE_PAGEDOWN] = {0x51, true};
-    t[SDL_SCANCODE_RIGHT] = {0x4D, true};
-    t[SDL_SCANCODE_LEFT] = {0x4B, true};
-    t[SDL_SCANCODE_DOWN] = {0x50, true};
-    t[SDL_SCANCODE_UP] = {0x48, true};
-    t[SDL_SCANCODE_KP_DIVIDE] = {0x35, true};
-    t[SDL_SCANCODE_KP_MULTIPLY] = {0x37, false};
-    t[SDL_SCANCODE_KP_MINUS] = {0x4A, false};
-    t[SDL_SCANCODE_KP_PLUS] = {0x4E, false};
-    t[SDL_SCANCODE_KP_ENTER] = {0x1C, true};
-    // Keypad 1..9 and 0 in SDL order.
-    constexpr std::array<std::uint8_t, 10> keypad = {0x4F, 0x50, 0x51, 0x4B, 0x4C,
-                                                     0x4D, 0x47, 0x48, 0x49, 0x52};
-    for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_KP_1 + i] = {keypad[i], false};
-    t[SDL_SCANCODE_KP_PERIOD] = {0x53, false};
+    // The typing area by the characters its keys type on the US layout,
+    // which SDL's key positions are named after.
+    for (int i = 0; i < 26; ++i)
+        t[SDL_SCANCODE_A + i] = {pc::us_scan_of(static_cast<char>('a' + i))};
+    for (int i = 0; i < 9; ++i)
+        t[SDL_SCANCODE_1 + i] = {pc::us_scan_of(static_cast<char>('1' + i))};
+    t[SDL_SCANCODE_0] = {pc::us_scan_of('0')};
+    t[SDL_SCANCODE_MINUS] = {pc::us_scan_of('-')};
+    t[SDL_SCANCODE_EQUALS] = {pc::us_scan_of('=')};
+    t[SDL_SCANCODE_LEFTBRACKET] = {pc::us_scan_of('[')};
+    t[SDL_SCANCODE_RIGHTBRACKET] = {pc::us_scan_of(']')};
+    t[SDL_SCANCODE_BACKSLASH] = {pc::us_scan_of('\\')};
+    t[SDL_SCANCODE_NONUSHASH] = {pc::us_scan_of('\\')};
+    t[SDL_SCANCODE_SEMICOLON] = {pc::us_scan_of(';')};
+    t[SDL_SCANCODE_APOSTROPHE] = {pc::us_scan_of('\'')};
+    t[SDL_SCANCODE_GRAVE] = {pc::us_scan_of('`')};
+    t[SDL_SCANCODE_COMMA] = {pc::us_scan_of(',')};
+    t[SDL_SCANCODE_PERIOD] = {pc::us_scan_of('.')};
+    t[SDL_SCANCODE_SLASH] = {pc::us_scan_of('/')};
+    t[SDL_SCANCODE_SPACE] = {scan::space};
+    t[SDL_SCANCODE_RETURN] = {scan::enter};
+    t[SDL_SCANCODE_ESCAPE] = {scan::esc};
+    t[SDL_SCANCODE_BACKSPACE] = {scan::backspace};
+    t[SDL_SCANCODE_TAB] = {scan::tab};
+    for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_F1 + i] = {static_cast<std::uint8_t>(scan::f1 + i)};
+    t[SDL_SCANCODE_F11] = {scan::f11};
+    t[SDL_SCANCODE_F12] = {scan::f12};
+    constexpr bool gray = true;
+    t[SDL_SCANCODE_INSERT] = {scan::insert, gray};
+    t[SDL_SCANCODE_HOME] = {scan::home, gray};
+    t[SDL_SCANCODE_PAGEUP] = {scan::page_up, gray};
+    t[SDL_SCANCODE_DELETE] = {scan::del, gray};
+    t[SDL_SCANCODE_END] = {scan::end, gray};
+    t[SDL_SCANCODE_PAGEDOWN] = {scan::page_down, gray};
+    t[SDL_SCANCODE_RIGHT] = {scan::right, gray};
+    t[SDL_SCANCODE_LEFT] = {scan::left, gray};
+    t[SDL_SCANCODE_DOWN] = {scan::down, gray};
+    t[SDL_SCANCODE_UP] = {scan::up, gray};
+    t[SDL_SCANCODE_KP_DIVIDE] = {scan::slash, gray};
+    t[SDL_SCANCODE_KP_MULTIPLY] = {scan::keypad_star};
+    t[SDL_SCANCODE_KP_MINUS] = {scan::keypad_minus};
+    t[SDL_SCANCODE_KP_PLUS] = {scan::keypad_plus};
+    t[SDL_SCANCODE_KP_ENTER] = {scan::enter, gray};
+    // Keypad 1..9 and 0 in SDL order: the codes of the cursor keys they double.
+    constexpr std::array<std::uint8_t, 10> keypad = {
+        scan::end,   scan::down, scan::page_down, scan::left,    scan::keypad_5,
+        scan::right, scan::home, scan::up,        scan::page_up, scan::insert};
+    for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_KP_1 + i] = {keypad[i]};
+    t[SDL_SCANCODE_KP_PERIOD] = {scan::del};
     return t;
 }
 

@@ -16,6 +16,8 @@ namespace hosts {
 
 namespace {
 
+namespace scan = pc::scan;
+
 constexpr pc::Key key(std::uint8_t character, std::uint8_t scan_code) {
     return {character, scan_code};
 }
@@ -25,38 +27,38 @@ struct CursesKey {
     pc::Key key;  // what it types
 };
 
-constexpr pc::Key ctrl_i = key(9, 0x17);
+constexpr pc::Key ctrl_i = pc::keys::ctrl_i;
 
 constexpr std::array<CursesKey, 35> curses_keys = {{
-    {KEY_UP, key(0, scan::up)},
-    {KEY_DOWN, key(0, scan::down)},
-    {KEY_LEFT, key(0, scan::left)},
-    {KEY_RIGHT, key(0, scan::right)},
-    {KEY_HOME, key(0, scan::home)},
-    {KEY_END, key(0, scan::end)},
-    {KEY_PPAGE, key(0, scan::page_up)},
-    {KEY_NPAGE, key(0, scan::page_down)},
-    {KEY_IC, key(0, scan::insert)},
-    {KEY_DC, key(0, scan::del)},
+    {KEY_UP, pc::keys::up},
+    {KEY_DOWN, pc::keys::down},
+    {KEY_LEFT, pc::keys::left},
+    {KEY_RIGHT, pc::keys::right},
+    {KEY_HOME, pc::keys::home},
+    {KEY_END, pc::keys::end},
+    {KEY_PPAGE, pc::keys::page_up},
+    {KEY_NPAGE, pc::keys::page_down},
+    {KEY_IC, pc::keys::insert},
+    {KEY_DC, pc::keys::del},
     {KEY_BTAB, key(0, scan::tab)},
-    {KEY_BACKSPACE, key(8, scan::backspace)},
-    {KEY_ENTER, key(13, scan::enter)},
-    {KEY_A1, key(0, scan::home)},
-    {KEY_A3, key(0, scan::page_up)},
-    {KEY_C1, key(0, scan::end)},
-    {KEY_C3, key(0, scan::page_down)},
-    {KEY_SLEFT, key(0, scan::left)},
-    {KEY_SRIGHT, key(0, scan::right)},
-    {KEY_SR, key(0, scan::up)},
-    {KEY_SF, key(0, scan::down)},
-    {KEY_SHOME, key(0, scan::home)},
-    {KEY_SEND, key(0, scan::end)},
-    {KEY_SPREVIOUS, key(0, scan::page_up)},
-    {KEY_SNEXT, key(0, scan::page_down)},
-    {KEY_SIC, key(0, scan::insert)},
-    {KEY_SDC, key(0, scan::del)},
-    {KEY_FIND, key(0, scan::home)},
-    {KEY_SELECT, key(0, scan::end)},
+    {KEY_BACKSPACE, pc::keys::backspace},
+    {KEY_ENTER, pc::keys::enter},
+    {KEY_A1, pc::keys::home},
+    {KEY_A3, pc::keys::page_up},
+    {KEY_C1, pc::keys::end},
+    {KEY_C3, pc::keys::page_down},
+    {KEY_SLEFT, pc::keys::left},
+    {KEY_SRIGHT, pc::keys::right},
+    {KEY_SR, pc::keys::up},
+    {KEY_SF, pc::keys::down},
+    {KEY_SHOME, pc::keys::home},
+    {KEY_SEND, pc::keys::end},
+    {KEY_SPREVIOUS, pc::keys::page_up},
+    {KEY_SNEXT, pc::keys::page_down},
+    {KEY_SIC, pc::keys::insert},
+    {KEY_SDC, pc::keys::del},
+    {KEY_FIND, pc::keys::home},
+    {KEY_SELECT, pc::keys::end},
     {KEY_F(11), key(0, 0x85)},
     {KEY_F(ctrl_i_stand_in_function_key), ctrl_i},
     {KEY_F(13), key(0, 0x54)},
@@ -86,14 +88,14 @@ std::optional<pc::Key> control_byte_key(int c) {
         case 0:
             return key(0, 0x03);  // Ctrl+@ (Ctrl+2, Ctrl+Space)
         case 8:
-            return key(8, scan::backspace);
+            return pc::keys::backspace;
         case 9:
-            return key(9, scan::tab);
+            return pc::keys::tab;
         case 10:
         case 13:
-            return key(13, scan::enter);
+            return pc::keys::enter;
         case 27:
-            return key(27, scan::esc);
+            return pc::keys::esc;
         case 28:
             return bios_key_for_char('\\', ctrl);
         case 29:
@@ -219,9 +221,9 @@ std::optional<pc::Key> letter_key(int final_byte, const Modifiers& mods) {
         case 'S':
             return bios_key(static_cast<std::uint8_t>(scan::f1 + final_byte - 'P'), false, mods);
         case 'Z':
-            return key(0, scan::tab);  // Shift+Tab
+            return pc::keys::shift_tab;
         case 'M':
-            return key(13, scan::enter);  // keypad Enter in SS3 form
+            return pc::keys::enter;  // keypad Enter in SS3 form
         default:
             return std::nullopt;
     }
@@ -244,7 +246,7 @@ std::optional<pc::Key> sequence_key(const Sequence& s) {
 }
 
 Decoded decode_escape(std::span<const int> input, bool more_may_follow) {
-    constexpr Decoded lone_esc = {DecodeStatus::key, 1, key(27, scan::esc)};
+    constexpr Decoded lone_esc = {DecodeStatus::key, 1, pc::keys::esc};
     if (input.size() < 2 || (input[1] != '[' && input[1] != 'O')) return lone_esc;
     Sequence s = read_sequence(input);
     if (!s.complete) {

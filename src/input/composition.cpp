@@ -10,6 +10,7 @@
 #include "control/key_loop.h"
 #include "input/char_forms.h"
 #include "input/kanji_conversion.h"
+#include "platform/key_codes.h"
 #include "screen/geometry.h"
 #include "screen/row_drawing.h"
 #include "text/editing.h"
@@ -37,15 +38,15 @@ constexpr std::size_t keys_room = max_entered_keys;              // characters
 constexpr std::size_t status_text_room = 77;  // bytes of text on the status row before the mark
 constexpr std::size_t max_search_key = 3;     // letters of the longest table key
 
-constexpr std::uint8_t key_tab = 9;
-constexpr std::uint8_t key_backspace = 8;
-constexpr std::uint8_t key_enter = 13;
-constexpr std::uint8_t key_escape = 27;
-constexpr std::uint8_t key_space = 32;
-constexpr std::uint8_t scan_shift_tab = 0x0F;
-constexpr std::uint8_t scan_f7 = 0x41;
-constexpr std::uint8_t scan_f8 = 0x42;
-constexpr std::uint8_t scan_f9 = 0x43;
+constexpr std::uint8_t key_tab = pc::character::tab;
+constexpr std::uint8_t key_backspace = pc::character::backspace;
+constexpr std::uint8_t key_enter = pc::character::enter;
+constexpr std::uint8_t key_escape = pc::character::escape;
+constexpr std::uint8_t key_space = pc::character::space;
+constexpr std::uint8_t scan_shift_tab = pc::keys::shift_tab.scan;
+constexpr std::uint8_t scan_f7 = pc::scan::f7;
+constexpr std::uint8_t scan_f8 = pc::scan::f8;
+constexpr std::uint8_t scan_f9 = pc::scan::f9;
 
 constexpr const char* letter_set = "ABCDEFGHIJKLMNOPQRSTVWXYZ";  // no U
 constexpr const char* starter_set = "0123456789*+/-`\\,.[{";

@@ -12,6 +12,7 @@
 #include "control/key_loop.h"
 #include "input/composition.h"
 #include "input/dictionary.h"
+#include "platform/key_codes.h"
 #include "text/editing.h"
 
 namespace tav {
@@ -29,11 +30,11 @@ const std::uint8_t* shown_candidate = nullptr;  // candidate on display, nullptr
 std::array<std::uint8_t, line_buffer_size + sizeof(kana_text)> conversion_output{};
 std::array<std::uint8_t, line_buffer_size> learn_buffer{};  // the reordered part of a line
 
-constexpr std::uint8_t key_space = 32;
-constexpr std::uint8_t key_enter = 13;
-constexpr std::uint8_t scan_up = 0x48;
-constexpr std::uint8_t scan_left = 0x4B;
-constexpr std::uint8_t scan_right = 0x4D;
+constexpr std::uint8_t key_space = pc::character::space;
+constexpr std::uint8_t key_enter = pc::character::enter;
+constexpr std::uint8_t scan_up = pc::scan::up;
+constexpr std::uint8_t scan_left = pc::scan::left;
+constexpr std::uint8_t scan_right = pc::scan::right;
 constexpr std::uint8_t slash = 0x2F;
 
 std::size_t length_of(const std::uint8_t* s) {

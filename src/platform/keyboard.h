@@ -6,12 +6,9 @@
 
 #include <cstdint>
 
-namespace pc {
+#include "platform/key_codes.h"
 
-struct Key {
-    std::uint8_t character;  // character code, 0 for an extended key
-    std::uint8_t scan;       // set-1 scan code
-};
+namespace pc {
 
 constexpr int type_ahead_size = 1024;  // keys the buffer holds
 

@@ -11,6 +11,7 @@
 
 #include "control/key_loop.h"
 #include "input/composition.h"
+#include "platform/key_codes.h"
 #include "screen/cursor_mark.h"
 #include "screen/geometry.h"
 #include "screen/row_drawing.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t lf = 0x0A;
 constexpr std::uint8_t tab = 0x09;
-constexpr std::uint8_t backspace = 0x08;
+constexpr std::uint8_t backspace = pc::character::backspace;
 constexpr std::int16_t text_rows = status_row;
 
 // "★作成限界です★(Press a key)"

@@ -27,21 +27,21 @@ Keys typed(const std::string& text);  // each byte a key, scan code 0
 Keys repeat(const Keys& k, int n);
 
 namespace keys {
-inline const Keys F1{{{0, 0x3B}}};
-inline const Keys F7{{{0, 0x41}}};
-inline const Keys F8{{{0, 0x42}}};
-inline const Keys F9{{{0, 0x43}}};
-inline const Keys Tab{{{9, 0x0F}}};
-inline const Keys CtrlI{{{9, 0x17}}};
-inline const Keys ShiftTab{{{0, 0x0F}}};
-inline const Keys Enter{{{13, 0x1C}}};
-inline const Keys Esc{{{27, 0x01}}};
-inline const Keys BS{{{8, 0x0E}}};
-inline const Keys Space{{{32, 0x39}}};
-inline const Keys Up{{{0, 0x48}}};
-inline const Keys Down{{{0, 0x50}}};
-inline const Keys Left{{{0, 0x4B}}};
-inline const Keys Right{{{0, 0x4D}}};
+inline const Keys F1{{pc::keys::f1}};
+inline const Keys F7{{pc::keys::f7}};
+inline const Keys F8{{pc::keys::f8}};
+inline const Keys F9{{pc::keys::f9}};
+inline const Keys Tab{{pc::keys::tab}};
+inline const Keys CtrlI{{pc::keys::ctrl_i}};
+inline const Keys ShiftTab{{pc::keys::shift_tab}};
+inline const Keys Enter{{pc::keys::enter}};
+inline const Keys Esc{{pc::keys::esc}};
+inline const Keys BS{{pc::keys::backspace}};
+inline const Keys Space{{pc::keys::space}};
+inline const Keys Up{{pc::keys::up}};
+inline const Keys Down{{pc::keys::down}};
+inline const Keys Left{{pc::keys::left}};
+inline const Keys Right{{pc::keys::right}};
 }  // namespace keys
 
 // The editor asked for a key after the last one given, or ended.

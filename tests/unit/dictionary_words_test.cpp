@@ -106,7 +106,7 @@ class DictionaryWords : public ::testing::Test {
             if (i == 0)
                 for (int j = 0; j < lefts; ++j) run.keys.push_back({0, 0x4B});
         }
-        run.keys.push_back({13, 0x1C});
+        run.keys.push_back(pc::keys::enter);
         int status = test::run_in_process(run);
         EXPECT_EQ(status, 2);
         return std::string(reinterpret_cast<const char*>(tav::TextBuffer), tav::text_length - 2);

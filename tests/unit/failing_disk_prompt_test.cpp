@@ -66,7 +66,8 @@ TEST_P(ChangedAtThePrompt, SaveFailsAsTheSystemSaysOrSavesWhole) {
 
     test::InProcessRun run;
     run.args = {"sub/DOC.TXT"};
-    run.keys = {{0, 0x44}, {'x', 0x2D}, {0, 0x3C}, {'y', 0x15}, {0, 0x3D}};  // F10 x F2 y F3
+    run.keys = {pc::keys::f10, {'x', pc::us_scan_of('x')}, pc::keys::f2, {'y', pc::us_scan_of('y')},
+                pc::keys::f3};
     int waits = 0;
     run.on_wait = [&] {
         if (++waits == 4) c.change(sub);  // the prompt waits for y

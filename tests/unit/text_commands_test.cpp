@@ -295,7 +295,7 @@ TEST_F(Commands, CapacityCountsBytes) {
     EXPECT_EQ(text_length, text_capacity + 2);
     // Full now: a letter is refused with the message, one key awaited.
     pc::push_key({'q', 0x10});
-    pc::push_key({0, 0x48});  // type-ahead that the flush discards
+    pc::push_key(pc::keys::up);  // type-ahead that the flush discards
     type_char('y');
     EXPECT_EQ(text_length, text_capacity + 2);
     EXPECT_TRUE(pc::type_ahead_empty());
