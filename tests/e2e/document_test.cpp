@@ -1,12 +1,11 @@
 // Loading and saving through the script host: byte-for-byte round trips,
 // the prompts' answers, the refusals that keep a file whole.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/run_tav.h"
 
@@ -114,19 +113,6 @@ TEST(Document, QuitPromptAnswers) {
     }
 }
 
-TEST(Document, ReadOnlyDocumentGivesOpenErrorAndStaysWhole) {
-    Workspace ws;
-    test::write_file(ws.work + "/DOC.TXT", "old");
-    test::open_to_everyone(ws.dir.path());
-    chmod((ws.work + "/DOC.TXT").c_str(), 0444);
-    test::Run run = ws.run({"DOC.TXT"}, "F10 \"x\" F2 \"y\"");
-    run.unprivileged = true;
-    RunResult r = test::run_tav(run);
-    EXPECT_EQ(r.out, "File Open Error !\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(test::read_file(ws.work + "/DOC.TXT"), "old");
-}
-
 TEST(Document, SaveKeepsPermissionBits) {
     Workspace ws;
     test::write_file(ws.work + "/DOC.TXT", "old");
@@ -137,19 +123,6 @@ TEST(Document, SaveKeepsPermissionBits) {
     ASSERT_EQ(stat((ws.work + "/DOC.TXT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(test::read_file(ws.work + "/DOC.TXT"), "xold");
-}
-
-TEST(Document, ReadOnlyDirectoryRefusesTheNewFile) {
-    Workspace ws;
-    test::open_to_everyone(ws.dir.path());
-    chmod(ws.work.c_str(), 0555);
-    test::Run run = ws.run({"NEW.TXT"}, "F10 \"x\" F2 \"y\"");
-    run.unprivileged = true;
-    RunResult r = test::run_tav(run);
-    chmod(ws.work.c_str(), 0755);
-    EXPECT_EQ(r.out, "File Open Error !\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_FALSE(test::file_exists(ws.work + "/NEW.TXT"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "support/run_tav.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,13 +14,54 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-
-#include <gtest/gtest.h>
+#include <optional>
 
 namespace test {
 
+namespace {
+
+// The steps of starting the child that can fail before the program runs.
+enum class StartStep : int { become_nobody = 1, enter_directory, execute };
+
+const char* step_text(StartStep step) {
+    switch (step) {
+        case StartStep::become_nobody:
+            return "become user 65534";
+        case StartStep::enter_directory:
+            return "enter the working directory";
+        case StartStep::execute:
+            return "execute";
+    }
+    return "start";
+}
+
+// The program copied where user 65534 can run it: the build tree may lie
+// under a directory that only its owner may enter (a home directory, a
+// private temporary directory). The copy sits in a bin/ of its own, so the
+// program does not take itself for an installed one.
+struct ReachableProgram {
+    TempDir dir;
+    std::string path;
+    explicit ReachableProgram(const std::string& binary) {
+        namespace fs = std::filesystem;
+        const std::string bin = dir.file("bin");
+        fs::create_directory(bin);
+        path = bin + "/" + fs::path(binary).filename().string();
+        fs::copy_file(binary, path);
+        const auto everyone_runs = fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec;
+        for (const std::string& p : {dir.path(), bin, path}) fs::permissions(p, everyone_runs);
+    }
+};
+
+}  // namespace
+
 RunResult run_tav(const Run& run) {
     RunResult result;
+    const bool as_nobody = run.unprivileged && geteuid() == 0;
+    std::optional<ReachableProgram> copy;
+    if (as_nobody) copy.emplace(run.binary);
     std::string script_path;
     if (run.use_keys) {
         script_path = run.cwd + "/.keys";
@@ -27,14 +70,24 @@ RunResult run_tav(const Run& run) {
     std::vector<std::string> env_strings = {"PATH=/usr/bin:/bin", "HOME=/nonexistent"};
     if (run.use_keys) env_strings.push_back("TAV_KEYS=" + script_path);
     for (const auto& [name, value] : run.env) env_strings.push_back(name + "=" + value);
-    std::vector<std::string> arg_strings = {run.binary};
+    std::vector<std::string> arg_strings = {copy ? copy->path : run.binary};
     arg_strings.insert(arg_strings.end(), run.args.begin(), run.args.end());
 
     int out_pipe[2];
     int err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return result;
+    int step_pipe[2];  // the step that failed and its errno; closed by a successful exec
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || pipe2(step_pipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "cannot make the pipes to run " << run.binary;
+        return result;
+    }
     pid_t pid = fork();
     if (pid == 0) {
+        auto fail = [&step_pipe](StartStep step) {
+            const int report[2] = {static_cast<int>(step), errno};
+            ssize_t ignored = write(step_pipe[1], report, sizeof report);
+            (void)ignored;
+            _exit(127);
+        };
         std::vector<char*> argv;
         for (auto& a : arg_strings) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -47,15 +100,16 @@ RunResult run_tav(const Run& run) {
         dup2(null_in, 0);
         close(out_pipe[0]);
         close(err_pipe[0]);
-        if (run.unprivileged && geteuid() == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
-        }
-        if (chdir(run.cwd.c_str()) != 0) _exit(126);
+        close(step_pipe[0]);
+        if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            fail(StartStep::become_nobody);
+        if (chdir(run.cwd.c_str()) != 0) fail(StartStep::enter_directory);
         execve(argv[0], argv.data(), envp.data());
-        _exit(127);
+        fail(StartStep::execute);
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
+    close(step_pipe[1]);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeout_seconds);
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
     int open_fds = 2;
@@ -88,6 +142,16 @@ RunResult run_tav(const Run& run) {
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
+    // A program that never ran is said as such, not left to fail whatever
+    // the test expected of its output.
+    int report[2] = {};
+    if (read(step_pipe[0], report, sizeof report) == static_cast<ssize_t>(sizeof report)) {
+        result.started = false;
+        ADD_FAILURE() << "could not " << step_text(static_cast<StartStep>(report[0])) << " ("
+                      << std::strerror(report[1]) << ") to run " << arg_strings[0]
+                      << (as_nobody ? " as user 65534" : "") << " in " << run.cwd;
+    }
+    close(step_pipe[0]);
     return result;
 }
 

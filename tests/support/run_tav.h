@@ -17,6 +17,7 @@ struct RunResult {
     std::string out;  // standard output (the console)
     std::string err;  // standard error
     bool timed_out = false;
+    bool started = true;  // false when the program could not be run (the test has failed)
 };
 
 struct Run {
@@ -29,6 +30,8 @@ struct Run {
     int timeout_seconds = 30;
     // Run as the user "nobody" when the test runs as root, so that file
     // permissions apply as they do to a user (root writes read-only files).
+    // The program is then run from a copy that user can reach; the files it
+    // is given must be reachable too (see open_to_everyone).
     bool unprivileged = false;
 };
 
