@@ -168,19 +168,44 @@ bool translate_path(const char* dos_path, char* host_path, std::size_t size, boo
 
 // ---- opening, existence, removal ---------------------------------------------------
 
+// The open(2) flags of an fopen mode ("r", "rb", "r+b", "w", "a+" ...).
+static int open_flags_of(const char* mode) {
+    const bool update = std::strchr(mode, '+') != nullptr;
+    switch (mode[0]) {
+        case 'w':
+            return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        case 'a':
+            return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        default:
+            return update ? O_RDWR : O_RDONLY;
+    }
+}
+
+static bool is_regular(int fd) {
+    struct stat status;
+    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 std::FILE* dos_open(const char* dos_path, const char* mode) {
     std::array<char, host_path_size> host_path{};
     bool creating = std::strchr(mode, 'w') || std::strchr(mode, 'a');
     if (!translate_path(dos_path, host_path.data(), host_path.size(), creating)) return nullptr;
-    std::FILE* file = std::fopen(host_path.data(), mode);
-    if (!file) return nullptr;
-    // fopen opens a directory for reading on Linux; DOS opens no directory
-    // as a file.
+    // As on DOS, only a file opens as a file. A directory, a named pipe, a
+    // device or a socket is refused without being opened: opening a pipe
+    // would wait for a writer, and opening a device may act on it. Should
+    // one take the file's place between the look and the open, O_NONBLOCK
+    // keeps the open from waiting and the second look refuses it.
     struct stat status;
-    if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
-        std::fclose(file);
+    if (stat(host_path.data(), &status) == 0 && !S_ISREG(status.st_mode)) return nullptr;
+    int fd = open(host_path.data(), open_flags_of(mode) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    const int flags = fcntl(fd, F_GETFL);
+    if (!is_regular(fd) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
         return nullptr;
     }
+    std::FILE* file = fdopen(fd, mode);
+    if (!file) close(fd);
     return file;
 }
 
@@ -259,8 +284,13 @@ bool begin_replacement(const char* dos_path, Replacement& replacement) {
 
     std::array<char, host_path_size> directory{};
     directory_of(host_path.data(), directory.data(), directory.size());
+    // Named after the document and what it is, since a save that dies before
+    // its rename leaves it behind: ".DOC.TXT.tav-unfinished-save-1a2B3c".
+    // The document is whole then, and the file may be deleted.
+    const char* slash = std::strrchr(host_path.data(), '/');
+    const char* name = slash ? slash + 1 : host_path.data();
     int n = std::snprintf(replacement.temp_path, sizeof replacement.temp_path,
-                          "%s/.tav-save-XXXXXX", directory.data());
+                          "%s/.%.200s.tav-unfinished-save-XXXXXX", directory.data(), name);
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof replacement.temp_path) return false;
     std::snprintf(replacement.final_path, sizeof replacement.final_path, "%s", host_path.data());
 

@@ -17,8 +17,9 @@ constexpr std::size_t host_path_size = 4096;
 // exist and is kept as written.
 bool translate_path(const char* dos_path, char* host_path, std::size_t size, bool creating);
 
-// fopen on the translated path. As on DOS, a directory never opens as a
-// file: nullptr.
+// fopen on the translated path. As on DOS, only a file opens as a file:
+// a directory, named pipe, device or socket gives nullptr at once, without
+// being opened.
 std::FILE* dos_open(const char* dos_path, const char* mode);
 // The attribute query of DOS used as an existence test: true when a file
 // or directory of that name exists.
@@ -29,9 +30,9 @@ int dos_remove(const char* dos_path);
 const char* program_path();
 
 // Replacing a file safely: the new contents go to a temporary file in the
-// same directory, which is flushed to disk and renamed over the old file,
-// keeping an existing file's permission bits. Until finish_replacement
-// succeeds, the old file is untouched.
+// same directory (".<name>.tav-unfinished-save-XXXXXX"), which is flushed to disk and renamed over
+// the old file, keeping an existing file's permission bits. Until finish_replacement succeeds, the
+// old file is untouched.
 struct Replacement {
     std::FILE* file = nullptr;  // write the new contents here
     char temp_path[host_path_size] = {};

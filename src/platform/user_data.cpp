@@ -99,7 +99,11 @@ static bool copy_file(const char* from, const char* to, const char* to_directory
     int in = open(from, O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     std::array<char, host_path_size> temp{};
-    if (!format(temp.data(), temp.size(), "%s/.tav-copy-XXXXXX", to_directory)) {
+    // Named after the file it becomes, since a copy that dies part way
+    // leaves it behind (it may be deleted): ".JISYO.DIC.tav-unfinished-copy-1a2B3c".
+    const char* slash = std::strrchr(to, '/');
+    if (!format(temp.data(), temp.size(), "%s/.%.200s.tav-unfinished-copy-XXXXXX", to_directory,
+                slash ? slash + 1 : to)) {
         close(in);
         errno = ENAMETOOLONG;
         return false;

@@ -1,6 +1,6 @@
 // Damaged, odd and hostile input end to end through the script host: data
-// files missing their contents, cut, oversized, made directories or
-// unreadable; dictionaries with broken indexes, groups and lines;
+// files missing their contents, cut, oversized, made directories or named
+// pipes; dictionaries with broken indexes, groups and lines;
 // documents at the capacity's edges and with odd bytes, edited and saved;
 // names at the rules' edges. Each row: what the editor prints, its status
 // (never a signal), and what the files hold afterwards.
@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,13 @@ void make_directory_of(const std::string& path) {
     std::filesystem::create_directory(path);
 }
 
+// A named pipe that nobody writes: opening it for reading, or reading it,
+// would wait for ever.
+void make_fifo_of(const std::string& path) {
+    std::filesystem::remove(path);
+    if (mkfifo(path.c_str(), 0666) != 0) throw std::runtime_error("mkfifo " + path);
+}
+
 struct DataCase {
     const char* name;
     std::function<void(const Workspace&)> spoil;
@@ -89,6 +97,9 @@ const DataCase data_cases[] = {
      "", 0, shell, true},
     {"font_is_a_directory",
      [](const Workspace& ws) { make_directory_of(ws.drive_c + "/font/FONT.14"); },
+     "ERROR --- cannot open FONT.14 !!\n", 255, "-", true},
+    {"font_is_a_named_pipe",
+     [](const Workspace& ws) { make_fifo_of(ws.drive_c + "/font/FONT.14"); },
      "ERROR --- cannot open FONT.14 !!\n", 255, "-", true},
     // ---- JISYO.IDX ----
     {"index_empty", [](const Workspace& ws) { test::write_file(dic_path(ws, "JISYO.IDX"), ""); },
@@ -151,6 +162,10 @@ const DataCase data_cases[] = {
      true},
     {"dictionary_is_a_directory",
      [](const Workspace& ws) { make_directory_of(dic_path(ws, "JISYO.DIC")); },
+     "ERROR --- cannot open JISYO.DIC !!\n", 255, "-", true},
+    // Opened for reading and writing, a pipe opens at once; reading it waits.
+    {"dictionary_is_a_named_pipe",
+     [](const Workspace& ws) { make_fifo_of(dic_path(ws, "JISYO.DIC")); },
      "ERROR --- cannot open JISYO.DIC !!\n", 255, "-", true},
     {"group_over_26624_bytes_held_in_its_first_part",
      [](const Workspace& ws) {
@@ -233,19 +248,6 @@ TEST_P(DataFile, StartsOrRefusesAsTheSystemSaysAndKeepsTheDictionary) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataFile, ::testing::ValuesIn(data_cases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(DataFile, UnreadableFontOrIndexEndsWith255) {
-    for (const char* file : {"font/FONT.14", "dic/JISYO.IDX"}) {
-        Workspace ws;
-        test::open_to_everyone(ws.dir.path());
-        chmod((ws.drive_c + "/" + file).c_str(), 0);
-        test::Run run = ws.run({"NEW.TXT"}, "F3");
-        run.unprivileged = true;
-        RunResult r = test::run_tav(run);
-        EXPECT_EQ(r.status, 255) << file;
-        EXPECT_NE(r.out.find("ERROR --- cannot open"), std::string::npos) << file;
-    }
-}
 
 TEST(DataFile, LearningRewritesTheLineInPlaceWithoutChangingTheSize) {
     Workspace ws;

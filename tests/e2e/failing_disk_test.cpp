@@ -47,7 +47,7 @@ test::Run traced(const Workspace& ws, const std::vector<std::string>& options,
     // LeakSanitizer cannot work under ptrace; the sanitizer build would
     // end every traced run with its complaint.
     run.env["ASAN_OPTIONS"] = "detect_leaks=0";
-    run.args = {"-f", "-qq"};
+    run.args = {"-f", "-qq", "-s", "256"};
     run.args.insert(run.args.end(), options.begin(), options.end());
     run.args.push_back(TAV_BIN);
     run.args.push_back("DOC.TXT");
@@ -147,7 +147,7 @@ std::vector<Call> calls_of_a_save(const Workspace& ws) {
         if (paren == std::string::npos) continue;
         const std::string name = line.substr(p, paren - p);
         const int occurrence = ++seen[name];
-        if (line.find(".tav-save-") != std::string::npos) saving = true;
+        if (line.find(".tav-unfinished-save-") != std::string::npos) saving = true;
         if (saving) calls.push_back({name, occurrence});
     }
     return calls;
@@ -176,6 +176,10 @@ TEST(FailingDisk, KilledAtAnySystemCallOfTheSaveLeavesOldOrNewWhole) {
         const std::string now = test::read_file(ws.work + "/DOC.TXT");
         EXPECT_TRUE(now == old_text || now == new_text)
             << "killed at " << where << ": the document holds " << now.size() << " bytes";
+        // What a killed save leaves says what it is and whose it is.
+        for (const std::string& name : leftovers(ws.work))
+            EXPECT_EQ(name.rfind(".DOC.TXT.tav-unfinished-save-", 0), 0u)
+                << "killed at " << where << " left " << name;
     }
     EXPECT_GE(killed, static_cast<int>(calls.size()) / 2) << "the kills did not land";
 }

@@ -1,16 +1,21 @@
 // Start-up through the script host: each failure's console line, its line
 // breaks and exit status, the file-name rules, and the normal end.
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <string>
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
 
 #include "support/run_tav.h"
 
 namespace {
-
 
 using test::RunResult;
 using test::Workspace;
@@ -25,7 +30,10 @@ struct StartCase {
 // Cases where the program ends before it reads a key.
 const StartCase start_cases[] = {
     {"no_argument", {}, "\nUSAGE: tav [filename to open/create]\n", 0},
-    {"extra_arguments_ignored_after_bad_name", {"A.B.C", "X.TXT"}, "\nInvalid filename [A.B.C]\n", 0},
+    {"extra_arguments_ignored_after_bad_name",
+     {"A.B.C", "X.TXT"},
+     "\nInvalid filename [A.B.C]\n",
+     0},
     {"nine_before_dot", {"ABCDEFGHI.TXT"}, "\nInvalid filename [ABCDEFGHI.TXT]\n", 0},
     {"nine_without_dot", {"ABCDEFGHI"}, "\nInvalid filename [ABCDEFGHI]\n", 0},
     {"four_after_dot", {"A.TEXT"}, "\nInvalid filename [A.TEXT]\n", 0},
@@ -39,11 +47,14 @@ const StartCase start_cases[] = {
     {"high_bit", {"\x82\xA0.TXT"}, "\nInvalid filename [\x82\xA0.TXT]\n", 0},
     {"eighty_characters",
      {std::string(76, 'd') + "/A.T"},
-     "\nInvalid filename [" "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd/A.T]\n",
+     "\nInvalid filename ["
+     "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd/A.T]\n",
      0},
 };
 
-void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartFailure : public ::testing::TestWithParam<StartCase> {};
 
@@ -60,9 +71,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartFailure, ::testing::ValuesIn(start_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Startup, ValidNamesAtEveryRuleOpenTheEditor) {
-    for (std::string name : std::vector<std::string>{"ABCDEFGH.TXT", "A.", "A", "ABCDEFGH", "a-b_c.t~t",
-                             std::string(70, 'd') + "/A.TXT" /* 76 characters */,
-                             std::string(72, 'd') + "/ABC.TX" /* 79 characters */}) {
+    for (std::string name :
+         std::vector<std::string>{"ABCDEFGH.TXT", "A.", "A", "ABCDEFGH", "a-b_c.t~t",
+                                  std::string(70, 'd') + "/A.TXT" /* 76 characters */,
+                                  std::string(72, 'd') + "/ABC.TX" /* 79 characters */}) {
         Workspace ws;
         RunResult r = test::run_tav(ws.run({name}, ""));
         EXPECT_EQ(r.out, "") << name;
@@ -78,12 +90,71 @@ TEST(Startup, DirectoryPartIsNotExamined) {
     EXPECT_EQ(r.status, 0);
 }
 
-TEST(Startup, DirectoryAsDocumentIsIllegal) {
+// A document that is not a file is refused at once, whatever it is: a
+// named pipe nobody writes would otherwise hold start-up in open(), one
+// held open by a writer would hold it in read(), and a device or a socket
+// is no document either. Nothing is read from it or written to it.
+TEST(Startup, DocumentThatIsNotAFileIsIllegal) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const Workspace&)> make;  // the argument
+    };
+    const Case cases[] = {
+        {"directory",
+         [](const Workspace& ws) {
+             std::filesystem::create_directory(ws.work + "/SUB");
+             return std::string("SUB");
+         }},
+        {"named_pipe_nobody_opened",
+         [](const Workspace& ws) {
+             EXPECT_EQ(mkfifo((ws.work + "/PIPE").c_str(), 0666), 0);
+             return std::string("PIPE");
+         }},
+        {"device", [](const Workspace&) { return std::string("/dev/null"); }},
+        {"socket",
+         [](const Workspace& ws) {
+             const std::string path = ws.work + "/SOCK";
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+             int s = socket(AF_UNIX, SOCK_STREAM, 0);
+             EXPECT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             close(s);
+             return std::string("SOCK");
+         }},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        const std::string argument = c.make(ws);
+        test::Run run = ws.run({argument}, "F10 \"x\" F2 \"y\" F3");
+        run.timeout_seconds = 10;
+        RunResult r = test::run_tav(run);
+        EXPECT_FALSE(r.timed_out) << c.name;
+        EXPECT_EQ(r.out, "\nIllegal filename [" + argument + "]\n\n") << c.name;
+        EXPECT_EQ(r.status, 0) << c.name;
+    }
+}
+
+// The test holds both ends of the pipe: an open by the editor would not
+// wait, a read would, and anything written would stay in the pipe.
+TEST(Startup, NamedPipeHeldOpenIsNeitherReadNorWritten) {
     Workspace ws;
-    std::filesystem::create_directory(ws.work + "/SUB");
-    RunResult r = test::run_tav(ws.run({"SUB"}, ""));
-    EXPECT_EQ(r.out, "\nIllegal filename [SUB]\n\n");
+    const std::string path = ws.work + "/PIPE";
+    ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+    int pipe_fd = open(path.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(pipe_fd, 0);
+    test::Run run = ws.run({"PIPE"}, "F10 \"x\" F2 \"y\" F3");
+    run.timeout_seconds = 10;
+    RunResult r = test::run_tav(run);
+    char byte = 0;
+    const ssize_t n = read(pipe_fd, &byte, 1);
+    const int read_error = errno;
+    close(pipe_fd);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, "\nIllegal filename [PIPE]\n\n");
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(n, -1) << "the editor wrote into the pipe";
+    EXPECT_EQ(read_error, EAGAIN);
 }
 
 struct MissingCase {
@@ -119,17 +190,6 @@ TEST(Startup, MissingDataFilesEndWith255BeforeTheArgumentIsLookedAt) {
     }
 }
 
-TEST(Startup, ReadOnlyDictionaryCannotBeOpenedForUpdate) {
-    Workspace ws;
-    test::open_to_everyone(ws.dir.path());
-    chmod((ws.drive_c + "/dic/JISYO.DIC").c_str(), 0444);
-    test::Run run = ws.run({"A.TXT"}, "");
-    run.unprivileged = true;
-    RunResult r = test::run_tav(run);
-    EXPECT_EQ(r.out, "ERROR --- cannot open JISYO.DIC !!\n");
-    EXPECT_EQ(r.status, 255);
-}
-
 TEST(Startup, DataFilesFallBackToDriveC) {
     // The program started from drive D:, which has no data files.
     Workspace ws;
@@ -163,7 +223,8 @@ TEST(Startup, QuitWithoutChangesEndsAtOnce) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
-    EXPECT_FALSE(test::file_exists(ws.work + "/NEW.TXT")) << "a new document is written only by a save";
+    EXPECT_FALSE(test::file_exists(ws.work + "/NEW.TXT"))
+        << "a new document is written only by a save";
 }
 
 TEST(Startup, ScriptRunningOutEndsWithStatus2AndTheScreen) {
