@@ -20,34 +20,64 @@ install(FILES ${TAV_DRIVE_C_DIR}/dic/JISYO.IDX ${TAV_DRIVE_C_DIR}/dic/JISYO.DIC
         DESTINATION ${TAV_INSTALL_DATA_DIR}/dic
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
-# The manual page, compressed as Debian keeps them when gzip is there.
-find_program(TAV_GZIP gzip)
-set(TAV_MANPAGE_SOURCE ${CMAKE_SOURCE_DIR}/docs/tav.1)
-if(TAV_GZIP)
-  set(TAV_MANPAGE ${CMAKE_BINARY_DIR}/man/tav.1.gz)
-  add_custom_command(
-    OUTPUT ${TAV_MANPAGE}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND ${TAV_GZIP} -9 -n -c ${TAV_MANPAGE_SOURCE} > ${TAV_MANPAGE}
-    DEPENDS ${TAV_MANPAGE_SOURCE}
-    COMMENT "Compressing the manual page")
-  add_custom_target(tav_manpage ALL DEPENDS ${TAV_MANPAGE})
-else()
-  set(TAV_MANPAGE ${TAV_MANPAGE_SOURCE})
+# The one who publishes the package names its maintainer; the default is
+# well formed but reaches no one.
+set(TAV_MAINTAINER "TAV developers <tav@example.org>"
+    CACHE STRING "Maintainer of the Debian package and of its changelog: Name <address>")
+if(NOT TAV_MAINTAINER MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
+  message(FATAL_ERROR "TAV_MAINTAINER must read \"Name <user@host.domain>\", not \"${TAV_MAINTAINER}\"")
 endif()
-install(FILES ${TAV_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The manual pages and the changelog, compressed as Debian keeps them when
+# gzip is there. tav-disk's page points at tav(1), which describes both
+# builds.
+find_program(TAV_GZIP gzip)
+set(TAV_CHANGELOG_SOURCE ${CMAKE_BINARY_DIR}/doc/changelog)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/changelog.in ${TAV_CHANGELOG_SOURCE} @ONLY)
+file(STRINGS ${TAV_CHANGELOG_SOURCE} TAV_CHANGELOG_TOP LIMIT_COUNT 1)
+if(NOT TAV_CHANGELOG_TOP MATCHES "^tav \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "cmake/debian/changelog.in has no entry for version ${PROJECT_VERSION} at its top")
+endif()
+set(TAV_COMPRESSED_DOCS)
+foreach(page docs/tav.1 docs/tav-disk.1 ${TAV_CHANGELOG_SOURCE})
+  get_filename_component(source ${page} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+  get_filename_component(name ${page} NAME)
+  if(TAV_GZIP)
+    set(output ${CMAKE_BINARY_DIR}/doc/${name}.gz)
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+      COMMAND ${TAV_GZIP} -9 -n -c ${source} > ${output}
+      DEPENDS ${source}
+      COMMENT "Compressing ${name}")
+    list(APPEND TAV_COMPRESSED_DOCS ${output})
+  else()
+    set(output ${source})
+  endif()
+  if(name STREQUAL "changelog")
+    install(FILES ${output} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  else()
+    install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+if(TAV_COMPRESSED_DOCS)
+  add_custom_target(tav_docs ALL DEPENDS ${TAV_COMPRESSED_DOCS})
+endif()
 
 # The sample document (a short guide to the keys, in Japanese and English)
 # and how the window and the terminal show the editor.
 install(FILES ${CMAKE_SOURCE_DIR}/samples/GUIDE.TXT DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/docs/HOSTS.md DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+# Who holds the rights to what, in Debian's machine-readable form: the code,
+# and each font and dictionary the data files are made from.
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # ---- the Debian package ---------------------------------------------------------
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tav)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "TAV maintainers <tav@localhost>")
+set(CPACK_PACKAGE_CONTACT "${TAV_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Japanese text editor for the CGA PC, on an emulated PC")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "TAV is a full-screen editor for Shift-JIS text, written for the IBM PC with a

@@ -9,7 +9,7 @@ packages=(
   xfonts-shinonome console-setup-linux fonts-misaki skkdic skkdic-extra
   clang libclang-rt-14-dev valgrind
   xvfb xauth xdotool tmux x11-apps
-  dpkg-dev man-db groff-base strace
+  dpkg-dev man-db groff-base strace lintian
   libskk-dev nano
 )
 missing=()

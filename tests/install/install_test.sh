@@ -31,6 +31,7 @@ check() {
 }
 
 data_files=(font/FONT.14 dic/JISYO.IDX dic/JISYO.DIC)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 reading=$'\x82\xa9\x82\xf1\x82\xb6'  # かんじ in Shift-JIS
 
 # run_tav HOME_DIR KEYS PROGRAM FILE [VAR=VALUE...]: runs PROGRAM on FILE in
@@ -73,6 +74,17 @@ check_installed() {
     [ -f "$man" ] || man=$prefix/share/man/man1/tav.1
     check "the manual page is installed" test -f "$man"
     check "the manual page is tav(1)" grep -q '^\.TH TAV 1' <(gzip -dcf "$man")
+    check "man finds the page of tav-disk, which is tav(1)" \
+        grep -q "full-screen Japanese" <(MANWIDTH=80 man -M "$prefix/share/man" tav-disk 2> /dev/null)
+    local doc=$prefix/share/doc/tav
+    check "the copyright file is in Debian's machine-readable form" \
+        grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+        "$doc/copyright"
+    for f in "${data_files[@]}"; do
+        check "the copyright file has a stanza for $f" grep -q "^Files:.* drive_c/$f\b" "$doc/copyright"
+    done
+    check "the changelog's latest entry is this version" \
+        grep -q "^tav ($version) " <(gzip -dcf "$doc/changelog.gz")
 
     # Nothing may change the installed data: take its sums now.
     local sums_before
@@ -202,6 +214,16 @@ package)
             check "the package depends on $library ($depends)" grep -q "$library" <<< "$depends"
         done
         check "the package is named tav" test "$(dpkg-deb -f "$deb" Package)" = tav
+        # Debian's own checker: nothing but its informational lines.
+        if command -v lintian > /dev/null; then
+            lintian_out=$(lintian --fail-on error,warning "$deb" 2>&1)
+            lintian_status=$?
+            check "lintian passes the package ($lintian_out)" test "$lintian_status" -eq 0
+            check "lintian reports no error or warning ($lintian_out)" \
+                test -z "$(grep -E '^[EW]: ' <<< "$lintian_out")"
+        else
+            fail "lintian is missing (tools/install-deps.sh installs it)"
+        fi
         check "dpkg-deb -x" dpkg-deb -x "$deb" "$scratch/root"
         check "the package installs under /usr" test -d "$scratch/root/usr/bin"
         check_installed "$scratch/root/usr"
