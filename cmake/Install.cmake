@@ -12,6 +12,11 @@ include(GNUInstallDirs)
 set(TAV_INSTALL_DATA_DIR share/tav/drive_c)  # must match installed_data_of()
 
 install(TARGETS tav tav-disk RUNTIME DESTINATION bin)
+# The window host, loaded by the programs from <prefix>/lib/tav/ only when a
+# window is wanted (src/hosts/window_module.cpp): a private module, not a
+# library others link.
+install(TARGETS tav_window_module LIBRARY DESTINATION lib/tav
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 install(FILES ${TAV_DRIVE_C_DIR}/font/FONT.14
         DESTINATION ${TAV_INSTALL_DATA_DIR}/font
@@ -96,8 +101,9 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 
 find_program(TAV_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TAV_DPKG_SHLIBDEPS)
-  # The runtime packages of the libraries the programs link, as Debian's own
-  # tools find them (SDL2, ncursesw, libpng, libc, libstdc++).
+  # The runtime packages of the libraries the programs and the window module
+  # link, as Debian's own tools find them (SDL2 for the module; ncursesw,
+  # libpng, libc, libstdc++).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS

@@ -1,23 +1,35 @@
 // Choosing and attaching the host: TAV_HOST when it is set, else the script
 // host for TAV_KEYS, a window when a display opens, the terminal otherwise.
-// The hosts themselves live in their own files.
+// The hosts themselves live in their own files; the window host in a module
+// of its own, loaded only when it is chosen or a display is named.
 #include "hosts/host_choice.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "hosts/script_host.h"
-#include "hosts/sdl_host.h"
 #include "hosts/term_host.h"
+#include "hosts/window_module.h"
 #include "platform/host_link.h"
 
 namespace hosts {
 
-[[noreturn]] static void refuse(const char* message) {
+namespace {
+
+[[noreturn]] void refuse(const char* message) {
     std::fprintf(stderr, "tav: %s\n", message);
     pc::end_process(2);
 }
+
+// Attaches the window host when a display is named and the module loads.
+bool attach_window_if_any() {
+    std::array<char, 512> why{};
+    return display_named() && attach_window_module(why.data(), why.size());
+}
+
+}  // namespace
 
 void attach_chosen_host() {
     const char* choice = std::getenv("TAV_HOST");
@@ -26,14 +38,20 @@ void attach_chosen_host() {
     if (!choice || !*choice) {
         if (have_keys) {
             attach_script_host(keys);
-        } else if (!attach_sdl_host() && !attach_term_host()) {
+        } else if (!attach_window_if_any() && !attach_term_host()) {
             refuse("no display can be opened and standard input or output is not a terminal");
         }
     } else if (std::strcmp(choice, "script") == 0) {
         if (!have_keys) refuse("TAV_HOST=script needs a key script in TAV_KEYS");
         attach_script_host(keys);
     } else if (std::strcmp(choice, "sdl") == 0) {
-        if (!attach_sdl_host()) refuse("TAV_HOST=sdl: no display can be opened");
+        std::array<char, 512> why{};
+        if (!attach_window_module(why.data(), why.size())) {
+            if (why[0] == '\0') refuse("TAV_HOST=sdl: no display can be opened");
+            std::fprintf(stderr, "tav: TAV_HOST=sdl: the window cannot be opened: %s\n",
+                         why.data());
+            pc::end_process(2);
+        }
     } else if (std::strcmp(choice, "term") == 0) {
         if (!attach_term_host())
             refuse("TAV_HOST=term: standard input or output is not a terminal");

@@ -68,6 +68,20 @@ check_installed() {
     for f in "${data_files[@]}"; do
         check "share/tav/drive_c/$f is the build's" cmp -s "$build/drive_c/$f" "$data/$f"
     done
+    local module=$prefix/lib/tav/tav-window.so
+    check "the window module is installed in lib/tav" test -f "$module"
+    check "the window module is not executable" test "$(stat -c %a "$module")" = 644
+    for program in tav tav-disk; do
+        check "bin/$program does not link SDL2" \
+            bash -c "! readelf -d '$prefix/bin/$program' | grep -q 'NEEDED.*libSDL2'"
+        # Without a display the installed program finds its module, which
+        # then has no window to open (a missing module says so instead).
+        local said
+        said=$(cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY TAV_HOST=sdl \
+            "$prefix/bin/$program" X.TXT 2>&1 >/dev/null)
+        check "installed $program loads its window module ($said)" \
+            test "$said" = "tav: TAV_HOST=sdl: no display can be opened"
+    done
     check "the guide is installed as documentation" \
         cmp -s "$source/samples/GUIDE.TXT" "$prefix/share/doc/tav/GUIDE.TXT"
     local man=$prefix/share/man/man1/tav.1.gz
