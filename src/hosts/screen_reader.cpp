@@ -21,17 +21,30 @@ namespace {
 
 using GlyphBytes = std::array<std::uint8_t, font_record_size>;
 
-struct HashEntry {
-    std::uint64_t hash;
-    std::int32_t glyph;
+// The glyphs by hash: open addressing, each slot a glyph number + 1 (0:
+// empty). Glyphs go in by number, so of several equal ones the lowest is
+// met first along a probe sequence.
+struct GlyphTable {
+    std::vector<std::int32_t> slots;
+    std::size_t mask = 0;
+};
+
+// The 8 x 8 set by pattern: the first byte value in order of preference
+// whose rows equal the key (slot: byte value + 1, 0: empty).
+constexpr std::size_t char_slots = 1024;
+struct CharTable {
+    std::array<std::uint64_t, char_slots> keys{};
+    std::array<std::uint16_t, char_slots> values{};
 };
 
 struct Reader {
-    std::vector<std::uint8_t> font;                    // the font file's records
-    std::vector<HashEntry> index;                      // every non-blank glyph, by hash then number
-    std::vector<HashEntry> index_without_last_column;  // the same, hashed with column 15 clear
-    std::array<std::uint64_t, 256> chars{};            // the 8 x 8 set, rows packed top first
-    std::array<std::uint8_t, 256> char_order{};        // byte values in order of preference
+    std::vector<std::uint8_t> font;              // the font file's records
+    GlyphTable index;                            // every non-blank glyph
+    GlyphTable index_without_last_column;        // the same, hashed with column 15 clear
+    std::array<std::uint64_t, 256> chars{};      // the 8 x 8 set, rows packed top first
+    std::array<std::uint8_t, 256> char_order{};  // byte values in order of preference
+    CharTable by_pattern;                        // chars, exactly
+    CharTable by_pattern_without_last_column;    // chars with column 7 clear
     bool have_charset = false;
 };
 Reader reader;
@@ -45,29 +58,15 @@ std::uint64_t hash_bytes(const std::uint8_t* bytes, std::size_t n) {
     return h;
 }
 
+std::size_t hash_pattern(std::uint64_t p) {
+    p ^= p >> 29;
+    p *= 0xbf58476d1ce4e5b9ULL;
+    p ^= p >> 32;
+    return static_cast<std::size_t>(p);
+}
+
 const std::uint8_t* glyph_record(std::int32_t n) {
     return reader.font.data() + static_cast<std::size_t>(n) * font_record_size;
-}
-
-// ---- reading cells out of video memory --------------------------------------------
-
-int row_top(int row) {
-    return first_row_line + row_lines * row;
-}
-
-// The 8 pixels at (x, y), x a multiple of 8, with the mark's column cleared
-// when it lies among them.
-std::uint8_t screen_byte(const VideoMemory& video, int x, int y, int mark_x) {
-    std::uint8_t b = video[pc::video_offset(x, y)];
-    if (mark_x >= x && mark_x < x + 8) b &= static_cast<std::uint8_t>(~(0x80 >> (mark_x - x)));
-    return b;
-}
-
-bool cell_blank(const VideoMemory& video, int x, int y_row, int mark_x) {
-    for (int j = 0; j < row_lines; ++j) {
-        if (screen_byte(video, x, y_row + j, mark_x) != 0) return false;
-    }
-    return true;
 }
 
 // A character's last pixel column is where the cursor mark stands when the
@@ -77,45 +76,136 @@ bool cell_blank(const VideoMemory& video, int x, int y_row, int mark_x) {
 // is therefore matched again with its last column left out.
 constexpr std::uint8_t last_column = 0x01;
 
-// The half-width character in the cell at x, or -1. Lines 0 to 3 and 12 to
-// 15 of the row must be empty: a half-width character fills only 4 to 11.
-int match_half(const VideoMemory& video, int x, int y_row, int mark_x) {
-    if (!reader.have_charset) return -1;
-    for (int j = 0; j < row_lines; ++j) {
-        if ((j < 4 || j >= 12) && screen_byte(video, x, y_row + j, mark_x) != 0) return -1;
-    }
-    std::uint64_t cell = 0;
-    for (int j = 0; j < 8; ++j) cell = cell << 8 | screen_byte(video, x, y_row + 4 + j, mark_x);
-    auto column_bits = [](std::uint8_t byte_mask) {
-        std::uint64_t m = 0;
-        for (int j = 0; j < 8; ++j) m = m << 8 | byte_mask;
-        return m;
-    };
-    std::uint64_t keep = ~0ULL;
-    if (mark_x >= x && mark_x < x + 8)
-        keep = ~column_bits(static_cast<std::uint8_t>(0x80 >> (mark_x - x)));
-    for (std::uint64_t mask : {keep, keep & ~column_bits(last_column)}) {
-        for (std::uint8_t c : reader.char_order) {
-            if ((reader.chars[c] & mask) == (cell & mask)) return c;
-        }
-    }
-    return -1;
+std::uint64_t column_bits(std::uint8_t byte_mask) {
+    std::uint64_t m = 0;
+    for (int j = 0; j < 8; ++j) m = m << 8 | byte_mask;
+    return m;
 }
 
-std::int32_t find_in_index(const std::vector<HashEntry>& index, const GlyphBytes& cell,
-                           bool without_last_column) {
-    std::uint64_t h = hash_bytes(cell.data(), cell.size());
-    auto it = std::lower_bound(index.begin(), index.end(), h,
-                               [](const HashEntry& e, std::uint64_t v) { return e.hash < v; });
-    for (; it != index.end() && it->hash == h; ++it) {
-        const std::uint8_t* g = glyph_record(it->glyph);
-        bool same = true;
-        for (std::size_t i = 0; i < cell.size() && same; ++i) {
-            std::uint8_t want = g[i];
-            if (without_last_column && i % 2 == 1) want &= static_cast<std::uint8_t>(~last_column);
-            same = want == cell[i];
+void add_char(CharTable& table, std::uint64_t key, std::uint8_t c) {
+    for (std::size_t i = hash_pattern(key);; ++i) {
+        std::size_t slot = i & (char_slots - 1);
+        if (table.values[slot] == 0) {
+            table.keys[slot] = key;
+            table.values[slot] = static_cast<std::uint16_t>(c + 1);
+            return;
         }
-        if (same) return it->glyph;
+        if (table.keys[slot] == key) return;  // an earlier character looks the same
+    }
+}
+
+int find_char(const CharTable& table, std::uint64_t key) {
+    for (std::size_t i = hash_pattern(key);; ++i) {
+        std::size_t slot = i & (char_slots - 1);
+        if (table.values[slot] == 0) return -1;
+        if (table.keys[slot] == key) return table.values[slot] - 1;
+    }
+}
+
+// The record of glyph n, with column 15 cleared when asked.
+bool record_equals(std::int32_t n, const GlyphBytes& cell, bool without_last_column) {
+    const std::uint8_t* g = glyph_record(n);
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        std::uint8_t want = g[i];
+        if (without_last_column && i % 2 == 1) want &= static_cast<std::uint8_t>(~last_column);
+        if (want != cell[i]) return false;
+    }
+    return true;
+}
+
+void build_table(GlyphTable& table, std::size_t count, bool without_last_column) {
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    table.slots.assign(size, 0);
+    table.mask = size - 1;
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::uint8_t* g = glyph_record(static_cast<std::int32_t>(n));
+        if (std::all_of(g, g + font_record_size, [](std::uint8_t b) { return b == 0; })) continue;
+        GlyphBytes bytes{};
+        std::copy(g, g + font_record_size, bytes.begin());
+        if (without_last_column) {
+            for (std::size_t i = 1; i < bytes.size(); i += 2)
+                bytes[i] &= static_cast<std::uint8_t>(~last_column);
+        }
+        std::size_t i = static_cast<std::size_t>(hash_bytes(bytes.data(), bytes.size()));
+        while (table.slots[i & table.mask] != 0) ++i;
+        table.slots[i & table.mask] = static_cast<std::int32_t>(n) + 1;
+    }
+}
+
+std::int32_t find_in_index(const GlyphTable& table, const GlyphBytes& cell,
+                           bool without_last_column) {
+    if (table.slots.empty()) return -1;
+    for (std::size_t i = static_cast<std::size_t>(hash_bytes(cell.data(), cell.size()));; ++i) {
+        std::int32_t entry = table.slots[i & table.mask];
+        if (entry == 0) return -1;
+        if (record_equals(entry - 1, cell, without_last_column)) return entry - 1;
+    }
+}
+
+// ---- reading cells out of video memory --------------------------------------------
+
+int row_top(int row) {
+    return first_row_line + row_lines * row;
+}
+
+// One screen row as cells: the 16 bytes of each 8-pixel cell, top line
+// first, with the cursor mark's column cleared.
+struct RowPixels {
+    std::array<std::array<std::uint8_t, row_lines>, screen_columns + 1> cells{};  // one spare
+    int mark_x = -1;                                                              // or -1
+};
+
+void gather_row(const VideoMemory& video, int row, int mark_x, RowPixels& pixels) {
+    int y_row = row_top(row);
+    for (int j = 0; j < row_lines; ++j) {
+        const std::uint8_t* line = &video[pc::video_offset(0, y_row + j)];
+        for (std::size_t k = 0; k < screen_columns; ++k)
+            pixels.cells[k][static_cast<std::size_t>(j)] = line[k];
+    }
+    pixels.mark_x = mark_x;
+    if (mark_x >= 0) {
+        auto k = static_cast<std::size_t>(mark_x / 8);
+        auto bit = static_cast<std::uint8_t>(0x80 >> (mark_x % 8));
+        for (std::uint8_t& b : pixels.cells[k]) b &= static_cast<std::uint8_t>(~bit);
+    }
+}
+
+bool cell_blank(const RowPixels& pixels, int k) {
+    const auto& c = pixels.cells[static_cast<std::size_t>(k)];
+    std::uint8_t any = 0;
+    for (std::uint8_t b : c) any |= b;
+    return any == 0;
+}
+
+// The mark's column within the cell at 8k (0 to 7), or -1.
+int mark_in_cell(const RowPixels& pixels, int k) {
+    return pixels.mark_x >= 8 * k && pixels.mark_x < 8 * k + 8 ? pixels.mark_x - 8 * k : -1;
+}
+
+// The half-width character in cell k, or -1. Lines 0 to 3 and 12 to 15 of
+// the row must be empty: a half-width character fills only 4 to 11.
+int match_half(const RowPixels& pixels, int k) {
+    if (!reader.have_charset) return -1;
+    const auto& c = pixels.cells[static_cast<std::size_t>(k)];
+    int outside = 0;
+    for (int j = 0; j < 4; ++j)
+        outside |= c[static_cast<std::size_t>(j)] | c[static_cast<std::size_t>(12 + j)];
+    if (outside != 0) return -1;
+    std::uint64_t cell = 0;
+    for (int j = 4; j < 12; ++j) cell = cell << 8 | c[static_cast<std::size_t>(j)];
+    int mark = mark_in_cell(pixels, k);
+    if (mark < 0) {
+        int found = find_char(reader.by_pattern, cell);
+        if (found >= 0) return found;
+        return find_char(reader.by_pattern_without_last_column, cell & ~column_bits(last_column));
+    }
+    // The mark hides a column: compare with it left out (one cell on the screen).
+    std::uint64_t keep = ~column_bits(static_cast<std::uint8_t>(0x80 >> mark));
+    for (std::uint64_t mask : {keep, keep & ~column_bits(last_column)}) {
+        for (std::uint8_t ch : reader.char_order) {
+            if ((reader.chars[ch] & mask) == (cell & mask)) return ch;
+        }
     }
     return -1;
 }
@@ -138,25 +228,25 @@ std::int32_t scan_glyphs(const GlyphBytes& cell, std::uint16_t keep) {
     return -1;
 }
 
-// The glyph number of the 16 x 14 glyph at x, or -1.
-std::int32_t match_full(const VideoMemory& video, int x, int y_row, int mark_x) {
-    if (x + 16 > pc::screen_width || reader.font.empty()) return -1;
-    for (int j = 14; j < row_lines; ++j) {
-        if (screen_byte(video, x, y_row + j, mark_x) != 0) return -1;
-        if (screen_byte(video, x + 8, y_row + j, mark_x) != 0) return -1;
-    }
+// The glyph number of the 16 x 14 glyph in cells k and k + 1, or -1.
+std::int32_t match_full(const RowPixels& pixels, int k) {
+    if (k + 2 > screen_columns || reader.font.empty()) return -1;
+    const auto& l = pixels.cells[static_cast<std::size_t>(k)];
+    const auto& r = pixels.cells[static_cast<std::size_t>(k + 1)];
+    if ((l[14] | l[15] | r[14] | r[15]) != 0) return -1;
     GlyphBytes cell{};
-    bool blank = true;
-    for (int j = 0; j < 14; ++j) {
-        cell[2 * j] = screen_byte(video, x, y_row + j, mark_x);
-        cell[2 * j + 1] = screen_byte(video, x + 8, y_row + j, mark_x);
-        blank = blank && cell[2 * j] == 0 && cell[2 * j + 1] == 0;
+    int any = 0;
+    for (std::size_t j = 0; j < 14; ++j) {
+        cell[2 * j] = l[j];
+        cell[2 * j + 1] = r[j];
+        any |= l[j] | r[j];
     }
-    if (blank) return -1;
-    if (mark_x >= x && mark_x < x + 16) {
+    if (any == 0) return -1;
+    int mark = pixels.mark_x - 8 * k;
+    if (pixels.mark_x >= 0 && mark >= 0 && mark < 16) {
         // The mark hides one column: compare every glyph with it left out
         // (there is one such cell on the screen).
-        auto keep = static_cast<std::uint16_t>(~(0x8000 >> (mark_x - x)));
+        auto keep = static_cast<std::uint16_t>(~(0x8000 >> mark));
         std::int32_t n = scan_glyphs(cell, keep);
         return n >= 0 ? n : scan_glyphs(cell, static_cast<std::uint16_t>(keep & ~last_column));
     }
@@ -200,27 +290,8 @@ void set_reader_font(std::span<const std::uint8_t> records) {
     std::size_t count = records.size() / font_record_size;
     reader.font.assign(records.begin(),
                        records.begin() + static_cast<std::ptrdiff_t>(count * font_record_size));
-    reader.index.clear();
-    reader.index_without_last_column.clear();
-    reader.index.reserve(count);
-    reader.index_without_last_column.reserve(count);
-    for (std::size_t n = 0; n < count; ++n) {
-        const std::uint8_t* g = glyph_record(static_cast<std::int32_t>(n));
-        if (std::all_of(g, g + font_record_size, [](std::uint8_t b) { return b == 0; })) continue;
-        reader.index.push_back({hash_bytes(g, font_record_size), static_cast<std::int32_t>(n)});
-        GlyphBytes cut{};
-        std::copy(g, g + font_record_size, cut.begin());
-        for (std::size_t i = 1; i < cut.size(); i += 2)
-            cut[i] &= static_cast<std::uint8_t>(~last_column);
-        reader.index_without_last_column.push_back(
-            {hash_bytes(cut.data(), cut.size()), static_cast<std::int32_t>(n)});
-    }
-    auto by_hash = [](const HashEntry& a, const HashEntry& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.glyph < b.glyph;
-    };
-    std::sort(reader.index.begin(), reader.index.end(), by_hash);
-    std::sort(reader.index_without_last_column.begin(), reader.index_without_last_column.end(),
-              by_hash);
+    build_table(reader.index, count, false);
+    build_table(reader.index_without_last_column, count, true);
 }
 
 bool load_reader_font(std::FILE* file) {
@@ -250,6 +321,13 @@ void set_reader_charset(const pc::Charset& charset) {
         bool placed = (c >= 0x20 && c <= 0x7E) || c == 0x11 || (c >= 0xA1 && c <= 0xDF);
         if (!placed) reader.char_order[i++] = static_cast<std::uint8_t>(c);
     }
+    reader.by_pattern = {};
+    reader.by_pattern_without_last_column = {};
+    for (std::uint8_t c : reader.char_order) {
+        std::uint64_t rows = reader.chars[c];
+        add_char(reader.by_pattern, rows, c);
+        add_char(reader.by_pattern_without_last_column, rows & ~column_bits(last_column), c);
+    }
     reader.have_charset = true;
 }
 
@@ -273,57 +351,70 @@ CursorMark find_cursor_mark(const VideoMemory& video) {
     for (int row = 0; row < screen_rows; ++row) {
         int y = row_top(row);
         // Lines 14 and 15 of a row hold nothing but the mark.
-        for (int x = 0; x < pc::screen_width; ++x) {
-            bool line = true;
-            for (int j = row_lines - 1; j >= 0 && line; --j) {
-                line = (video[pc::video_offset(x, y + j)] >> (7 - x % 8) & 1) != 0;
-            }
-            if (line) return {true, row, x};
-            if (video[pc::video_offset(x, y + 15)] == 0) x |= 7;  // skip an empty byte
+        const std::uint8_t* bottom = &video[pc::video_offset(0, y + row_lines - 1)];
+        for (int k = 0; k < screen_columns; ++k) {
+            std::uint8_t column = bottom[k];
+            for (int j = row_lines - 2; j >= 0 && column != 0; --j)
+                column &= video[pc::video_offset(8 * k, y + j)];
+            if (column == 0) continue;
+            int bit = 7;
+            while ((column >> bit & 1) == 0) --bit;
+            return {true, row, 8 * k + 7 - bit};
         }
     }
     return {};
 }
 
 void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, ScreenRow& cells) {
-    int y_row = row_top(row);
-    int mark_x = mark.shown && mark.row == row ? mark.x : -1;
+    RowPixels pixels;
+    gather_row(video, row, mark.shown && mark.row == row ? mark.x : -1, pixels);
+    // Each cell's blankness and half-width match, worked out once: the
+    // decision for a cell looks at the next one too.
+    std::array<bool, screen_columns + 1> blank{};
+    std::array<std::int16_t, screen_columns + 1> half{};
+    for (int k = 0; k < screen_columns; ++k) {
+        auto i = static_cast<std::size_t>(k);
+        blank[i] = cell_blank(pixels, k);
+        half[i] = static_cast<std::int16_t>(blank[i] ? -1 : match_half(pixels, k));
+    }
+    blank[screen_columns] = true;
+    half[screen_columns] = -1;
     int k = 0;
     while (k < screen_columns) {
-        int x = 8 * k;
+        auto i = static_cast<std::size_t>(k);
         auto put_full = [&](std::int32_t glyph) {
-            cells[static_cast<std::size_t>(k)] = {CellKind::full, jis_of_glyph(glyph)};
-            cells[static_cast<std::size_t>(k + 1)] = {CellKind::full_right, 0};
+            cells[i] = {CellKind::full, jis_of_glyph(glyph)};
+            cells[i + 1] = {CellKind::full_right, 0};
             k += 2;
         };
-        if (cell_blank(video, x, y_row, mark_x)) {
+        if (blank[i]) {
             // The blank left half of a glyph drawn here, or an empty cell.
-            std::int32_t glyph = match_full(video, x, y_row, mark_x);
-            if (glyph >= 0 && !cell_blank(video, x + 8, y_row, mark_x)) {
+            std::int32_t glyph = blank[i + 1] ? -1 : match_full(pixels, k);
+            if (glyph >= 0) {
                 put_full(glyph);
             } else {
-                cells[static_cast<std::size_t>(k++)] = {CellKind::blank, 0};
+                cells[i] = {CellKind::blank, 0};
+                ++k;
             }
             continue;
         }
-        int half = match_half(video, x, y_row, mark_x);
         // Two half-width characters side by side are taken as such even if
         // some glyph looks the same as the pair.
-        bool next_half = k + 1 >= screen_columns || cell_blank(video, x + 8, y_row, mark_x) ||
-                         match_half(video, x + 8, y_row, mark_x) >= 0;
-        if (half >= 0 && next_half) {
-            cells[static_cast<std::size_t>(k++)] = {CellKind::half,
-                                                    static_cast<std::uint16_t>(half)};
+        bool next_half = k + 1 >= screen_columns || blank[i + 1] || half[i + 1] >= 0;
+        if (half[i] >= 0 && next_half) {
+            cells[i] = {CellKind::half, static_cast<std::uint16_t>(half[i])};
+            ++k;
             continue;
         }
-        std::int32_t glyph = k + 1 < screen_columns ? match_full(video, x, y_row, mark_x) : -1;
+        std::int32_t glyph = k + 1 < screen_columns ? match_full(pixels, k) : -1;
         if (glyph >= 0) {
             put_full(glyph);
-        } else if (half >= 0) {
-            cells[static_cast<std::size_t>(k++)] = {CellKind::half,
-                                                    static_cast<std::uint16_t>(half)};
+        } else if (half[i] >= 0) {
+            cells[i] = {CellKind::half, static_cast<std::uint16_t>(half[i])};
+            ++k;
         } else {
-            cells[static_cast<std::size_t>(k++)] = {CellKind::unknown, 0};
+            cells[i] = {CellKind::unknown, 0};
+            ++k;
         }
     }
 }
