@@ -10,11 +10,11 @@
 #include <cstdio>
 
 #include "control/key_loop.h"
+#include "control/reset.h"
 #include "control/startup.h"
 #include "input/dictionary.h"
 #include "platform/host_link.h"
 #include "screen/font_store.h"
-#include "support/in_process.h"
 #include "text/text_buffer.h"
 
 namespace bench {
@@ -85,7 +85,7 @@ void editor_entry() {
 }  // namespace
 
 bool start_editor(const std::string& document) {
-    test::reset_system();
+    tav::reset_all();
     argument = document;
     pc::HostLink link;
     link.wait_for_key = wait_for_key;

@@ -206,4 +206,14 @@ void write_back_line(std::int32_t n) {
     static_cast<void>(written);
 }
 
+void reset_conversion() {
+    reading_units = 0;
+    lookup_reading.fill(0);
+    with_okurigana = false;
+    restart_lookup = false;
+    shown_candidate = nullptr;
+    conversion_output.fill(0);
+    learn_buffer.fill(0);
+}
+
 }  // namespace tav

@@ -9,5 +9,6 @@ namespace tav {
 std::uint8_t convert_to_kanji();  // gives the character code of the ending key
 void learn_candidate(const std::uint8_t* c);
 void write_back_line(std::int32_t n);
+void reset_conversion();  // the state of one conversion to its start value, for tests
 
 }  // namespace tav

@@ -2,17 +2,9 @@
 
 #include <cstdio>
 
-#include "control/key_loop.h"
+#include "control/reset.h"
 #include "control/startup.h"
-#include "input/composition.h"
-#include "input/dictionary.h"
-#include "platform/charset.h"
-#include "platform/graphics.h"
 #include "platform/host_link.h"
-#include "screen/cursor_mark.h"
-#include "screen/font_store.h"
-#include "text/line_commands.h"
-#include "text/text_buffer.h"
 
 namespace test {
 
@@ -35,22 +27,8 @@ void give_next_key() {
 
 }  // namespace
 
-void reset_system() {
-    tav::reset_dictionary();
-    tav::reset_font_store();
-    tav::reset_composition();
-    tav::reset_line_commands();
-    tav::reset_cursor_mark();
-    tav::reset_text_state();
-    tav::reset_key_loop_state();
-    tav::reset_startup_state();
-    pc::reset_keyboard();
-    pc::reset_graphics_state();
-    pc::reset_charset();
-}
-
 int run_in_process(const InProcessRun& run) {
-    reset_system();
+    tav::reset_all();
     current = &run;
     next_key = 0;
     pc::HostLink link;

@@ -11,9 +11,6 @@
 
 namespace test {
 
-// Every part's state back to what a fresh process has, files closed.
-void reset_system();
-
 struct InProcessRun {
     std::vector<std::string> args;  // after the program name
     std::vector<pc::Key> keys;

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "control/reset.h"
 #include "control/startup.h"
 #include "input/composition.h"
 #include "platform/host_link.h"
 #include "screen/font_store.h"
 #include "support/fixtures.h"
-#include "support/in_process.h"
 #include "text/text_buffer.h"
 
 namespace test {
@@ -43,7 +43,7 @@ void process_ended(int) {
 }
 
 void Composition::SetUp() {
-    reset_system();
+    tav::reset_all();
     write_file(drive.file("FONT.14"), font());
     setenv("TAV_DRIVE_D", drive.path().c_str(), 1);
     std::snprintf(tav::font_path.data(), tav::font_path.size(), "D:\\FONT.14");

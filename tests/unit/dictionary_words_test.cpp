@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "control/reset.h"
 #include "support/in_process.h"
 #include "support/temp_dir.h"
 #include "text/text_buffer.h"
@@ -90,7 +91,7 @@ class DictionaryWords : public ::testing::Test {
         unsetenv("TAV_CHARSET");
     }
     void TearDown() override {
-        test::reset_system();
+        tav::reset_all();
         if (!old_cwd_.empty()) std::filesystem::current_path(old_cwd_);
     }
 

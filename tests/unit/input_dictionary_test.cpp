@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "control/reset.h"
 #include "control/startup.h"
 #include "input/dictionary.h"
 #include "platform/host_link.h"
-#include "support/in_process.h"
 #include "support/input_session.h"
 #include "support/temp_dir.h"
 
@@ -78,7 +78,7 @@ struct ProcessEnded {
 class DictionaryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        test::reset_system();
+        tav::reset_all();
         pc::set_exit_handler(throw_end);
         setenv("TAV_DRIVE_D", drive.path().c_str(), 1);
         setenv("TAV_DRIVE_C", drive_c.path().c_str(), 1);
@@ -467,7 +467,7 @@ TEST(BuiltDictionary, EveryReadingIsFoundAtItsLine) {
     if (!test::file_exists(dir + "/JISYO.DIC") || !test::file_exists(dir + "/JISYO.IDX")) {
         GTEST_SKIP() << "no dictionary in " << dir;
     }
-    test::reset_system();
+    tav::reset_all();
     setenv("TAV_DRIVE_C", TAV_DRIVE_C, 1);
     std::snprintf(tav::index_path.data(), tav::index_path.size(), "C:\\dic\\jisyo.idx");
     std::snprintf(tav::dictionary_path.data(), tav::dictionary_path.size(), "C:\\dic\\jisyo.dic");
