@@ -12,10 +12,12 @@ include(GNUInstallDirs)
 set(TAV_INSTALL_DATA_DIR share/tav/drive_c)  # must match installed_data_of()
 
 install(TARGETS tav tav-disk RUNTIME DESTINATION bin)
-# The window host, loaded by the programs from <prefix>/lib/tav/ only when a
-# window is wanted (src/hosts/window_module.cpp): a private module, not a
-# library others link.
-install(TARGETS tav_window_module LIBRARY DESTINATION lib/tav
+# The window host, loaded by the programs from <prefix>/lib/tav/modules/ only
+# when a window is wanted (src/hosts/window_module.cpp): a private module, not
+# a library others link. One directory below lib/tav, since CPack gives the
+# package ldconfig calls for a shared object in a directory right under
+# /usr/lib, which a private module does not need (and lintian warns of).
+install(TARGETS tav_window_module LIBRARY DESTINATION lib/tav/modules
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 install(FILES ${TAV_DRIVE_C_DIR}/font/FONT.14

@@ -1,7 +1,7 @@
 // Finding and loading the window module. It is looked for only beside the
 // program itself, never on a search path or through the environment: in the
 // build tree next to the program, in an installation under
-// <prefix>/lib/tav/ for <prefix>/bin/tav.
+// <prefix>/lib/tav/modules/ for <prefix>/bin/tav.
 #include "hosts/window_module.h"
 
 #include <dlfcn.h>
@@ -56,7 +56,7 @@ bool attach_window_module(char* why, std::size_t size) {
     if (char* slash = std::strrchr(dir.data(), '/')) *slash = '\0';
 
     std::array<char, 64> installed{};
-    std::snprintf(installed.data(), installed.size(), "../lib/tav/%s", module_name);
+    std::snprintf(installed.data(), installed.size(), "../lib/tav/modules/%s", module_name);
     bool found = false;
     void* module = open_module(dir.data(), module_name, found);
     if (!found) module = open_module(dir.data(), installed.data(), found);

@@ -68,8 +68,8 @@ check_installed() {
     for f in "${data_files[@]}"; do
         check "share/tav/drive_c/$f is the build's" cmp -s "$build/drive_c/$f" "$data/$f"
     done
-    local module=$prefix/lib/tav/tav-window.so
-    check "the window module is installed in lib/tav" test -f "$module"
+    local module=$prefix/lib/tav/modules/tav-window.so
+    check "the window module is installed in lib/tav/modules" test -f "$module"
     check "the window module is not executable" test "$(stat -c %a "$module")" = 644
     for program in tav tav-disk; do
         check "bin/$program does not link SDL2" \
