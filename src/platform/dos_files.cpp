@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host_link.h"
 #include "platform/user_data.h"
 
 namespace pc {
@@ -259,17 +260,28 @@ bool begin_replacement(const char* dos_path, Replacement& replacement) {
     clear_replacement(replacement);
     std::array<char, host_path_size> host_path{};
     if (!translate_path(dos_path, host_path.data(), host_path.size(), true)) return false;
-
     // A link is followed, so that the file it names gets the new contents
     // and the link stays.
+    return begin_host_replacement(host_path.data(), replacement, true);
+}
+
+bool begin_host_replacement(const char* path, Replacement& replacement, bool follow_link) {
+    clear_replacement(replacement);
+    std::array<char, host_path_size> host_path{};
+    int length = std::snprintf(host_path.data(), host_path.size(), "%s", path);
+    if (length <= 0 || static_cast<std::size_t>(length) >= host_path.size()) return false;
+
     struct stat status;
-    if (lstat(host_path.data(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    if (follow_link && lstat(host_path.data(), &status) == 0 && S_ISLNK(status.st_mode)) {
         std::array<char, PATH_MAX> target{};
         if (!realpath(host_path.data(), target.data())) return false;
         std::snprintf(host_path.data(), host_path.size(), "%s", target.data());
     }
 
-    if (stat(host_path.data(), &status) == 0) {
+    int found = follow_link ? stat(host_path.data(), &status) : lstat(host_path.data(), &status);
+    if (found == 0 && S_ISLNK(status.st_mode)) {
+        // Not followed: the link itself goes, whatever it points at.
+    } else if (found == 0) {
         // A read-only file stays read-only even for a user whom the host
         // would let write it: no write bit at all refuses, as DOS's
         // read-only attribute does.
@@ -339,6 +351,7 @@ bool finish_replacement(Replacement& replacement) {
         fsync(dir_fd);
         close(dir_fd);
     }
+    if (host().file_replaced) host().file_replaced(replacement.final_path);
     return true;
 }
 

@@ -44,8 +44,13 @@ struct Replacement {
 // read-only or not a regular file, a directory that cannot be written, a
 // path that does not translate.
 bool begin_replacement(const char* dos_path, Replacement& replacement);
+// The same for a host path. With `follow_link`, a symbolic link's target
+// gets the new contents and the link stays; without, a link is replaced by
+// the new file.
+bool begin_host_replacement(const char* host_path, Replacement& replacement, bool follow_link);
 // Flushes, syncs, closes and renames; false when any of it failed, in
 // which case the temporary file is removed and the old file stays whole.
+// On success the host is told (HostLink::file_replaced).
 bool finish_replacement(Replacement& replacement);
 void abandon_replacement(Replacement& replacement);
 

@@ -14,6 +14,9 @@ struct HostLink {
     // The process is about to end with this status (terminal restore and
     // the like). Open streams are flushed after this by the process end.
     void (*process_ending)(int status) = nullptr;
+    // A file was replaced whole by finish_replacement (a save went through):
+    // its host path, as the replacement named it.
+    void (*file_replaced)(const char* host_path) = nullptr;
 };
 
 void attach_host(const HostLink& link);

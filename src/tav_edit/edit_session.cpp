@@ -1,0 +1,303 @@
+// A tav-edit session. The parent reads the user's file, refuses what could
+// not come back unchanged, makes the scratch directory with the Shift-JIS
+// copy and forks; the child runs the editor on the copy with the chosen
+// host and carries every save back (write_back.cpp); the parent waits and
+// removes the scratch directory, also when the child was ended by a signal
+// (signals sent to the parent are passed on to the child first).
+#include "tav_edit/edit_session.h"
+
+#include <signal.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "control/startup.h"
+#include "hosts/host_choice.h"
+#include "platform/host_link.h"
+#include "screen/row_drawing.h"
+#include "tav_edit/original_file.h"
+#include "tav_edit/scratch_copy.h"
+#include "tav_edit/text_encoding.h"
+#include "tav_edit/write_back.h"
+#include "text/text_buffer.h"
+
+namespace tav_edit {
+
+namespace {
+
+// Any file larger than this holds more than the editor's capacity once
+// converted: three UTF-8 bytes are at least one Shift-JIS byte, after a
+// three-byte mark.
+constexpr std::size_t read_limit = 3 * editor_capacity + 3;
+
+constexpr int refused_status = 1;
+constexpr int usage_status = 2;
+
+constexpr std::array<int, 4> passed_on_signals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+// ---- the child: the editor on the copy ------------------------------------------
+
+pc::HostLink chosen_host;       // the hooks of the host the child runs
+std::string shown_name;         // the user's file name, Shift-JIS, for the status row
+bool announced = false;         // the opening announcement carries the user's name
+bool outcome_reported = false;  // report_outcome has run
+
+// Columns (8 pixels) of a Shift-JIS string.
+std::size_t columns_of(const std::string& sjis) {
+    return sjis.size();  // a double-byte character is two bytes and two columns
+}
+
+// `name` cut to `most` columns, keeping its end (where the extension is).
+std::string fitted(const std::string& name, std::size_t most) {
+    if (columns_of(name) <= most) return name;
+    std::size_t i = 0;
+    while (i < name.size() && columns_of(name) - i > most - 2) {
+        std::uint8_t b = static_cast<std::uint8_t>(name[i]);
+        bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        i += lead ? 2 : 1;
+    }
+    return "\x81\x63" + name.substr(i);  // …
+}
+
+// The editor announced the copy's 8.3 name; the user knows the file by its
+// own. "【name】を開きました" or "【name】新規ファイルです", as the editor
+// words it.
+void announce_users_name() {
+    constexpr std::size_t status_columns = 78;
+    bool existed = write_back.on_disk;
+    std::string ending = shown_in_shift_jis(existed ? "】を開きました" : "】新規ファイルです");
+    std::string line = shown_in_shift_jis("【") +
+                       fitted(shown_name, status_columns - 2 - columns_of(ending)) + ending;
+    tav::draw_status(line.c_str());
+}
+
+void before_each_wait() {
+    if (!announced) {
+        announced = true;
+        announce_users_name();
+    }
+    if (write_back.news) {
+        write_back.news = false;
+        std::string line = outcome_line();
+        if (!line.empty()) tav::draw_status(line.c_str());
+    }
+    // A save that did not reach the file leaves the text unsaved, so that
+    // quitting asks again.
+    if (write_back.last == SaveOutcome::not_written) tav::modified = 1;
+    chosen_host.wait_for_key();
+}
+
+void on_file_replaced(const char* host_path) {
+    if (chosen_host.file_replaced) chosen_host.file_replaced(host_path);
+    if (std::strcmp(host_path, write_back.copy_name.c_str()) == 0) carry_save_out();
+}
+
+void report_once(int& status) {
+    if (outcome_reported) return;
+    outcome_reported = true;
+    report_outcome(status);
+}
+
+void on_process_ending(int status) {
+    if (chosen_host.process_ending) chosen_host.process_ending(status);
+    report_once(status);
+}
+
+[[noreturn]] void run_editor() {
+    if (chdir(write_back.scratch.c_str()) != 0) {
+        std::fprintf(stderr, "tav-edit: cannot enter %s\n", write_back.scratch.c_str());
+        std::exit(refused_status);
+    }
+    hosts::attach_chosen_host();
+    chosen_host = pc::host();
+    pc::HostLink link = chosen_host;
+    if (link.wait_for_key) link.wait_for_key = before_each_wait;
+    link.process_ending = on_process_ending;
+    link.file_replaced = on_file_replaced;
+    pc::attach_host(link);
+    std::array<char, 16> program{"tav-edit"};
+    std::array<char, 16> argument{};
+    std::snprintf(argument.data(), argument.size(), "%s", write_back.copy_name.c_str());
+    std::array<char*, 3> argv = {program.data(), argument.data(), nullptr};
+    int status = tav::tav_main(2, argv.data());
+    report_once(status);
+    std::exit(status);
+}
+
+// ---- the parent: preparing and cleaning up -----------------------------------------
+
+volatile sig_atomic_t child_pid = 0;
+
+void pass_signal_on(int sig) {
+    if (child_pid > 0) kill(static_cast<pid_t>(child_pid), sig);
+}
+
+bool parse_choice(FormChoice& choice) {
+    const char* encoding = std::getenv("TAV_ENCODING");
+    if (encoding != nullptr && *encoding != '\0') {
+        choice.encoding_given = true;
+        if (strcasecmp(encoding, "utf-8") == 0 || strcasecmp(encoding, "utf8") == 0) {
+            choice.encoding = Encoding::utf8;
+        } else if (strcasecmp(encoding, "shift_jis") == 0 ||
+                   strcasecmp(encoding, "shift-jis") == 0 || strcasecmp(encoding, "sjis") == 0) {
+            choice.encoding = Encoding::shift_jis;
+        } else {
+            std::fprintf(stderr, "tav-edit: TAV_ENCODING is \"%s\": utf-8 or shift_jis\n",
+                         encoding);
+            return false;
+        }
+    }
+    const char* line_ends = std::getenv("TAV_LINE_ENDS");
+    if (line_ends != nullptr && *line_ends != '\0') {
+        choice.line_ends_given = true;
+        if (strcasecmp(line_ends, "lf") == 0) {
+            choice.line_ends = LineEnds::lf;
+        } else if (strcasecmp(line_ends, "crlf") == 0) {
+            choice.line_ends = LineEnds::crlf;
+        } else {
+            std::fprintf(stderr, "tav-edit: TAV_LINE_ENDS is \"%s\": lf or crlf\n", line_ends);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string current_directory() {
+    std::array<char, 4096> cwd{};
+    if (getcwd(cwd.data(), cwd.size()) == nullptr) return "";
+    return cwd.data();
+}
+
+// The child runs in the scratch directory: paths the environment gives
+// relative to where tav-edit was started are made absolute first.
+void make_environment_paths_absolute(const std::string& cwd) {
+    std::array<std::string, 29> names = {"TAV_KEYS", "TAV_SCREEN", "TAV_CHARSET"};
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        names[static_cast<std::size_t>(3 + letter - 'A')] = std::string("TAV_DRIVE_") + letter;
+    for (const std::string& name : names) {
+        const char* value = std::getenv(name.c_str());
+        if (value == nullptr || *value == '\0' || *value == '/') continue;
+        std::string absolute = cwd + "/" + value;
+        setenv(name.c_str(), absolute.c_str(), 1);
+    }
+}
+
+[[noreturn]] void refuse(const char* path, const std::string& reason) {
+    std::fprintf(stderr, "tav-edit: %s: %s; the file was not opened\n", path, reason.c_str());
+    std::exit(refused_status);
+}
+
+// Reads and converts the file into `edited`, filling in write_back.
+void take_file_in(const char* path, std::string& edited) {
+    FormChoice choice;
+    if (!parse_choice(choice)) std::exit(usage_status);
+    std::string cwd = current_directory();
+    if (path[0] != '/' && cwd.empty()) refuse(path, "the current directory cannot be found");
+    write_back.path = path[0] == '/' ? std::string(path) : cwd + "/" + path;
+
+    std::string bytes;
+    std::string reason;
+    switch (read_original(write_back.path, read_limit, bytes, reason)) {
+    case ReadResult::refused:
+        refuse(path, reason);
+    case ReadResult::too_large:
+        refuse(path, "is too large: more than " + std::to_string(editor_capacity) +
+                         " bytes as Shift-JIS with CR LF");
+    case ReadResult::missing:
+        if (!directory_exists_for(write_back.path))
+            refuse(path, "does not exist, and neither does its directory");
+        write_back.on_disk = false;
+        write_back.form = form_for_new_text(choice);
+        break;
+    case ReadResult::read:
+        write_back.on_disk = true;
+        write_back.last_seen = bytes;
+        if (bytes.empty())
+            write_back.form = form_for_new_text(choice);
+        else if (!convert_in(bytes, choice, write_back.form, edited, reason))
+            refuse(path, reason);
+        break;
+    }
+    make_environment_paths_absolute(cwd);
+}
+
+}  // namespace
+
+int edit_file(const char* path) {
+    std::string edited;
+    take_file_in(path, edited);
+    std::string base = write_back.path.substr(write_back.path.rfind('/') + 1);
+    shown_name = shown_in_shift_jis(base);
+
+    std::string reason;
+    if (!make_scratch_directory(write_back.scratch, reason)) refuse(path, reason);
+    write_back.copy_name = dos_name_for(base);
+    // An empty file is no file to the editor: it starts a new document on
+    // the name, which the first save creates.
+    if (!edited.empty() && !write_new_file(copy_path(), edited)) {
+        remove_scratch_directory(write_back.scratch);
+        refuse(path, "the scratch copy cannot be written in " + write_back.scratch);
+    }
+
+    // Signals wait until the child's pid is known, so none is lost between
+    // the fork and the handlers.
+    sigset_t passed_on;
+    sigset_t before;
+    sigemptyset(&passed_on);
+    for (int sig : passed_on_signals) sigaddset(&passed_on, sig);
+    sigprocmask(SIG_BLOCK, &passed_on, &before);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        remove_scratch_directory(write_back.scratch);
+        refuse(path, std::string("the editor cannot be started: ") + std::strerror(errno));
+    }
+    if (pid == 0) {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        run_editor();
+    }
+    child_pid = pid;
+    for (int sig : passed_on_signals) {
+        struct sigaction action {};
+        action.sa_handler = pass_signal_on;
+        sigemptyset(&action.sa_mask);
+        sigaction(sig, &action, nullptr);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    struct stat marker;
+    std::string marker_path = write_back.scratch + "/" + unsaved_marker;
+    if (stat(marker_path.c_str(), &marker) == 0) {
+        std::fprintf(stderr,
+                     "tav-edit: the edited text that was not saved is kept in %s "
+                     "(Shift-JIS, CR LF)\n",
+                     copy_path().c_str());
+    } else {
+        remove_scratch_directory(write_back.scratch);
+    }
+    if (WIFSIGNALED(status)) {
+        // Ends as the child ended, so that the caller sees the same signal.
+        int sig = WTERMSIG(status);
+        signal(sig, SIG_DFL);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, sig);
+        sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        raise(sig);
+        return 128 + sig;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace tav_edit

@@ -1,0 +1,18 @@
+// tav-edit: the editor on any host text file (UTF-8 or Shift-JIS, LF or
+// CR LF, any name), through a Shift-JIS, CR LF copy under an 8.3 name.
+#include <cstdio>
+
+#include "tav_edit/edit_session.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// As for tav: D-Bus (started by SDL) keeps allocations to the end.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
+int main(int argc, char** argv) {
+    if (argc != 2 || argv[1][0] == '\0') {
+        std::fprintf(stderr, "USAGE: tav-edit PATH\n");
+        return 2;
+    }
+    return tav_edit::edit_file(argv[1]);
+}

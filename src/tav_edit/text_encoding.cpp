@@ -1,0 +1,412 @@
+// Detecting a text file's form and converting it to and from the editor's
+// Shift-JIS with CR LF. ASCII stays as it is in both directions (glibc's
+// SHIFT_JIS would turn 0x5C and 0x7E into YEN SIGN and OVERLINE on the way
+// back); every other character goes through iconv and is taken in only if
+// it converts back to the same bytes. Line ends are converted only when a
+// file uses one kind throughout, so the way back is exact.
+#include "tav_edit/text_encoding.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+namespace tav_edit {
+
+namespace {
+
+constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
+constexpr std::size_t byte_order_mark_size = 3;
+
+std::uint8_t byte_at(const std::string& s, std::size_t i) {
+    return static_cast<std::uint8_t>(s[i]);
+}
+
+// ---- characters ---------------------------------------------------------------
+
+// Bytes of the UTF-8 character at `i` (shortest form, no surrogates, at most
+// U+10FFFF), or 0 when there is none; its code point into `code`.
+std::size_t utf8_length(const std::string& s, std::size_t i, char32_t& code) {
+    std::uint8_t b = byte_at(s, i);
+    if (b < 0x80) {
+        code = b;
+        return 1;
+    }
+    std::size_t n = 0;
+    char32_t least = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        code = b & 0x1Fu;
+        least = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        code = b & 0x0Fu;
+        least = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        code = b & 0x07u;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        std::uint8_t c = byte_at(s, i + k);
+        if ((c & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (c & 0x3Fu);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return n;
+}
+
+bool is_sjis_lead(std::uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Bytes of the Shift-JIS character at `i`, or 0 when there is none.
+std::size_t sjis_length(const std::string& s, std::size_t i) {
+    std::uint8_t b = byte_at(s, i);
+    if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) return 1;
+    if (!is_sjis_lead(b) || i + 1 >= s.size()) return 0;
+    std::uint8_t t = byte_at(s, i + 1);
+    return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC) ? 2 : 0;
+}
+
+std::size_t char_length(const std::string& s, std::size_t i, Encoding encoding) {
+    char32_t code = 0;
+    return encoding == Encoding::utf8 ? utf8_length(s, i, code) : sjis_length(s, i);
+}
+
+// Line and column (both from 1, columns in characters) of offset `at`, for
+// messages; a byte that is no character counts as one.
+struct Place {
+    std::size_t line = 1;
+    std::size_t column = 1;
+};
+
+Place place_of(const std::string& s, std::size_t from, std::size_t at, Encoding encoding) {
+    Place place;
+    std::size_t i = from;
+    while (i < at && i < s.size()) {
+        std::size_t n = char_length(s, i, encoding);
+        if (n == 0) n = 1;
+        if (s[i] == '\n') {
+            ++place.line;
+            place.column = 1;
+        } else if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) {
+            ++place.column;
+        }
+        i += n;
+    }
+    return place;
+}
+
+// Offset of the first byte from `from` that is not part of a character of
+// `encoding`, or npos.
+std::size_t first_invalid(const std::string& s, std::size_t from, Encoding encoding) {
+    for (std::size_t i = from; i < s.size();) {
+        std::size_t n = char_length(s, i, encoding);
+        if (n == 0) return i;
+        i += n;
+    }
+    return std::string::npos;
+}
+
+std::string where(const std::string& s, std::size_t from, std::size_t at, Encoding encoding) {
+    Place p = place_of(s, from, at, encoding);
+    std::array<char, 80> text{};
+    std::snprintf(text.data(), text.size(), "line %zu, column %zu", p.line, p.column);
+    return text.data();
+}
+
+std::string hex_byte(std::uint8_t b) {
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "0x%02X", b);
+    return text.data();
+}
+
+// ---- iconv --------------------------------------------------------------------
+
+// The two conversions, opened once; (iconv_t)-1 when glibc has none.
+iconv_t to_sjis() {
+    static iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+    return cd;
+}
+iconv_t from_sjis() {
+    static iconv_t cd = iconv_open("UTF-8", "SHIFT_JIS");
+    return cd;
+}
+
+// One character through `cd` into `out`; false when it has no form there.
+bool convert_char(iconv_t cd, const char* in, std::size_t n, std::string& out) {
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::array<char, 16> buffer{};
+    char* source = const_cast<char*>(in);
+    std::size_t source_left = n;
+    char* target = buffer.data();
+    std::size_t target_left = buffer.size();
+    if (iconv(cd, &source, &source_left, &target, &target_left) == static_cast<std::size_t>(-1) ||
+        source_left != 0)
+        return false;
+    out.assign(buffer.data(), buffer.size() - target_left);
+    return true;
+}
+
+// The Shift-JIS form of the non-ASCII UTF-8 character `utf8`, only when it
+// is not ASCII and converts back to exactly `utf8`.
+bool sjis_of(const std::string& utf8, std::string& sjis) {
+    if (!convert_char(to_sjis(), utf8.data(), utf8.size(), sjis) || sjis.empty()) return false;
+    if (byte_at(sjis, 0) < 0x80) return false;
+    std::string back;
+    return convert_char(from_sjis(), sjis.data(), sjis.size(), back) && back == utf8;
+}
+
+std::string describe_code_point(char32_t code, const std::string& utf8) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "U+%04X", static_cast<unsigned>(code));
+    return std::string(text.data()) + " \"" + utf8 + "\"";
+}
+
+// ---- detection ----------------------------------------------------------------
+
+// Binary content: NUL, and control bytes that plain text does not hold (TAB,
+// LF, FF, CR and ESC are text).
+bool refuse_binary(const std::string& bytes, std::string& reason) {
+    std::size_t line = 1;
+    for (char c : bytes) {
+        std::uint8_t b = static_cast<std::uint8_t>(c);
+        if (b == '\n') ++line;
+        bool text_control = b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == 0x1B;
+        if ((b < 0x20 && !text_control) || b == 0x7F) {
+            std::array<char, 96> text{};
+            if (b == 0)
+                std::snprintf(text.data(), text.size(), "holds a NUL byte (line %zu): not a text file",
+                              line);
+            else
+                std::snprintf(text.data(), text.size(),
+                              "holds the control byte 0x%02X (line %zu): not a text file", b, line);
+            reason = text.data();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool detect_encoding(const std::string& bytes, const FormChoice& choice, FileForm& form,
+                     std::size_t& body, std::string& reason) {
+    body = 0;
+    bool forced_sjis = choice.encoding_given && choice.encoding == Encoding::shift_jis;
+    if (!forced_sjis && bytes.compare(0, byte_order_mark_size, byte_order_mark) == 0) {
+        form.encoding = Encoding::utf8;
+        form.byte_order_mark = true;
+        body = byte_order_mark_size;
+    }
+    std::size_t bad_utf8 = first_invalid(bytes, body, Encoding::utf8);
+    std::size_t bad_sjis = first_invalid(bytes, body, Encoding::shift_jis);
+    auto bad_at = [&](std::size_t at, Encoding encoding) {
+        return where(bytes, body, at, encoding) + ": byte " + hex_byte(byte_at(bytes, at));
+    };
+    if (form.byte_order_mark || (choice.encoding_given && choice.encoding == Encoding::utf8)) {
+        form.encoding = Encoding::utf8;
+        if (bad_utf8 == std::string::npos) return true;
+        reason = "is not valid UTF-8 (" + bad_at(bad_utf8, Encoding::utf8) + ")";
+        return false;
+    }
+    if (forced_sjis) {
+        form.encoding = Encoding::shift_jis;
+        if (bad_sjis == std::string::npos) return true;
+        reason = "is not valid Shift-JIS (" + bad_at(bad_sjis, Encoding::shift_jis) + ")";
+        return false;
+    }
+    if (bad_utf8 == std::string::npos) {
+        form.encoding = Encoding::utf8;
+        return true;
+    }
+    if (bad_sjis == std::string::npos) {
+        form.encoding = Encoding::shift_jis;
+        return true;
+    }
+    reason = "is neither valid UTF-8 (" + bad_at(bad_utf8, Encoding::utf8) +
+             ") nor valid Shift-JIS (" + bad_at(bad_sjis, Encoding::shift_jis) + ")";
+    return false;
+}
+
+// One kind of line end throughout, or none; a lone CR or a mix could not
+// come back as it was.
+bool detect_line_ends(const std::string& bytes, std::size_t body, const FormChoice& choice,
+                      FileForm& form, std::string& reason) {
+    std::size_t line = 1;
+    std::size_t first_lf = 0;    // line of the first lone LF, 0 for none
+    std::size_t first_crlf = 0;  // line of the first CR LF, 0 for none
+    for (std::size_t i = body; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            if (i + 1 >= bytes.size() || bytes[i + 1] != '\n') {
+                reason = "holds a CR without LF (line " + std::to_string(line) +
+                         "): it could not be written back unchanged";
+                return false;
+            }
+            if (first_crlf == 0) first_crlf = line;
+            ++i;
+            ++line;
+        } else if (bytes[i] == '\n') {
+            if (first_lf == 0) first_lf = line;
+            ++line;
+        }
+    }
+    if (first_lf != 0 && first_crlf != 0) {
+        reason = "mixes LF (line " + std::to_string(first_lf) + ") and CR LF (line " +
+                 std::to_string(first_crlf) + ") line ends: it could not be written back unchanged";
+        return false;
+    }
+    if (first_crlf != 0)
+        form.line_ends = LineEnds::crlf;
+    else if (first_lf != 0)
+        form.line_ends = LineEnds::lf;
+    else
+        form.line_ends = form_for_new_text({choice.encoding_given, form.encoding,
+                                            choice.line_ends_given, choice.line_ends})
+                             .line_ends;
+    return true;
+}
+
+// The body as Shift-JIS with CR LF; false at a character without a form.
+bool to_edited(const std::string& bytes, std::size_t body, const FileForm& form,
+               std::string& edited, std::string& reason) {
+    edited.clear();
+    edited.reserve(bytes.size() * 2);
+    Place place;
+    for (std::size_t i = body; i < bytes.size();) {
+        char32_t code = 0;
+        std::size_t n = form.encoding == Encoding::utf8 ? utf8_length(bytes, i, code)
+                                                        : sjis_length(bytes, i);
+        if (bytes[i] == '\n') {
+            edited += form.line_ends == LineEnds::lf ? "\r\n" : "\n";
+            ++place.line;
+            place.column = 1;
+            ++i;
+            continue;
+        }
+        std::string character = bytes.substr(i, n);
+        if (form.encoding == Encoding::shift_jis || byte_at(bytes, i) < 0x80) {
+            edited += character;
+        } else {
+            std::string sjis;
+            if (!sjis_of(character, sjis)) {
+                reason = "has a character with no Shift-JIS form: " +
+                         describe_code_point(code, character) + " at line " +
+                         std::to_string(place.line) + ", column " + std::to_string(place.column);
+                return false;
+            }
+            edited += sjis;
+        }
+        if (bytes[i] != '\r') ++place.column;
+        i += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+FileForm form_for_new_text(const FormChoice& choice) {
+    FileForm form;
+    form.encoding = choice.encoding_given ? choice.encoding : Encoding::utf8;
+    if (choice.line_ends_given)
+        form.line_ends = choice.line_ends;
+    else
+        form.line_ends = form.encoding == Encoding::utf8 ? LineEnds::lf : LineEnds::crlf;
+    return form;
+}
+
+bool convert_in(const std::string& bytes, const FormChoice& choice, FileForm& form,
+                std::string& edited, std::string& reason) {
+    form = FileForm{};
+    if (refuse_binary(bytes, reason)) return false;
+    std::size_t body = 0;
+    if (!detect_encoding(bytes, choice, form, body, reason)) return false;
+    if (!detect_line_ends(bytes, body, choice, form, reason)) return false;
+    if (!to_edited(bytes, body, form, edited, reason)) return false;
+    if (edited.size() > editor_capacity) {
+        reason = "is " + std::to_string(edited.size()) +
+                 " bytes as Shift-JIS with CR LF, more than the editor's " +
+                 std::to_string(editor_capacity);
+        return false;
+    }
+    // The guarantee itself: what the editor gets converts back to the file.
+    std::string back;
+    if (!convert_out(edited, form, back, reason) || back != bytes) {
+        reason = "would not convert back to the same bytes";
+        return false;
+    }
+    return true;
+}
+
+bool convert_out(const std::string& edited, const FileForm& form, std::string& bytes,
+                 std::string& reason) {
+    bytes.clear();
+    if (form.byte_order_mark) bytes += byte_order_mark;
+    Place place;
+    for (std::size_t i = 0; i < edited.size();) {
+        if (edited[i] == '\r' && i + 1 < edited.size() && edited[i + 1] == '\n') {
+            bytes += form.line_ends == LineEnds::lf ? "\n" : "\r\n";
+            ++place.line;
+            place.column = 1;
+            i += 2;
+            continue;
+        }
+        std::size_t n = sjis_length(edited, i);
+        if (form.encoding == Encoding::shift_jis || byte_at(edited, i) < 0x80) {
+            // Shift-JIS goes out as the editor holds it, whatever it is.
+            if (n == 0) n = 1;
+            bytes.append(edited, i, n);
+        } else {
+            std::string utf8;
+            if (n == 0 || !convert_char(from_sjis(), edited.data() + i, n, utf8)) {
+                std::array<char, 120> text{};
+                std::snprintf(text.data(), text.size(),
+                              "the text has a code with no UTF-8 form: 0x%s at line %zu, column %zu",
+                              (n == 2 ? hex_byte(byte_at(edited, i)).substr(2) +
+                                            hex_byte(byte_at(edited, i + 1)).substr(2)
+                                      : hex_byte(byte_at(edited, i)).substr(2))
+                                  .c_str(),
+                              place.line, place.column);
+                reason = text.data();
+                return false;
+            }
+            bytes += utf8;
+        }
+        if (edited[i] == '\n') {
+            ++place.line;
+            place.column = 1;
+        } else {
+            ++place.column;
+        }
+        i += n;
+    }
+    return true;
+}
+
+std::string shown_in_shift_jis(const std::string& utf8) {
+    std::string shown;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t code = 0;
+        std::size_t n = utf8_length(utf8, i, code);
+        std::string sjis;
+        if (n == 0) {
+            shown += '?';
+            n = 1;
+        } else if (code < 0x80) {
+            shown += code < 0x20 || code == 0x7F ? '?' : utf8[i];
+        } else if (sjis_of(utf8.substr(i, n), sjis)) {
+            shown += sjis;
+        } else {
+            shown += '?';
+        }
+        i += n;
+    }
+    return shown;
+}
+
+}  // namespace tav_edit

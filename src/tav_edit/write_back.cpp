@@ -1,0 +1,127 @@
+// The save hook of tav-edit. After the editor has replaced its copy, the
+// copy is converted to the file's form; the file is read again and, when it
+// still holds what this session last saw, replaced through the platform's
+// safe replacement (temporary file, fsync, rename; permissions and a link's
+// target kept). Otherwise the text goes to PATH.tav-conflict, never over
+// the other writer's changes.
+#include "tav_edit/write_back.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos_files.h"
+#include "tav_edit/original_file.h"
+#include "tav_edit/scratch_copy.h"
+
+namespace tav_edit {
+
+WriteBack write_back;
+
+namespace {
+
+bool replace_file(const std::string& path, const std::string& bytes, bool follow_link,
+                  std::string& problem) {
+    errno = 0;
+    pc::Replacement replacement;
+    bool ok = pc::begin_host_replacement(path.c_str(), replacement, follow_link);
+    if (ok && std::fwrite(bytes.data(), 1, bytes.size(), replacement.file) != bytes.size()) {
+        pc::abandon_replacement(replacement);
+        ok = false;
+    }
+    ok = ok && pc::finish_replacement(replacement);
+    if (!ok) {
+        problem = path + " cannot be written";
+        if (errno != 0) problem += std::string(": ") + std::strerror(errno);
+    }
+    return ok;
+}
+
+// True when the file is no longer what this session last saw of it.
+bool changed_on_disk() {
+    std::string now;
+    std::string reason;
+    ReadResult result = read_original(write_back.path, write_back.last_seen.size(), now, reason);
+    if (!write_back.on_disk) return result != ReadResult::missing;
+    return result != ReadResult::read || now != write_back.last_seen;
+}
+
+void set_outcome(SaveOutcome outcome, const std::string& problem) {
+    write_back.last = outcome;
+    write_back.problem = problem;
+    write_back.news = outcome != SaveOutcome::written;
+    std::string marker = write_back.scratch + "/" + unsaved_marker;
+    if (outcome == SaveOutcome::not_written)
+        write_new_file(marker, write_back.path + "\n");
+    else
+        unlink(marker.c_str());
+}
+
+}  // namespace
+
+std::string conflict_path() {
+    return write_back.path + ".tav-conflict";
+}
+
+std::string copy_path() {
+    return write_back.scratch + "/" + write_back.copy_name;
+}
+
+void carry_save_out() {
+    std::string edited;
+    if (!read_whole_file(copy_path(), edited)) {
+        set_outcome(SaveOutcome::not_written, "the editor's copy cannot be read");
+        return;
+    }
+    std::string bytes;
+    std::string problem;
+    if (!convert_out(edited, write_back.form, bytes, problem)) {
+        set_outcome(SaveOutcome::not_written, problem);
+        return;
+    }
+    if (changed_on_disk()) {
+        // A link named PATH.tav-conflict is replaced, not followed: the text
+        // never lands in a file someone else pointed it at.
+        if (replace_file(conflict_path(), bytes, false, problem))
+            set_outcome(SaveOutcome::conflict, "");
+        else
+            set_outcome(SaveOutcome::not_written, problem);
+        return;
+    }
+    if (!replace_file(write_back.path, bytes, true, problem)) {
+        set_outcome(SaveOutcome::not_written, problem);
+        return;
+    }
+    write_back.on_disk = true;
+    write_back.last_seen = bytes;
+    set_outcome(SaveOutcome::written, "");
+}
+
+std::string outcome_line() {
+    switch (write_back.last) {
+    case SaveOutcome::conflict:
+        return shown_in_shift_jis("他で変更されていたので .tav-conflict に保存しました");
+    case SaveOutcome::not_written:
+        return shown_in_shift_jis("ファイルに書けません：テキストは保存されていません");
+    default:
+        return "";
+    }
+}
+
+void report_outcome(int& status) {
+    if (write_back.last == SaveOutcome::conflict) {
+        std::fprintf(stderr,
+                     "tav-edit: %s was changed by someone else after it was opened; it was left "
+                     "as it is and the edited text was saved to %s\n",
+                     write_back.path.c_str(), conflict_path().c_str());
+        if (status == 0) status = 3;
+    } else if (write_back.last == SaveOutcome::not_written) {
+        std::fprintf(stderr, "tav-edit: the last save was not written: %s\n",
+                     write_back.problem.c_str());
+        if (status == 0) status = 4;
+    }
+}
+
+}  // namespace tav_edit
