@@ -206,25 +206,25 @@ void take_file_in(const char* path, std::string& edited) {
     std::string bytes;
     std::string reason;
     switch (read_original(write_back.path, read_limit, bytes, reason)) {
-    case ReadResult::refused:
-        refuse(path, reason);
-    case ReadResult::too_large:
-        refuse(path, "is too large: more than " + std::to_string(editor_capacity) +
-                         " bytes as Shift-JIS with CR LF");
-    case ReadResult::missing:
-        if (!directory_exists_for(write_back.path))
-            refuse(path, "does not exist, and neither does its directory");
-        write_back.on_disk = false;
-        write_back.form = form_for_new_text(choice);
-        break;
-    case ReadResult::read:
-        write_back.on_disk = true;
-        write_back.last_seen = bytes;
-        if (bytes.empty())
-            write_back.form = form_for_new_text(choice);
-        else if (!convert_in(bytes, choice, write_back.form, edited, reason))
+        case ReadResult::refused:
             refuse(path, reason);
-        break;
+        case ReadResult::too_large:
+            refuse(path, "is too large: more than " + std::to_string(editor_capacity) +
+                             " bytes as Shift-JIS with CR LF");
+        case ReadResult::missing:
+            if (!directory_exists_for(write_back.path))
+                refuse(path, "does not exist, and neither does its directory");
+            write_back.on_disk = false;
+            write_back.form = form_for_new_text(choice);
+            break;
+        case ReadResult::read:
+            write_back.on_disk = true;
+            write_back.last_seen = bytes;
+            if (bytes.empty())
+                write_back.form = form_for_new_text(choice);
+            else if (!convert_in(bytes, choice, write_back.form, edited, reason))
+                refuse(path, reason);
+            break;
     }
     make_environment_paths_absolute(cwd);
 }

@@ -6,7 +6,9 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // As for tav: D-Bus (started by SDL) keeps allocations to the end.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 #endif
 
 int main(int argc, char** argv) {

@@ -9,8 +9,8 @@
 namespace tav_edit {
 
 enum class ReadResult {
-    read,     // `bytes` holds the whole file
-    missing,  // no file of that name (a link to nothing counts as one too)
+    read,       // `bytes` holds the whole file
+    missing,    // no file of that name (a link to nothing counts as one too)
     too_large,  // more than the limit
     refused,    // `reason` says why (one line, no file name)
 };

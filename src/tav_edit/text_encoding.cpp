@@ -183,8 +183,8 @@ bool refuse_binary(const std::string& bytes, std::string& reason) {
         if ((b < 0x20 && !text_control) || b == 0x7F) {
             std::array<char, 96> text{};
             if (b == 0)
-                std::snprintf(text.data(), text.size(), "holds a NUL byte (line %zu): not a text file",
-                              line);
+                std::snprintf(text.data(), text.size(),
+                              "holds a NUL byte (line %zu): not a text file", line);
             else
                 std::snprintf(text.data(), text.size(),
                               "holds the control byte 0x%02X (line %zu): not a text file", b, line);
@@ -266,9 +266,9 @@ bool detect_line_ends(const std::string& bytes, std::size_t body, const FormChoi
     else if (first_lf != 0)
         form.line_ends = LineEnds::lf;
     else
-        form.line_ends = form_for_new_text({choice.encoding_given, form.encoding,
-                                            choice.line_ends_given, choice.line_ends})
-                             .line_ends;
+        form.line_ends =
+            form_for_new_text({true, form.encoding, choice.line_ends_given, choice.line_ends})
+                .line_ends;
     return true;
 }
 
@@ -280,8 +280,8 @@ bool to_edited(const std::string& bytes, std::size_t body, const FileForm& form,
     Place place;
     for (std::size_t i = body; i < bytes.size();) {
         char32_t code = 0;
-        std::size_t n = form.encoding == Encoding::utf8 ? utf8_length(bytes, i, code)
-                                                        : sjis_length(bytes, i);
+        std::size_t n =
+            form.encoding == Encoding::utf8 ? utf8_length(bytes, i, code) : sjis_length(bytes, i);
         if (bytes[i] == '\n') {
             edited += form.line_ends == LineEnds::lf ? "\r\n" : "\n";
             ++place.line;
@@ -365,13 +365,14 @@ bool convert_out(const std::string& edited, const FileForm& form, std::string& b
             std::string utf8;
             if (n == 0 || !convert_char(from_sjis(), edited.data() + i, n, utf8)) {
                 std::array<char, 120> text{};
-                std::snprintf(text.data(), text.size(),
-                              "the text has a code with no UTF-8 form: 0x%s at line %zu, column %zu",
-                              (n == 2 ? hex_byte(byte_at(edited, i)).substr(2) +
-                                            hex_byte(byte_at(edited, i + 1)).substr(2)
-                                      : hex_byte(byte_at(edited, i)).substr(2))
-                                  .c_str(),
-                              place.line, place.column);
+                std::snprintf(
+                    text.data(), text.size(),
+                    "the text has a code with no UTF-8 form: 0x%s at line %zu, column %zu",
+                    (n == 2 ? hex_byte(byte_at(edited, i)).substr(2) +
+                                  hex_byte(byte_at(edited, i + 1)).substr(2)
+                            : hex_byte(byte_at(edited, i)).substr(2))
+                        .c_str(),
+                    place.line, place.column);
                 reason = text.data();
                 return false;
             }

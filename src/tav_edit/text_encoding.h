@@ -14,7 +14,7 @@ enum class LineEnds { lf, crlf };
 // How a file is written back: its own encoding, mark and line ends.
 struct FileForm {
     Encoding encoding = Encoding::utf8;
-    bool byte_order_mark = false;     // UTF-8 only: EF BB BF before the text
+    bool byte_order_mark = false;  // UTF-8 only: EF BB BF before the text
     LineEnds line_ends = LineEnds::lf;
 };
 

@@ -101,12 +101,12 @@ void carry_save_out() {
 
 std::string outcome_line() {
     switch (write_back.last) {
-    case SaveOutcome::conflict:
-        return shown_in_shift_jis("他で変更されていたので .tav-conflict に保存しました");
-    case SaveOutcome::not_written:
-        return shown_in_shift_jis("ファイルに書けません：テキストは保存されていません");
-    default:
-        return "";
+        case SaveOutcome::conflict:
+            return shown_in_shift_jis("他で変更されていたので .tav-conflict に保存しました");
+        case SaveOutcome::not_written:
+            return shown_in_shift_jis("ファイルに書けません：テキストは保存されていません");
+        default:
+            return "";
     }
 }
 

@@ -17,15 +17,15 @@ enum class SaveOutcome {
 };
 
 struct WriteBack {
-    std::string path;          // the user's file, absolute, links not resolved
-    FileForm form;             // how it is written
-    bool on_disk = false;      // a file was there when last read or written
-    std::string last_seen;     // its bytes then
-    std::string scratch;       // the scratch directory, absolute
-    std::string copy_name;     // the editor's copy in it (8.3)
+    std::string path;       // the user's file, absolute, links not resolved
+    FileForm form;          // how it is written
+    bool on_disk = false;   // a file was there when last read or written
+    std::string last_seen;  // its bytes then
+    std::string scratch;    // the scratch directory, absolute
+    std::string copy_name;  // the editor's copy in it (8.3)
     SaveOutcome last = SaveOutcome::none;
-    std::string problem;       // why the last save was not written
-    bool news = false;         // an outcome the status row has not shown yet
+    std::string problem;  // why the last save was not written
+    bool news = false;    // an outcome the status row has not shown yet
 };
 extern WriteBack write_back;
 

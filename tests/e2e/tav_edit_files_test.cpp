@@ -1,0 +1,459 @@
+// tav-edit through the script host: host text files of every accepted form
+// opened, edited with a few keys and saved, with the bytes on disk compared
+// to what a person expects and the untouched round trip compared byte for
+// byte; the files it refuses, each left as it was with its reason on
+// standard error; new and empty files; names the editor itself would
+// refuse; a save that cannot reach the file. Expected bytes are literal
+// UTF-8 or come from iconv.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/encoding.h"
+#include "support/fixtures.h"
+#include "support/run_tav.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::RunResult;
+using test::sjis;
+using test::Workspace;
+
+constexpr const char* save_and_quit = "F2 \"y\" F3";
+
+// The scratch directories tav-edit makes go to the workspace's tmp/.
+std::string scratch_root(const Workspace& ws) {
+    return ws.dir.file("tmp");
+}
+
+RunResult edit(const Workspace& ws, const std::string& path, const std::string& keys,
+               const std::map<std::string, std::string>& env = {}) {
+    fs::create_directories(scratch_root(ws));
+    test::Run run = ws.run({path}, keys);
+    run.binary = TAV_EDIT_BIN;
+    run.env["TMPDIR"] = scratch_root(ws);
+    for (const auto& [name, value] : env) run.env[name] = value;
+    return test::run_tav(run);
+}
+
+// The names in `directory`, but for the key script the runner puts there.
+std::vector<std::string> entries(const std::string& directory) {
+    std::vector<std::string> names;
+    if (!fs::exists(directory)) return names;
+    for (const auto& e : fs::directory_iterator(directory))
+        if (e.path().filename() != ".keys") names.push_back(e.path().filename());
+    return names;
+}
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// ---- files it takes in ----------------------------------------------------------
+
+struct Accepted {
+    const char* name;
+    std::string bytes;  // the file
+    std::map<std::string, std::string> env;
+    std::string keys;   // an edit, ending with a save
+    std::string after;  // the file after the edit
+};
+
+const std::vector<Accepted>& accepted_files() {
+    static const std::vector<Accepted> cases = {
+        {"utf8_lf",
+         "こんにちは世界\nHello\n",
+         {},
+         "F10 \"x\" F2 \"y\" F3",
+         "xこんにちは世界\nHello\n"},
+        {"utf8_bom_crlf",
+         "\xEF\xBB\xBF日本語\r\nabc\r\n",
+         {},
+         "F10 Down \"x\" F2 \"y\" F3",
+         "\xEF\xBB\xBF日本語\r\nxabc\r\n"},
+        {"sjis_crlf",
+         sjis("漢字\r\nかな\r\n"),
+         {},
+         "F10 Down \"x\" F2 \"y\" F3",
+         sjis("漢字\r\nxかな\r\n")},
+        {"sjis_lf",
+         sjis("漢字\nかな\n"),
+         {},
+         "F10 End Enter \"z\" F2 \"y\" F3",
+         sjis("漢字\nz\nかな\n")},
+        {"utf8_without_line_end", "あいう", {}, "F10 End Enter \"z\" F2 \"y\" F3", "あいう\nz"},
+        {"sjis_without_line_end",
+         sjis("あいう"),
+         {},
+         "F10 End Enter \"z\" F2 \"y\" F3",
+         sjis("あいう\r\nz")},
+        {"no_line_end_crlf_asked",
+         "abc",
+         {{"TAV_LINE_ENDS", "crlf"}},
+         "F10 End Enter \"z\" F2 \"y\" F3",
+         "abc\r\nz"},
+        {"last_line_without_end", "一\n二", {}, "F10 Down End \"z\" F2 \"y\" F3", "一\n二z"},
+        {"half_width_katakana", "ｶﾀｶﾅ ﾃｽﾄ\n", {}, "F10 \"x\" F2 \"y\" F3", "xｶﾀｶﾅ ﾃｽﾄ\n"},
+        // glibc's SHIFT_JIS reads 0x5C and 0x7E back as YEN SIGN and OVERLINE.
+        {"backslash_and_tilde", "C:\\dir ~/x\n", {}, "F10 \"x\" F2 \"y\" F3", "xC:\\dir ~/x\n"},
+        {"tab_and_form_feed", "a\tb\f\n", {}, "F10 \"x\" F2 \"y\" F3", "xa\tb\f\n"},
+        // C3 A9 is "é" in UTF-8 and "ﾃｩ" in Shift-JIS: the environment decides.
+        {"shift_jis_asked",
+         "\xC3\xA9\n",
+         {{"TAV_ENCODING", "shift_jis"}},
+         "F10 \"x\" F2 \"y\" F3",
+         "x\xC3\xA9\n"},
+        // 7999 kana and a line end: exactly 16000 bytes as Shift-JIS with CR LF.
+        {"exactly_16000_bytes",
+         repeat("あ", 7999) + "\n",
+         {},
+         "F10 Right BS \"x\" F2 \"y\" F3",
+         "x" + repeat("あ", 7998) + "\n"},
+        {"empty", "", {}, "F10 \"hi\" Enter \"yo\" F2 \"y\" F3", "hi\nyo"},
+        {"empty_shift_jis_asked",
+         "",
+         {{"TAV_ENCODING", "shift_jis"}},
+         "\"ka\" Enter F10 Enter \"x\" F2 \"y\" F3",
+         sjis("か\r\nx")},
+    };
+    return cases;
+}
+
+TEST(TavEditFiles, UntouchedFilesComeBackByteForByte) {
+    for (const Accepted& c : accepted_files()) {
+        Workspace ws;
+        std::string path = ws.work + "/doc.txt";
+        test::write_file(path, c.bytes);
+        RunResult r = edit(ws, "doc.txt", save_and_quit, c.env);
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(test::hex(test::read_file(path)), test::hex(c.bytes)) << c.name;
+        EXPECT_EQ(entries(ws.work), std::vector<std::string>({"doc.txt"})) << c.name;
+        EXPECT_TRUE(entries(scratch_root(ws)).empty()) << c.name;
+    }
+}
+
+TEST(TavEditFiles, EditsAreSavedInTheFilesOwnForm) {
+    for (const Accepted& c : accepted_files()) {
+        Workspace ws;
+        std::string path = ws.work + "/doc.txt";
+        test::write_file(path, c.bytes);
+        RunResult r = edit(ws, "doc.txt", c.keys, c.env);
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(test::hex(test::read_file(path)), test::hex(c.after)) << c.name;
+        EXPECT_TRUE(entries(scratch_root(ws)).empty()) << c.name;
+    }
+}
+
+TEST(TavEditFiles, TheEditorShowsTheConvertedText) {
+    Workspace ws;
+    test::write_file(ws.work + "/memo.txt", "日本語です\nかな\n");
+    RunResult r = edit(ws, "memo.txt", "");
+    EXPECT_EQ(r.status, 2);  // the script ran out
+    test::Screen screen = test::read_screen(ws.screen_file());
+    EXPECT_EQ(test::hex(test::row_text(screen, 0).substr(0, 10)), test::hex(sjis("日本語です")));
+    EXPECT_EQ(test::hex(test::row_text(screen, 1).substr(0, 4)), test::hex(sjis("かな")));
+}
+
+// ---- files it refuses -----------------------------------------------------------------
+
+struct Refused {
+    const char* name;
+    std::string bytes;
+    std::map<std::string, std::string> env;
+    std::string reason;  // after "tav-edit: doc.txt: "
+};
+
+TEST(TavEditFiles, FilesThatCannotComeBackUnchangedAreRefused) {
+    const Refused cases[] = {
+        {"mixed_line_ends",
+         "a\r\nb\nc",
+         {},
+         "mixes LF (line 2) and CR LF (line 1) line ends: it could not be written back "
+         "unchanged"},
+        {"lone_cr",
+         "a\nb\rc\n",
+         {},
+         "holds a CR without LF (line 2): it could not be written back "
+         "unchanged"},
+        {"no_shift_jis_form",
+         "ab\nc😀d\n",
+         {},
+         "has a character with no Shift-JIS form: U+1F600 \"😀\" at line 2, column 2"},
+        {"yen_sign",
+         "¥100\n",
+         {},
+         "has a character with no Shift-JIS form: U+00A5 \"¥\" at line 1, column 1"},
+        {"fullwidth_tilde",
+         "a～b",
+         {},
+         "has a character with no Shift-JIS form: U+FF5E \"～\" at line 1, column 2"},
+        {"utf8_not_asked",
+         "\xC3\xA9\n",
+         {},
+         "has a character with no Shift-JIS form: U+00E9 \"é\" at line 1, column 1"},
+        {"invalid_bytes",
+         "ab\ncd\x80\n",
+         {},
+         "is neither valid UTF-8 (line 2, column 3: byte 0x80) nor valid Shift-JIS (line 2, "
+         "column 3: byte 0x80)"},
+        {"shift_jis_cut",
+         "ok\n" + sjis("漢").substr(0, 1),
+         {},
+         "is neither valid UTF-8 (line 2, column 1: byte 0x8A) nor valid Shift-JIS (line 2, "
+         "column 1: byte 0x8A)"},
+        {"utf8_asked_for_shift_jis",
+         sjis("漢字"),
+         {{"TAV_ENCODING", "utf-8"}},
+         "is not valid UTF-8 (line 1, column 1: byte 0x8A)"},
+        {"nul", std::string("ab\n\0c", 5), {}, "holds a NUL byte (line 2): not a text file"},
+        {"control_byte",
+         "\x01\x02\x03",
+         {},
+         "holds the control byte 0x01 (line 1): not a text file"},
+        {"16001_bytes",
+         repeat("あ", 7999) + "a\n",
+         {},
+         "is 16001 bytes as Shift-JIS with CR LF, more than the editor's 16000"},
+        {"far_too_large",
+         std::string(60000, 'a'),
+         {},
+         "is too large: more than 16000 bytes as Shift-JIS with CR LF"},
+    };
+    for (const Refused& c : cases) {
+        Workspace ws;
+        std::string path = ws.work + "/doc.txt";
+        test::write_file(path, c.bytes);
+        RunResult r = edit(ws, "doc.txt", save_and_quit, c.env);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err, "tav-edit: doc.txt: " + c.reason + "; the file was not opened\n")
+            << c.name;
+        EXPECT_EQ(test::read_file(path), c.bytes) << c.name;
+        EXPECT_TRUE(entries(scratch_root(ws)).empty()) << c.name;
+    }
+}
+
+TEST(TavEditFiles, WhatIsNoRegularFileIsRefused) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"directory", [](const std::string& p) { fs::create_directory(p); }, "is a directory"},
+        {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is a FIFO"},
+        {"device", [](const std::string& p) { fs::create_symlink("/dev/null", p); }, "is a device"},
+        {"missing_directory", [](const std::string&) {},
+         "does not exist, and neither does its directory"},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        std::string name = std::string(c.name) == "missing_directory" ? "nodir/doc.txt" : "doc.txt";
+        c.make(ws.work + "/" + name);
+        RunResult r = edit(ws, name, save_and_quit);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, "tav-edit: " + name + ": " + c.reason + "; the file was not opened\n")
+            << c.name;
+        EXPECT_TRUE(entries(scratch_root(ws)).empty()) << c.name;
+    }
+}
+
+TEST(TavEditFiles, UnreadableFileIsRefused) {
+    Workspace ws;
+    std::string path = ws.work + "/doc.txt";
+    test::write_file(path, "secret\n");
+    chmod(path.c_str(), 0200);
+    fs::create_directories(scratch_root(ws));
+    test::open_to_everyone(ws.dir.path());
+    chmod(path.c_str(), 0200);
+    test::Run run = ws.run({"doc.txt"}, save_and_quit);
+    run.binary = TAV_EDIT_BIN;
+    run.env["TMPDIR"] = scratch_root(ws);
+    run.unprivileged = true;
+    RunResult r = test::run_tav(run);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "tav-edit: doc.txt: cannot be read: Permission denied; the file was not opened\n");
+    EXPECT_TRUE(entries(scratch_root(ws)).empty());
+}
+
+TEST(TavEditFiles, BadSettingsAndArgumentsStopBeforeTheFileIsRead) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"no_argument", {}, {}, "USAGE: tav-edit PATH\n"},
+        {"two_arguments", {"a.txt", "b.txt"}, {}, "USAGE: tav-edit PATH\n"},
+        {"unknown_encoding",
+         {"doc.txt"},
+         {{"TAV_ENCODING", "latin1"}},
+         "tav-edit: TAV_ENCODING is \"latin1\": utf-8 or shift_jis\n"},
+        {"unknown_line_ends",
+         {"doc.txt"},
+         {{"TAV_LINE_ENDS", "cr"}},
+         "tav-edit: TAV_LINE_ENDS is \"cr\": lf or crlf\n"},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        test::Run run = ws.run(c.args, save_and_quit);
+        run.binary = TAV_EDIT_BIN;
+        for (const auto& [name, value] : c.env) run.env[name] = value;
+        RunResult r = test::run_tav(run);
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_FALSE(test::file_exists(ws.work + "/doc.txt")) << c.name;
+    }
+}
+
+// ---- new files, names ---------------------------------------------------------------
+
+TEST(TavEditFiles, NewFileIsCreatedOnTheFirstSaveInTheAskedForm) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> env;
+        std::string keys;
+        bool created;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"utf8_lf", {}, "\"ka\" Enter F10 Enter \"x\" F2 \"y\" F3", true, "か\nx"},
+        {"crlf_asked",
+         {{"TAV_LINE_ENDS", "crlf"}},
+         "F10 \"hi\" Enter \"yo\" F2 \"y\" F3",
+         true,
+         "hi\r\nyo"},
+        {"shift_jis_asked",
+         {{"TAV_ENCODING", "shift_jis"}},
+         "\"ka\" Enter F10 Enter \"x\" F2 \"y\" F3",
+         true,
+         sjis("か\r\nx")},
+        {"saved_untouched", {}, save_and_quit, true, ""},
+        {"not_saved", {}, "F10 \"hi\" F3 \"n\"", false, ""},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        fs::create_directory(ws.work + "/sub");
+        RunResult r = edit(ws, "sub/new file.md", c.keys, c.env);
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        std::string path = ws.work + "/sub/new file.md";
+        EXPECT_EQ(test::file_exists(path), c.created) << c.name;
+        if (c.created) {
+            EXPECT_EQ(test::hex(test::read_file(path)), test::hex(c.bytes)) << c.name;
+        }
+        EXPECT_TRUE(entries(ws.work) == std::vector<std::string>({"sub"})) << c.name;
+        EXPECT_TRUE(entries(scratch_root(ws)).empty()) << c.name;
+    }
+}
+
+TEST(TavEditFiles, TheUsersNameIsAnnounced) {
+    struct Case {
+        const char* name;
+        std::string path;  // under work/メモ/
+        bool exists;
+        std::string shown;  // the status row
+    };
+    std::string long_name = repeat("あ", 40) + ".txt";
+    const Case cases[] = {
+        {"existing", "買い物リスト.txt", true, "【買い物リスト.txt】を開きました"},
+        {"new", "買い物リスト.txt", false, "【買い物リスト.txt】新規ファイルです"},
+        {"long_name_keeps_its_end", long_name, true,
+         "【…" + repeat("あ", 28) + ".txt】を開きました"},
+        {"no_shift_jis_form", "memo😀.txt", true, "【memo?.txt】を開きました"},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        fs::create_directory(ws.work + "/メモ");
+        if (c.exists) test::write_file(ws.work + "/メモ/" + c.path, "text\n");
+        RunResult r = edit(ws, ws.work + "/メモ/" + c.path, "");
+        EXPECT_EQ(r.status, 2) << c.name;  // the script ran out
+        test::Screen screen = test::read_screen(ws.screen_file());
+        EXPECT_EQ(test::hex(test::row_text(screen, 11)), test::hex(sjis(c.shown))) << c.name;
+        EXPECT_TRUE(entries(scratch_root(ws)).empty()) << c.name;
+    }
+}
+
+TEST(TavEditFiles, LongNameWithSpacesAndKana) {
+    Workspace ws;
+    std::string dir = ws.work + "/メモ 2026";
+    fs::create_directory(dir);
+    std::string name = "買い物 リスト (週末) for the long weekend.txt";
+    test::write_file(dir + "/" + name, "牛乳\nパン\n");
+    RunResult r = edit(ws, "メモ 2026/" + name, "F10 Down End \" x2\" F2 \"y\" F3");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::read_file(dir + "/" + name), "牛乳\nパン x2\n");
+    EXPECT_EQ(entries(dir), std::vector<std::string>({name}));
+}
+
+TEST(TavEditFiles, PermissionsAndLinkTargetAreKept) {
+    Workspace ws;
+    std::string real = ws.work + "/real.txt";
+    test::write_file(real, "abc\n");
+    chmod(real.c_str(), 0640);
+    fs::create_symlink("real.txt", ws.work + "/link.txt");
+    RunResult r = edit(ws, "link.txt", "F10 \"x\" F2 \"y\" F3");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(ws.work + "/link.txt"));
+    EXPECT_EQ(test::read_file(real), "xabc\n");
+    struct stat status;
+    ASSERT_EQ(stat(real.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST(TavEditFiles, TheDosNameRuleStillHoldsForTav) {
+    Workspace ws;
+    test::write_file(ws.work + "/shopping-list.txt", "x\n");
+    RunResult r = test::run_tav(ws.run({"shopping-list.txt"}, save_and_quit));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "\nInvalid filename [shopping-list.txt]\n");
+}
+
+// ---- a save that cannot reach the file --------------------------------------------
+
+TEST(TavEditFiles, ASaveThatCannotBeWrittenKeepsTheTextAndSaysSo) {
+    Workspace ws;
+    std::string path = ws.work + "/doc.txt";
+    test::write_file(path, "abc\n");
+    chmod(path.c_str(), 0444);  // no write bit: refused even to root
+
+    // The status row says so, and quitting asks again.
+    RunResult shown = edit(ws, "doc.txt", "F10 \"x\" F2 \"y\"");
+    EXPECT_EQ(shown.status, 2);
+    test::Screen screen = test::read_screen(ws.screen_file());
+    EXPECT_EQ(test::hex(test::row_text(screen, 11)),
+              test::hex(sjis("ファイルに書けません：テキストは保存されていません")));
+    RunResult asked = edit(ws, "doc.txt", "F10 \"x\" F2 \"y\" F3");
+    EXPECT_EQ(asked.status, 2);
+    screen = test::read_screen(ws.screen_file());
+    EXPECT_EQ(test::hex(test::row_text(screen, 11)),
+              test::hex(sjis("修正テキストを保存しますか？（y/n/Esc）")));
+
+    // Quitting without saving keeps the copy and says where.
+    for (const std::string& dir : entries(scratch_root(ws)))
+        fs::remove_all(scratch_root(ws) + "/" + dir);
+    RunResult r = edit(ws, "doc.txt", "F10 \"x\" F2 \"y\" F3 \"n\"");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(test::read_file(path), "abc\n");
+    std::vector<std::string> kept = entries(scratch_root(ws));
+    ASSERT_EQ(kept.size(), 1u);
+    std::string copy = scratch_root(ws) + "/" + kept[0] + "/DOC.TXT";
+    EXPECT_EQ(test::read_file(copy), "xabc\r\n");
+    EXPECT_EQ(r.err, "tav-edit: the last save was not written: " + path +
+                         " cannot be written\n"
+                         "tav-edit: the edited text that was not saved is kept in " +
+                         copy + " (Shift-JIS, CR LF)\n");
+}
+
+}  // namespace

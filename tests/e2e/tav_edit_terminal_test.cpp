@@ -1,0 +1,190 @@
+// tav-edit with a person's timing, in the terminal host under tmux: the
+// file changed by someone else while the editor waits at the F2 prompt, and
+// signals while editing, after which no scratch directory is left behind.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hosts_process.h"
+#include "support/run_tav.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TavEditTerminal : public ::testing::Test {
+  protected:
+    test::Workspace ws;
+    std::string socket;
+    bool server = false;
+
+    std::string scratch_root() const { return ws.dir.file("tmp"); }
+
+    void SetUp() override {
+        if (!hosts_test::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
+        socket = ws.dir.file("tmux.sock");
+        test::write_file(ws.dir.file("tmux.conf"), "set -s escape-time 0\nset -g status off\n");
+        fs::create_directories(scratch_root());
+    }
+
+    void TearDown() override {
+        if (server) tmux({"kill-server"});
+    }
+
+    hosts_test::Output tmux(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"tmux", "-S", socket, "-f", ws.dir.file("tmux.conf")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return hosts_test::run(argv, {{"TMUX", ""}, {"LANG", "C.UTF-8"}}, 10000);
+    }
+
+    // tav-edit on `document` in an 80 x 12 pane; its standard error and exit
+    // status are kept in files.
+    void start(const std::string& document) {
+        std::string command =
+            "cd '" + ws.work + "' && env LANG=C.UTF-8 TAV_HOST=term TAV_DRIVE_C='" + ws.drive_c +
+            "' TAV_CHARSET='" + ws.charset + "' TMPDIR='" + scratch_root() + "' '" + TAV_EDIT_BIN +
+            "' '" + document + "' 2> '" + ws.dir.file("err") + "'; echo $? > '" +
+            ws.dir.file("status") + "'; sleep 30";
+        auto r = tmux({"new-session", "-d", "-x", "80", "-y", "12", "-s", "tav", command});
+        ASSERT_EQ(r.status, 0) << r.out;
+        server = true;
+    }
+
+    std::string row(int n) {
+        auto r = tmux({"capture-pane", "-p", "-t", "tav"});
+        std::istringstream in(r.out);
+        std::string line;
+        for (int i = 0; i <= n && std::getline(in, line); ++i) {
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        return line;
+    }
+
+    bool shows(int n, const std::string& text) {
+        std::string last;
+        bool ok = hosts_test::eventually(10000, [&] { return (last = row(n)) == text; });
+        if (!ok)
+            ADD_FAILURE() << "row " << n << " shows \"" << last << "\", not \"" << text << "\"";
+        return ok;
+    }
+
+    void keys(const std::vector<std::string>& names) {
+        std::vector<std::string> args = {"send-keys", "-t", "tav"};
+        args.insert(args.end(), names.begin(), names.end());
+        ASSERT_EQ(tmux(args).status, 0);
+    }
+
+    std::string exit_status() {
+        std::string path = ws.dir.file("status");
+        hosts_test::eventually(
+            10000, [&] { return test::file_exists(path) && !test::read_file(path).empty(); });
+        return test::file_exists(path) ? test::read_file(path) : "(none)";
+    }
+
+    // The tav-edit process whose parent is `parent` (the pane's shell, or
+    // tav-edit itself for the editor it runs).
+    int tav_edit_child_of(int parent) {
+        DIR* proc = opendir("/proc");
+        int found = -1;
+        while (dirent* e = proc ? readdir(proc) : nullptr) {
+            int pid = std::atoi(e->d_name);
+            if (pid <= 0) continue;
+            std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
+            std::string text((std::istreambuf_iterator<char>(stat)),
+                             std::istreambuf_iterator<char>());
+            std::size_t close = text.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream fields(text.substr(close + 2));
+            std::string state;
+            int ppid = 0;
+            fields >> state >> ppid;
+            if (ppid == parent && text.find("(tav-edit)") != std::string::npos) found = pid;
+        }
+        if (proc) closedir(proc);
+        return found;
+    }
+
+    int session_pid() {
+        return tav_edit_child_of(
+            std::atoi(tmux({"display", "-p", "-t", "tav", "#{pane_pid}"}).out.c_str()));
+    }
+
+    std::vector<std::string> scratch_directories() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(scratch_root()))
+            names.push_back(e.path().filename());
+        return names;
+    }
+};
+
+TEST_F(TavEditTerminal, FileChangedAtTheSavePromptIsNotOverwritten) {
+    std::string path = ws.work + "/memo.txt";
+    test::write_file(path, "old\n");
+    start("memo.txt");
+    ASSERT_TRUE(shows(11, " 【memo.txt】を開きました"));
+    keys({"F10"});
+    keys({"-l", "x"});
+    ASSERT_TRUE(shows(0, " xold↵"));
+    keys({"F2"});
+    ASSERT_TRUE(shows(11, " テキストを保存しますか？（y/n/Esc）"));
+    test::write_file(path, "theirs\n");
+    keys({"-l", "y"});
+    EXPECT_TRUE(shows(11, " 他で変更されていたので .tav-conflict に保存しました"));
+    keys({"F3"});
+    EXPECT_EQ(exit_status(), "3\n");
+    EXPECT_EQ(test::read_file(path), "theirs\n");
+    EXPECT_EQ(test::read_file(path + ".tav-conflict"), "xold\n");
+    EXPECT_EQ(test::read_file(ws.dir.file("err")),
+              "tav-edit: " + path +
+                  " was changed by someone else after it was opened; it was left as it is and the "
+                  "edited text was saved to " +
+                  path + ".tav-conflict\n");
+    EXPECT_TRUE(scratch_directories().empty());
+}
+
+TEST_F(TavEditTerminal, SignalWhileEditingLeavesNoScratchDirectory) {
+    struct Case {
+        const char* name;
+        int signal;
+        bool to_editor;  // sent to the editor tav-edit runs rather than to tav-edit
+        const char* status;
+    };
+    const Case cases[] = {
+        {"term", SIGTERM, false, "143\n"},
+        {"hangup", SIGHUP, false, "129\n"},
+        {"interrupt", SIGINT, false, "130\n"},
+        {"editor_killed", SIGKILL, true, "137\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = ws.work + "/memo.txt";
+        test::write_file(path, "text\n");
+        fs::remove(ws.dir.file("status"));
+        start("memo.txt");
+        ASSERT_TRUE(shows(11, " 【memo.txt】を開きました"));
+        keys({"F10"});
+        keys({"-l", "abc"});
+        ASSERT_TRUE(shows(0, " abctext↵"));
+        EXPECT_EQ(scratch_directories().size(), 1u);
+        int pid = session_pid();
+        ASSERT_GT(pid, 0);
+        if (c.to_editor) pid = tav_edit_child_of(pid);
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, c.signal), 0);
+        EXPECT_EQ(exit_status(), c.status);
+        EXPECT_TRUE(scratch_directories().empty());
+        EXPECT_EQ(test::read_file(path), "text\n");
+        tmux({"kill-server"});
+        server = false;
+    }
+}
+
+}  // namespace
