@@ -11,7 +11,7 @@ include(GNUInstallDirs)
 
 set(TAV_INSTALL_DATA_DIR share/tav/drive_c)  # must match installed_data_of()
 
-install(TARGETS tav tav-disk RUNTIME DESTINATION bin)
+install(TARGETS tav tav-disk tav-edit RUNTIME DESTINATION bin)
 # The window host, loaded by the programs from <prefix>/lib/tav/modules/ only
 # when a window is wanted (src/hosts/window_module.cpp): a private module, not
 # a library others link. One directory below lib/tav, since CPack gives the
@@ -46,7 +46,7 @@ if(NOT TAV_CHANGELOG_TOP MATCHES "^tav \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "cmake/debian/changelog.in has no entry for version ${PROJECT_VERSION} at its top")
 endif()
 set(TAV_COMPRESSED_DOCS)
-foreach(page docs/tav.1 docs/tav-disk.1 ${TAV_CHANGELOG_SOURCE})
+foreach(page docs/tav.1 docs/tav-disk.1 docs/tav-edit.1 ${TAV_CHANGELOG_SOURCE})
   get_filename_component(source ${page} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
   get_filename_component(name ${page} NAME)
   if(TAV_GZIP)

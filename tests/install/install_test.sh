@@ -62,7 +62,7 @@ check_installed() {
     local prefix=$1
     local data=$prefix/share/tav/drive_c
 
-    for program in tav tav-disk; do
+    for program in tav tav-disk tav-edit; do
         check "bin/$program is installed and executable" test -x "$prefix/bin/$program"
     done
     for f in "${data_files[@]}"; do
@@ -90,6 +90,8 @@ check_installed() {
     check "the manual page is tav(1)" grep -q '^\.TH TAV 1' <(gzip -dcf "$man")
     check "man finds the page of tav-disk, which is tav(1)" \
         grep -q "full-screen Japanese" <(MANWIDTH=80 man -M "$prefix/share/man" tav-disk 2> /dev/null)
+    check "man finds the page of tav-edit" \
+        grep -q "UTF-8 or Shift-JIS text file" <(MANWIDTH=80 man -M "$prefix/share/man" tav-edit 2> /dev/null)
     local doc=$prefix/share/doc/tav
     check "the copyright file is in Debian's machine-readable form" \
         grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
@@ -130,6 +132,14 @@ check_installed() {
     check "the installed data is byte for byte unchanged" \
         test "$(cd "$data" && md5sum "${data_files[@]}")" = "$sums_before"
     check "nothing is said on standard error on a good start" test -z "$err"
+
+    # tav-edit with the same per-user data: a UTF-8 file under a long name.
+    local memo="$scratch/work/買い物 リスト.txt"
+    printf 'メモ\n' > "$memo"
+    run_tav "$home" 'F10 "x" F2 "y" F3' "$prefix/bin/tav-edit" "買い物 リスト.txt" TMPDIR="$scratch"
+    check "tav-edit ends normally after saving (status $status, $err)" test "$status" -eq 0
+    check "tav-edit saves the file as UTF-8 with LF" cmp -s <(printf 'xメモ\n') "$memo"
+    check "tav-edit leaves no scratch directory" test -z "$(ls -d "$scratch"/tav-edit-* 2> /dev/null)"
 
     # Second start: the user's learnt dictionary is kept; a file the user lost
     # is copied again.
