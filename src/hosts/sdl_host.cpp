@@ -2,11 +2,10 @@
 // 640 x 200 screen stretched to a 4:3 picture, as a CGA monitor showed it,
 // with sharp pixels and black bars where the window's shape differs. The
 // window is drawn whenever the system waits for a key; between keys the
-// host sleeps in SDL_WaitEvent. Keys are translated by position on a US
-// keyboard (sdl_keys). Closing the window is F3, so the system asks before
-// unsaved text is lost; two Escs go before it, since the composition and the
-// conversion take no command keys: they end those first (the key loop
-// ignores an Esc).
+// host sleeps in SDL_WaitEvent. Typed characters follow the user's layout,
+// other keys their place on a PC keyboard (sdl_keys). Closing the window is F3, so the system asks
+// before unsaved text is lost; two Escs go before it, since the composition and the conversion take
+// no command keys: they end those first (the key loop ignores an Esc).
 #include "hosts/sdl_host.h"
 
 #include <SDL2/SDL.h>
@@ -17,6 +16,7 @@
 #include <cstring>
 
 #include "hosts/sdl_keys.h"
+#include "hosts/window_size.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 #include "platform/video_memory.h"
@@ -27,8 +27,6 @@ namespace {
 
 // ---- state -----------------------------------------------------------------------
 
-constexpr int start_width = 1280;  // window size at start, pixels (4:3)
-constexpr int start_height = 960;
 constexpr std::uint32_t foreground = 0xFFFFFFFF;  // ARGB
 constexpr std::uint32_t background = 0xFF000000;
 
@@ -38,6 +36,7 @@ struct SdlHost {
     SDL_Texture* texture = nullptr;                                            // 640 x 200 ARGB
     std::array<std::uint32_t, pc::screen_width * pc::screen_height> pixels{};  // the texture's copy
     bool video_ready = false;                                                  // SDL_Init succeeded
+    WindowKeyState keys;  // between a key press and the text it types
 };
 SdlHost sdl;
 
@@ -67,13 +66,23 @@ void document_title(std::array<char, 160>& title) {
     }
 }
 
+// The window's size from the room the first display gives a window (its
+// bounds less the desktop's panels). Nothing is remembered from an earlier
+// run.
+WindowSize window_size_for_display() {
+    SDL_Rect room{0, 0, 640, 480};
+    if (SDL_GetDisplayUsableBounds(0, &room) != 0) SDL_GetDisplayBounds(0, &room);
+    return start_window_size(room.w, room.h);
+}
+
 void open_window() {
     if (sdl.window != nullptr) return;
     std::array<char, 160> title{};
     document_title(title);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: sharp pixels
+    WindowSize size = window_size_for_display();
     sdl.window = SDL_CreateWindow(title.data(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  start_width, start_height, SDL_WINDOW_RESIZABLE);
+                                  size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (sdl.window == nullptr) {
         std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
         pc::end_process(1);
@@ -90,7 +99,7 @@ void open_window() {
         std::fprintf(stderr, "cannot draw in the window: %s\n", SDL_GetError());
         pc::end_process(1);
     }
-    SDL_StopTextInput();
+    SDL_StartTextInput();  // typed characters as the user's layout makes them
 }
 
 void close_window() {
@@ -152,6 +161,12 @@ bool push_quit() {
     return pc::push_key(pc::keys::f3);
 }
 
+bool push_keys(const WindowKeys& keys) {
+    bool pushed = false;
+    for (std::size_t i = 0; i < keys.count; ++i) pushed = pc::push_key(keys.keys[i]) || pushed;
+    return pushed;
+}
+
 // Handles one event; true when it put a key into the type-ahead buffer.
 bool handle_event(const SDL_Event& event) {
     switch (event.type) {
@@ -171,9 +186,14 @@ bool handle_event(const SDL_Event& event) {
                 if (event.key.repeat == 0) toggle_full_screen();
                 return false;
             }
-            auto key = bios_key_for_sdl(k.scancode, k.mod);
-            return key.has_value() && pc::push_key(*key);
+            SDL_Event next;
+            bool text_follows =
+                SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                next.type == SDL_TEXTINPUT;
+            return push_keys(window_key_down(sdl.keys, k, text_follows, current_window_layout()));
         }
+        case SDL_TEXTINPUT:
+            return push_keys(window_text(sdl.keys, event.text.text));
         default:
             return false;
     }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -154,6 +155,7 @@ class WindowHost : public ::testing::Test {
     // runs; an empty charset is the built-in one.
     std::string drive_c = ws.drive_c;
     std::string charset = ws.charset;
+    std::string screen = "1600x1200x24";  // the X server's screen
 
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
@@ -161,8 +163,10 @@ class WindowHost : public ::testing::Test {
         }
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
+        // -noreset: the keyboard layout a test sets stays when its last
+        // client leaves.
         xvfb = hosts_test::spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                  "1600x1200x24", "-nolisten", "tcp"},
+                                  screen, "-nolisten", "tcp", "-noreset"},
                                  {}, "", -1, fds[1]);
         close(fds[1]);
         pollfd p = {fds[0], POLLIN, 0};
@@ -417,6 +421,198 @@ TEST_F(WindowHost, QuittingWhileComposingUnchangedTextEnds) {
     EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
     editor = -1;
     EXPECT_FALSE(test::file_exists(ws.work + "/new.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- keyboard layouts ----------------------------------------------------------------
+
+// A key script's quoted text for `bytes`.
+std::string quoted(const std::string& bytes) {
+    std::string q = "\"";
+    for (char c : bytes) {
+        if (c == '"' || c == '\\') q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}
+
+std::vector<std::string> split(const std::string& words) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < words.size()) {
+        std::size_t end = words.find(' ', start);
+        if (end == std::string::npos) end = words.size();
+        if (end > start) out.push_back(words.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+struct LayoutCase {
+    const char* name;
+    const char* setxkbmap;  // its arguments
+    const char* keys;       // xdotool key names (a number is an X key code), typed in direct input
+    std::string typed;      // the bytes they give
+};
+
+// Every layout types the characters printed on its keys, at every level,
+// dead keys included; characters the editor lacks are dropped.
+const LayoutCase layout_cases[] = {
+    {"us", "-model pc105 -layout us",
+     "a z y q w m comma semicolon 1 2 at quotedbl ampersand slash parenleft equal question "
+     "bracketleft bracketright braceleft braceright backslash bar asciitilde grave asciicircum "
+     "underscore plus colon apostrophe less greater numbersign dollar",
+     "azyqwm,;12@\"&/(=?[]{}\\|~`^_+:'<>#$"},
+    {"de", "-model pc105 -layout de",
+     "a z y q w m comma semicolon 1 2 at quotedbl ampersand slash parenleft equal question "
+     "bracketleft bracketright braceleft braceright backslash bar asciitilde underscore plus "
+     "colon apostrophe less greater numbersign dollar "
+     "dead_circumflex space dead_grave space dead_acute e dead_circumflex o dead_circumflex q "
+     "adiaeresis odiaeresis udiaeresis ssharp EuroSign section",
+     "azyqwm,;12@\"&/(=?[]{}\\|~_+:'<>#$^`eoq"},
+    {"fr", "-model pc105 -layout fr",
+     "a z y q w m comma semicolon 1 2 at quotedbl ampersand slash parenleft equal question "
+     "bracketleft bracketright braceleft braceright backslash bar asciitilde grave asciicircum "
+     "underscore plus colon apostrophe less greater numbersign dollar minus "
+     "dead_circumflex e dead_diaeresis i dead_circumflex space "
+     "eacute egrave ccedilla agrave ugrave sterling",
+     "azyqwm,;12@\"&/(=?[]{}\\|~`^_+:'<>#$-ei^"},
+    {"jp", "-model jp106 -layout jp",
+     "a z y q w m comma semicolon 1 2 at quotedbl ampersand slash parenleft equal question "
+     "bracketleft bracketright braceleft braceright bar asciitilde grave asciicircum underscore "
+     "plus colon apostrophe less greater numbersign dollar "
+     "132 shift+132 97 shift+97",
+     "azyqwm,;12@\"&/(=?[]{}|~`^_+:'<>#$\\|\\_"},
+};
+
+class WindowLayouts : public WindowHost {
+  protected:
+    void set_layout(const LayoutCase& layout) {
+        std::vector<std::string> argv = {"setxkbmap"};
+        for (const std::string& a : split(layout.setxkbmap)) argv.push_back(a);
+        ASSERT_EQ(hosts_test::run(argv, x_env()).status, 0) << layout.name;
+        // xdotool types a key name missing from the layout by remapping a
+        // spare key for a moment, which would test nothing: every name used
+        // must be on the layout's own keys.
+        auto keymap = hosts_test::run({"xkbcomp", "-xkb", display, "-"}, x_env());
+        ASSERT_EQ(keymap.status, 0);
+        for (const std::string& key : split(layout.keys)) {
+            std::string name = key.substr(key.rfind('+') + 1);
+            if (name.size() > 1 && name.find_first_not_of("0123456789") == std::string::npos)
+                continue;  // a key code
+            bool found = false;
+            for (std::size_t at = keymap.out.find(name); at != std::string::npos && !found;
+                 at = keymap.out.find(name, at + 1)) {
+                char before = at > 0 ? keymap.out[at - 1] : ' ';
+                char after =
+                    at + name.size() < keymap.out.size() ? keymap.out[at + name.size()] : ' ';
+                found = !std::isalnum(static_cast<unsigned char>(before)) && before != '_' &&
+                        !std::isalnum(static_cast<unsigned char>(after)) && after != '_';
+            }
+            ASSERT_TRUE(found) << name << " is not on the " << layout.name << " layout";
+        }
+    }
+
+    void keys(const std::string& names) {
+        std::vector<std::string> argv = {"key", "--delay", "40"};
+        for (const std::string& k : split(names)) argv.push_back(k);
+        xdotool(argv);
+    }
+
+    std::string saved(const std::string& name) {
+        std::string path = ws.work + "/" + name;
+        std::string bytes;
+        hosts_test::eventually(10000, [&] {
+            if (!test::file_exists(path)) return false;
+            bytes = test::read_file(path);
+            return true;
+        });
+        return bytes;
+    }
+};
+
+TEST_F(WindowLayouts, EachLayoutTypesItsCharactersAndRomajiAndSavesWithY) {
+    for (const LayoutCase& layout : layout_cases) {
+        SCOPED_TRACE(layout.name);
+        std::string document = std::string(layout.name) + ".txt";
+        // What the script host, typing on a US keyboard, saves for the same
+        // characters: romaji with brackets and a full stop in kana input,
+        // then the layout's characters in direct input.
+        std::string script_keys = "\"kyou[ha].\" Enter F10 " + quoted(layout.typed) + " F2 \"y\"";
+        test::RunResult script = test::run_tav(ws.run({"x" + document}, script_keys));
+        ASSERT_EQ(script.status, 2) << script.err;
+        std::string expected = test::read_file(ws.work + "/x" + document);
+        ASSERT_FALSE(expected.empty());
+
+        ASSERT_NO_FATAL_FAILURE(set_layout(layout));
+        ASSERT_NO_FATAL_FAILURE(start_editor(document));
+        keys("k y o u bracketleft h a bracketright period Return F10");
+        keys(layout.keys);
+        keys("F2 y");
+        EXPECT_EQ(saved(document), expected);
+        keys("F3");
+        EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
+        editor = -1;
+    }
+}
+
+TEST_F(WindowLayouts, JapaneseKeysSwitchConvertAndTurnKana) {
+    ASSERT_NO_FATAL_FAILURE(set_layout(layout_cases[3]));
+    // The same through the script host with the keys they stand for:
+    // 変換 = Space, 無変換 = F7, 半角/全角 and カタカナ/ひらがな = F10.
+    // In a composition: かい converted to 貝, かな turned into katakana, a
+    // switch of input while composing; outside one: 無変換 types nothing,
+    // 変換 a space, the switches change the input.
+    const char* script_keys =
+        "\"kai\" Space Enter \"kana\" F7 Enter F7 Space F10 \"ka\" F10 \"ka\" Enter "
+        "\"ka\" F10 Enter F10 \"x\" F10 \"ka\" Enter F2 \"y\"";
+    test::RunResult script = test::run_tav(ws.run({"expected.txt"}, script_keys));
+    ASSERT_EQ(script.status, 2) << script.err;
+    std::string expected = test::read_file(ws.work + "/expected.txt");
+    // 貝, then カナ: the conversion and the katakana did happen.
+    ASSERT_EQ(expected.substr(0, 6), "\x8A\x4C\x83\x4A\x83\x69");
+
+    ASSERT_NO_FATAL_FAILURE(start_editor("jp.txt"));
+    keys("k a i Henkan_Mode Return k a n a Muhenkan Return Muhenkan Henkan_Mode");
+    keys("Zenkaku_Hankaku k a Hiragana_Katakana k a Return");
+    keys("k a Zenkaku_Hankaku Return Hiragana_Katakana x Zenkaku_Hankaku k a Return F2 y");
+    EXPECT_EQ(saved("jp.txt"), expected);
+    keys("F3");
+    EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
+    editor = -1;
+}
+
+// ---- the window's size ---------------------------------------------------------------
+
+class WindowOn1366x768 : public WindowHost {
+  protected:
+    WindowOn1366x768() { screen = "1366x768x24"; }
+};
+
+class WindowOn3840x2160 : public WindowHost {
+  protected:
+    WindowOn3840x2160() { screen = "3840x2160x24"; }
+};
+
+TEST_F(WindowOn1366x768, OpensAt640x480InTheMiddle) {
+    ASSERT_NO_FATAL_FAILURE(start_editor("size.txt"));
+    WindowImage image;
+    ASSERT_TRUE(capture(image));
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, 480);
+    auto geometry = hosts_test::run({"xdotool", "getwindowgeometry", window}, x_env());
+    EXPECT_NE(geometry.out.find("Position: 363,144"), std::string::npos) << geometry.out;
+}
+
+TEST_F(WindowOn3840x2160, OpensAtFourTimes640x480) {
+    ASSERT_NO_FATAL_FAILURE(start_editor("size.txt"));
+    WindowImage image;
+    ASSERT_TRUE(capture(image));
+    EXPECT_EQ(image.width, 2560);
+    EXPECT_EQ(image.height, 1920);
 }
 
 }  // namespace

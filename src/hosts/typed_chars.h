@@ -1,0 +1,30 @@
+// The characters a keyboard types, as the editor's one-byte codes: ASCII,
+// and the few characters outside ASCII that the one-byte half of Shift-JIS
+// (JIS X 0201) has — the yen sign and the overline, which take the places
+// of the backslash and the tilde, and the half-width katakana. Both the
+// window and the terminal hand typed text through here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace hosts {
+
+// The byte the editor stores for Unicode character `c`: 0x20..0x7E for
+// printable ASCII, 0x5C for U+00A5 YEN SIGN, 0x7E for U+203E OVERLINE,
+// 0xA1..0xDF for U+FF61..U+FF9F; nothing for every other character.
+std::optional<std::uint8_t> editor_byte_for(std::uint32_t c);
+
+struct Utf8Char {
+    std::uint32_t code = 0;  // the character; U+FFFD for a malformed sequence
+    std::size_t length = 0;  // bytes it takes; 0 when the sequence is cut off at the end
+};
+
+// The UTF-8 character at the start of `bytes` (not empty). A byte that cannot
+// start a character, or a sequence broken by a byte that cannot continue it,
+// counts as one malformed character of the bytes before the break.
+Utf8Char decode_utf8(std::span<const std::uint8_t> bytes);
+
+}  // namespace hosts
