@@ -493,7 +493,13 @@ class WindowLayouts : public WindowHost {
     void set_layout(const LayoutCase& layout) {
         std::vector<std::string> argv = {"setxkbmap"};
         for (const std::string& a : split(layout.setxkbmap)) argv.push_back(a);
-        ASSERT_EQ(hosts_test::run(argv, x_env()).status, 0) << layout.name;
+        hosts_test::Output set;
+        // A server just started may still refuse the keymap for a moment.
+        hosts_test::eventually(10000, [&] {
+            set = hosts_test::run(argv, x_env());
+            return set.status == 0;
+        });
+        ASSERT_EQ(set.status, 0) << layout.name << ": " << set.out;
         // xdotool types a key name missing from the layout by remapping a
         // spare key for a moment, which would test nothing: every name used
         // must be on the layout's own keys.
