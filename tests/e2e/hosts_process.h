@@ -3,6 +3,7 @@
 // started with its own environment and killed when its time is up.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,7 +12,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,6 +152,28 @@ inline Output run(const std::vector<std::string>& argv, const Env& changes, int 
     result.status = wait_exit(pid, static_cast<int>(left > 0 ? left : 0));
     if (result.status == -1) stop(pid);
     return result;
+}
+
+// The process whose parent is `parent` and whose name (as /proc/PID/stat
+// gives it) is `name`, or -1 when there is none.
+inline int child_process(int parent, const std::string& name) {
+    DIR* proc = opendir("/proc");
+    int found = -1;
+    while (dirent* e = proc ? readdir(proc) : nullptr) {
+        int pid = std::atoi(e->d_name);
+        if (pid <= 0) continue;
+        std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string state;
+        int ppid = 0;
+        fields >> state >> ppid;
+        if (ppid == parent && text.find("(" + name + ")") != std::string::npos) found = pid;
+    }
+    if (proc) closedir(proc);
+    return found;
 }
 
 // Calls `done` every 100 ms until it gives true or `ms` have passed.

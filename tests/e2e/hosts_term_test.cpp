@@ -130,25 +130,7 @@ class TerminalHost : public ::testing::Test {
     // The editor's process id: the child of the pane's shell.
     int editor_pid() {
         std::string shell = tmux({"display", "-p", "-t", "tav", "#{pane_pid}"}).out;
-        int parent = std::atoi(shell.c_str());
-        DIR* proc = opendir("/proc");
-        int found = -1;
-        while (dirent* e = proc ? readdir(proc) : nullptr) {
-            int pid = std::atoi(e->d_name);
-            if (pid <= 0) continue;
-            std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
-            std::string text((std::istreambuf_iterator<char>(stat)),
-                             std::istreambuf_iterator<char>());
-            std::size_t close = text.rfind(')');
-            if (close == std::string::npos) continue;
-            std::istringstream fields(text.substr(close + 2));
-            std::string state;
-            int ppid = 0;
-            fields >> state >> ppid;
-            if (ppid == parent && text.find("(tav)") != std::string::npos) found = pid;
-        }
-        if (proc) closedir(proc);
-        return found;
+        return hosts_test::child_process(std::atoi(shell.c_str()), "tav");
     }
 };
 

@@ -1,13 +1,11 @@
 // tav-edit with a person's timing, in the terminal host under tmux: the
 // file changed by someone else while the editor waits at the F2 prompt, and
 // signals while editing, after which no scratch directory is left behind.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,26 +89,7 @@ class TavEditTerminal : public ::testing::Test {
 
     // The tav-edit process whose parent is `parent` (the pane's shell, or
     // tav-edit itself for the editor it runs).
-    int tav_edit_child_of(int parent) {
-        DIR* proc = opendir("/proc");
-        int found = -1;
-        while (dirent* e = proc ? readdir(proc) : nullptr) {
-            int pid = std::atoi(e->d_name);
-            if (pid <= 0) continue;
-            std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
-            std::string text((std::istreambuf_iterator<char>(stat)),
-                             std::istreambuf_iterator<char>());
-            std::size_t close = text.rfind(')');
-            if (close == std::string::npos) continue;
-            std::istringstream fields(text.substr(close + 2));
-            std::string state;
-            int ppid = 0;
-            fields >> state >> ppid;
-            if (ppid == parent && text.find("(tav-edit)") != std::string::npos) found = pid;
-        }
-        if (proc) closedir(proc);
-        return found;
-    }
+    int tav_edit_child_of(int parent) { return hosts_test::child_process(parent, "tav-edit"); }
 
     int session_pid() {
         return tav_edit_child_of(
