@@ -60,7 +60,8 @@ struct TermHost {
     bool shown_valid = false;                         // `shown` may be trusted
     std::array<int, input_capacity> input{};          // codes from wgetch not yet decoded
     std::size_t input_count = 0;
-    int empty_reads = 0;  // readable stdin that gave nothing: a hangup
+    int empty_reads = 0;         // readable stdin that gave nothing: a hangup
+    bool request_shown = false;  // the terminal shows the request to enlarge it
 };
 TermHost term;
 
@@ -242,6 +243,43 @@ void present() {
     wrefresh(stdscr);
 }
 
+// ---- a terminal too small for the screen ----------------------------------------------
+
+bool terminal_fits() {
+    return COLS >= screen_columns && LINES >= screen_rows;
+}
+
+// In place of a cut picture: what size is needed and what size there is,
+// word-wrapped to the terminal's width.
+void show_size_request() {
+    std::array<char, 256> text{};
+    std::snprintf(text.data(), text.size(),
+                  "This terminal is %d x %d. TAV needs at least %d x %d (columns x lines): "
+                  "please enlarge it. Keys typed until then wait.",
+                  COLS, LINES, screen_columns, screen_rows);
+    werase(stdscr);
+    curs_set(0);
+    const int width = COLS > 0 ? COLS : 1;
+    const char* p = text.data();
+    for (int row = 0; row < LINES && *p != '\0'; ++row) {
+        while (*p == ' ') ++p;
+        // The longest run of whole words that fits; a word longer than the
+        // line is cut.
+        int take = 0;
+        int fits = 0;
+        while (p[take] != '\0' && take < width) {
+            ++take;
+            if (p[take] == ' ' || p[take] == '\0') fits = take;
+        }
+        if (fits == 0) fits = take;
+        mvwaddnstr(stdscr, row, 0, p, fits);
+        p += fits;
+    }
+    wrefresh(stdscr);
+    term.request_shown = true;
+    term.shown_valid = false;  // the picture is drawn whole when it comes back
+}
+
 // ---- keys ----------------------------------------------------------------------------
 
 [[noreturn]] void end_on_signal(int sig) {
@@ -305,21 +343,38 @@ int decode_input() {
 
 // ---- the hooks -------------------------------------------------------------------------
 
+// Shows the picture, or the request to enlarge the terminal while it is too
+// small for it.
+void show_screen() {
+    if (!terminal_fits()) {
+        show_size_request();
+        return;
+    }
+    if (term.request_shown) {
+        term.request_shown = false;
+        wclear(stdscr);
+    }
+    present();
+}
+
+// Keys typed while the terminal is too small wait in the input until the
+// picture is back, so that nothing happens unseen.
 void term_wait_for_key() {
     enter_curses();
     check_signals();
-    present();
+    show_screen();
     for (;;) {
+        std::size_t before = term.input_count;
         bool resized = gather_input();
-        bool had_input = term.input_count > 0;
-        if (decode_input() > 0) {
-            term.empty_reads = 0;
-            return;
-        }
+        bool had_input = term.input_count > before;
         if (resized) {
             term.shown_valid = false;
             wclear(stdscr);
-            present();
+            show_screen();
+        }
+        if (terminal_fits() && decode_input() > 0) {
+            term.empty_reads = 0;
+            return;
         }
         if (wait_for_input(-1) && !had_input && !resized) {
             // Readable but nothing came last time either: end of input.

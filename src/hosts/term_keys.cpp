@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "hosts/bios_keys.h"
+#include "hosts/typed_chars.h"
 
 namespace hosts {
 
@@ -229,14 +230,43 @@ std::optional<pc::Key> letter_key(int final_byte, const Modifiers& mods) {
     }
 }
 
+// A typed character: ASCII as on a US keyboard; beyond ASCII the one-byte
+// code the editor has for it (¥ as the backslash, half-width katakana with
+// no key of their own), nothing for the rest.
+std::optional<pc::Key> typed_char_key(std::uint32_t c, Modifiers mods) {
+    if (c < 0x80) return bios_key_for_char(c, mods);
+    std::optional<std::uint8_t> byte = editor_byte_for(c);
+    if (!byte) return std::nullopt;
+    if (*byte < 0x80) return bios_key_for_char(*byte, mods);
+    return pc::Key{*byte, 0};
+}
+
+// A UTF-8 character whose bytes curses passed on one by one.
+Decoded decode_utf8_char(std::span<const int> input, bool more_may_follow) {
+    std::array<std::uint8_t, 4> bytes{};
+    std::size_t n = 0;
+    while (n < bytes.size() && n < input.size() && input[n] >= 0 && input[n] <= 0xFF) {
+        bytes[n] = static_cast<std::uint8_t>(input[n]);
+        ++n;
+    }
+    Utf8Char c = decode_utf8(std::span<const std::uint8_t>(bytes.data(), n));
+    if (c.length == 0) {
+        if (more_may_follow && n == input.size()) return {DecodeStatus::need_more, 0, {}};
+        return {DecodeStatus::skipped, n, {}};
+    }
+    std::optional<pc::Key> k = typed_char_key(c.code, Modifiers{});
+    if (!k) return {DecodeStatus::skipped, c.length, {}};
+    return {DecodeStatus::key, c.length, *k};
+}
+
 std::optional<pc::Key> sequence_key(const Sequence& s) {
     const auto& p = s.parameters;
     if (s.introducer == '[' && s.final_byte == '~' && s.parameter_count >= 3 && p[0] == 27) {
-        return bios_key_for_char(static_cast<std::uint32_t>(p[2]), xterm_modifiers(p[1]));
+        return typed_char_key(static_cast<std::uint32_t>(p[2]), xterm_modifiers(p[1]));
     }
     if (s.introducer == '[' && s.final_byte == 'u' && s.parameter_count >= 1) {
         Modifiers mods = xterm_modifiers(s.parameter_count >= 2 ? p[1] : 1);
-        return bios_key_for_char(static_cast<std::uint32_t>(p[0]), mods);
+        return typed_char_key(static_cast<std::uint32_t>(p[0]), mods);
     }
     Modifiers mods = xterm_modifiers(s.parameter_count >= 2 ? p[1] : 1);
     if (s.introducer == '[' && s.final_byte == '~' && s.parameter_count >= 1) {
@@ -264,6 +294,7 @@ Decoded decode_term_key(std::span<const int> input, bool more_may_follow) {
     if (input.empty()) return {DecodeStatus::need_more, 0, {}};
     int c = input[0];
     if (c == 27) return decode_escape(input, more_may_follow);
+    if (c >= 0x80 && c <= 0xFF) return decode_utf8_char(input, more_may_follow);
     std::optional<pc::Key> k;
     if (c >= KEY_MIN) {
         k = curses_key(c);

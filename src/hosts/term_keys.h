@@ -3,7 +3,9 @@
 // (character, scan code) pairs of a US PC keyboard. Escape sequences that
 // curses leaves alone come through byte by byte and are parsed here, above
 // all xterm's modified-key reports (CSI 27 ; modifiers ; code ~ and
-// CSI code ; modifiers u), which tell Ctrl+I from Tab.
+// CSI code ; modifiers u), which tell Ctrl+I from Tab. Characters beyond
+// ASCII come as UTF-8: those the editor has a one-byte code for (¥, the
+// half-width katakana) become that byte, the others are dropped.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +18,7 @@ namespace hosts {
 
 enum class DecodeStatus : std::uint8_t {
     key,       // `key` is a key; `used` codes make it
-    skipped,   // the `used` codes type nothing on a PC (UTF-8, unknown keys)
+    skipped,   // the `used` codes type nothing (characters the editor lacks, unknown keys)
     need_more  // an escape sequence has begun and its end is still to come
 };
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts_process.h"
@@ -50,13 +51,14 @@ class TerminalHost : public ::testing::Test {
     }
 
     void start_editor(const std::string& document, const std::string& drive_c,
-                      const std::string& charset) {
+                      const std::string& charset, const std::string& columns = "80",
+                      const std::string& lines = "12") {
         std::string command = "cd '" + ws.work +
                               "' && env LANG=C.UTF-8 TAV_HOST=term TAV_DRIVE_C='" + drive_c + "'" +
                               (charset.empty() ? "" : " TAV_CHARSET='" + charset + "'") + " '" +
                               TAV_BIN + "' " + document + "; echo $? > '" + ws.dir.file("status") +
                               "'; stty -a > '" + ws.dir.file("stty") + "'; sleep 30";
-        auto r = tmux({"new-session", "-d", "-x", "80", "-y", "12", "-s", "tav", command});
+        auto r = tmux({"new-session", "-d", "-x", columns, "-y", lines, "-s", "tav", command});
         ASSERT_EQ(r.status, 0) << r.out;
         server = true;
     }
@@ -240,6 +242,53 @@ TEST_F(TerminalHost, ShowsTheGuideWithKanaBeingComposedAndSavesTheCapture) {
     keys({"F3"});
     EXPECT_EQ(exit_status(), "0\n");
     EXPECT_EQ(test::read_file(ws.work + "/GUIDE.TXT"), guide);
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal smaller than the screen asks to be enlarged; what is typed
+// meanwhile waits, and takes effect once the picture is back.
+TEST_F(TerminalHost, TooSmallAsksToBeEnlargedAndKeepsTheKeysTyped) {
+    start_editor("small.txt", ws.drive_c, ws.charset, "60", "10");
+    auto request_shown = [&](const std::string& size) {
+        return hosts_test::eventually(10000, [&] {
+            std::vector<std::string> lines = pane();
+            std::string all;
+            for (const std::string& l : lines) all += l + " ";
+            return all.find("This terminal is " + size + ".") != std::string::npos &&
+                   all.find("needs at least 80 x 12") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(request_shown("60 x 10")) << pane()[0];
+    // Direct input, text with a yen sign and a half-width katakana, and the
+    // save prompt: nothing of it acts while the request is shown.
+    keys({"F10"});
+    type("ab\xC2\xA5\xEF\xBD\xB1");
+    keys({"F2"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(request_shown("60 x 10"));
+    // Still too small the other way: the request follows the size.
+    tmux({"resize-window", "-t", "tav", "-x", "100", "-y", "8"});
+    EXPECT_TRUE(request_shown("100 x 8"));
+    EXPECT_FALSE(test::file_exists(ws.work + "/small.txt"));
+
+    tmux({"resize-window", "-t", "tav", "-x", "80", "-y", "12"});
+    EXPECT_TRUE(shows(11, " テキストを保存しますか？（y/n/Esc）"));
+    EXPECT_EQ(pane()[0].substr(0, 3), " ab") << "the text rows are drawn again";
+    keys({"y"});
+    EXPECT_TRUE(shows(11, ""));
+    EXPECT_EQ(test::read_file(ws.work + "/small.txt"), "ab\x5C\xB1");
+
+    // Smaller again and back: the whole picture comes back.
+    tmux({"resize-window", "-t", "tav", "-x", "30", "-y", "5"});
+    EXPECT_TRUE(request_shown("30 x 5"));
+    tmux({"resize-window", "-t", "tav", "-x", "80", "-y", "12"});
+    EXPECT_TRUE(hosts_test::eventually(10000, [&] { return pane()[0].substr(0, 3) == " ab"; }));
+    keys({"F3"});
+    EXPECT_EQ(exit_status(), "0\n");
+    expect_terminal_restored();
 }
 
 }  // namespace

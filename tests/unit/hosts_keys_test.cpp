@@ -185,7 +185,12 @@ TEST(TermKeys, GiveTheBiosPairsOfTheKeysTheTerminalReports) {
         {"raw F3 and F12", bytes("\x1bOR\x1b[24~"), {{0, 0x3D}, {9, 0x17}}},
         {"raw Delete", bytes("\x1b[3~"), {{0, 0x53}}},
         {"unknown sequence types nothing", bytes("\x1b[200~x"), {{'x', 0x2D}}},
-        {"UTF-8 input types nothing", bytes("\xe3\x81\x82"), {}},
+        {"UTF-8 the editor lacks types nothing", bytes("\xe3\x81\x82\xc3\xa9x"), {{'x', 0x2D}}},
+        {"yen sign is the backslash", bytes("\xc2\xa5"), {{0x5C, 0x2B}}},
+        {"overline is the tilde", bytes("\xe2\x80\xbe"), {{0x7E, 0x29}}},
+        {"half-width katakana", bytes("\xef\xbd\xb1\xef\xbe\x9f"), {{0xB1, 0}, {0xDF, 0}}},
+        {"broken UTF-8 drops its bytes only", bytes("\xc2z\x80y"), {{'z', 0x2C}, {'y', 0x15}}},
+        {"CSI u yen sign", bytes("\x1b[165u"), {{0x5C, 0x2B}}},
         {"a key curses knows that a PC lacks", {KEY_MOUSE}, {}},
     };
     for (const TermCase& c : cases) {
@@ -196,6 +201,14 @@ TEST(TermKeys, GiveTheBiosPairsOfTheKeysTheTerminalReports) {
             EXPECT_EQ(keys[i].scan, c.keys[i].second) << c.name << " key " << i;
         }
     }
+}
+
+TEST(TermKeys, AHalfCharacterWaitsForItsRest) {
+    std::vector<int> half = bytes("\xc2");
+    EXPECT_EQ(hosts::decode_term_key(half, true).status, hosts::DecodeStatus::need_more);
+    hosts::Decoded given_up = hosts::decode_term_key(half, false);
+    EXPECT_EQ(given_up.status, hosts::DecodeStatus::skipped);
+    EXPECT_EQ(given_up.used, 1U);
 }
 
 TEST(TermKeys, AnUnfinishedReportWaitsForItsEnd) {
