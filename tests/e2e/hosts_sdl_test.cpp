@@ -490,6 +490,13 @@ const LayoutCase layout_cases[] = {
 
 class WindowLayouts : public WindowHost {
   protected:
+    void SetUp() override {
+        for (const char* tool : {"setxkbmap", "xkbcomp"}) {
+            if (!hosts_test::on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+        }
+        WindowHost::SetUp();
+    }
+
     void set_layout(const LayoutCase& layout) {
         std::vector<std::string> argv = {"setxkbmap"};
         for (const std::string& a : split(layout.setxkbmap)) argv.push_back(a);
