@@ -24,8 +24,9 @@
 #include "input/dictionary.h"
 #include "screen/cursor_mark.h"
 #include "screen/font_store.h"
+#include "screen/text_rows.h"
 #include "session.h"
-#include "text/cursor_movement.h"
+#include "editing/cursor_movement.h"
 #include "text/text_buffer.h"
 #include "workload.h"
 

@@ -11,7 +11,8 @@
 #include "platform/dos_files.h"
 #include "platform/host_link.h"
 #include "screen/row_drawing.h"
-#include "text/cursor_movement.h"
+#include "editing/cursor_movement.h"
+#include "screen/text_rows.h"
 #include "text/text_buffer.h"
 
 namespace tav {

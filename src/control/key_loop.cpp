@@ -1,8 +1,7 @@
 // The editor's main loop: one key at a time through the command table,
 // either a command of its own (help, save prompt, quit, the two switches,
 // the text size) or a hand-over to the cursor commands, the line commands
-// or type_char. Also the keyboard primitives that the composition, the
-// conversion and the capacity message read keys through.
+// or type_char.
 #include "control/key_loop.h"
 
 #include <array>
@@ -10,20 +9,22 @@
 #include <cstring>
 
 #include "control/document_file.h"
+#include "control/typing.h"
+#include "input/kanji_conversion.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "screen/geometry.h"
+#include "screen/text_rows.h"
+#include "text/geometry.h"
 #include "screen/row_drawing.h"
-#include "text/cursor_movement.h"
-#include "text/editing.h"
-#include "text/line_commands.h"
+#include "editing/cursor_movement.h"
+#include "editing/insert_delete.h"
+#include "editing/line_commands.h"
 #include "text/text_buffer.h"
 
 namespace tav {
 
 // ---- switches ---------------------------------------------------------------
 std::uint16_t kana_mode = 1;  // 1: typed ASCII goes to the composition (F10)
-std::uint16_t learning = 1;   // 1: conversions are written back to JISYO.DIC (F4)
 
 namespace {
 
@@ -222,19 +223,7 @@ const CommandKey* find_command(std::uint16_t scan, std::uint16_t character) {
 
 }  // namespace
 
-void read_key(std::uint16_t& scan, std::uint16_t& character) {
-    pc::Key key = pc::bios_read_key();
-    scan = key.scan;
-    character = key.character;
-}
 
-void flush_keys() {
-    pc::dos_flush_keys();
-}
-
-std::uint8_t read_console_char() {
-    return pc::dos_read_char();
-}
 
 void show_help() {
     pc::clear_screen();
@@ -331,7 +320,6 @@ void key_loop() {
 
 void reset_key_loop_state() {
     kana_mode = 1;
-    learning = 1;
 }
 
 }  // namespace tav

@@ -12,7 +12,7 @@
 #include "platform/keyboard.h"
 #include "screen/cursor_mark.h"
 #include "screen/font_store.h"
-#include "text/line_commands.h"
+#include "editing/line_commands.h"
 #include "text/text_buffer.h"
 
 namespace tav {

@@ -23,9 +23,6 @@ namespace tav {
 
 // ---- paths and names --------------------------------------------------------
 std::array<char, 3> drive_prefix{};      // first two characters of the program's path
-std::array<char, 16> font_path{};        // drive_prefix + "\font\font.14"
-std::array<char, 17> index_path{};       // drive_prefix + "\dic\jisyo.idx"
-std::array<char, 17> dictionary_path{};  // drive_prefix + "\dic\jisyo.dic"
 std::array<char, 80> argument_path{};    // the argument as typed, at most 79 characters
 std::array<char, 13> base_name{};        // the argument after its last "\", ":" or "/"
 std::array<char, 80> document_path{};    // where the document is read and written
@@ -42,8 +39,8 @@ void copy_string(std::array<char, N>& buffer, const char* text) {
 }
 
 template <std::size_t N>
-void build_data_path(std::array<char, N>& path, const char* suffix) {
-    std::snprintf(path.data(), N, "%s%s", drive_prefix.data(), suffix);
+void build_data_path(std::array<char, N>& path, const char* file_path) {
+    pc::path_on_drive(path.data(), N, drive_prefix.data(), file_path);
 }
 
 void build_data_paths() {
@@ -51,9 +48,9 @@ void build_data_paths() {
     drive_prefix[0] = program[0];
     drive_prefix[1] = program[0] != '\0' ? program[1] : '\0';
     drive_prefix[2] = '\0';
-    build_data_path(font_path, "\\font\\font.14");
-    build_data_path(index_path, "\\dic\\jisyo.idx");
-    build_data_path(dictionary_path, "\\dic\\jisyo.dic");
+    build_data_path(font_path, font_file_path);
+    build_data_path(index_path, index_file_path);
+    build_data_path(dictionary_path, dictionary_file_path);
 }
 
 }  // namespace

@@ -8,9 +8,6 @@
 namespace tav {
 
 extern std::array<char, 3> drive_prefix;        // first two characters of the program's path
-extern std::array<char, 16> font_path;          // drive_prefix + "\font\font.14"
-extern std::array<char, 17> index_path;         // drive_prefix + "\dic\jisyo.idx"
-extern std::array<char, 17> dictionary_path;    // drive_prefix + "\dic\jisyo.dic"
 extern std::array<char, 80> argument_path;      // the argument, at most 79 characters
 extern std::array<char, 13> base_name;          // part after the last "\" or ":"
 extern std::array<char, 80> document_path;      // where the document is read and written

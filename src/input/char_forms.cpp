@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "screen/row_drawing.h"
+#include "text/sjis_codes.h"
 #include "text/text_buffer.h"
 
 namespace tav {

@@ -7,13 +7,13 @@
 
 #include <cstring>
 
-#include "control/key_loop.h"
 #include "input/char_forms.h"
 #include "input/kanji_conversion.h"
 #include "platform/key_codes.h"
-#include "screen/geometry.h"
+#include "platform/keyboard.h"
+#include "text/geometry.h"
 #include "screen/row_drawing.h"
-#include "text/editing.h"
+#include "editing/insert_delete.h"
 #include "text/text_buffer.h"
 
 namespace tav {

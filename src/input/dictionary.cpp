@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "control/startup.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/host_link.h"
@@ -19,6 +18,8 @@
 namespace tav {
 
 // ---- the dictionary state -----------------------------------------------------
+std::array<char, 17> index_path{};       // drive_prefix + "\\dic\\jisyo.idx"
+std::array<char, 17> dictionary_path{};  // drive_prefix + "\\dic\\jisyo.dic"
 std::array<DictRecord, dict_index_size> DictIndex{};  // JISYO.IDX as read
 std::uint16_t index_count = 0;                        // records in DictIndex
 std::FILE* DictFile = nullptr;                        // JISYO.DIC, "rb+", open to the end
@@ -56,9 +57,14 @@ static_assert(block_buffer_size == 0x6800);
     pc::end_process(255);
 }
 
-std::FILE* open_first(const char* path, const char* fallback, const char* mode) {
+// The file at `path`, else at `file_path` on drive C:.
+std::FILE* open_first(const char* path, const char* file_path, const char* mode) {
     std::FILE* file = pc::dos_open(path, mode);
-    if (file == nullptr) file = pc::dos_open(fallback, mode);
+    if (file == nullptr) {
+        std::array<char, 17> fallback{};
+        pc::path_on_drive(fallback.data(), fallback.size(), "c:", file_path);
+        file = pc::dos_open(fallback.data(), mode);
+    }
     return file;
 }
 
@@ -102,7 +108,7 @@ void read_entry_line(std::int32_t p) {
 }  // namespace
 
 void open_dictionary() {
-    std::FILE* index = open_first(index_path.data(), "c:\\dic\\jisyo.idx", "rb");
+    std::FILE* index = open_first(index_path.data(), index_file_path, "rb");
     if (index == nullptr) fail_start("ERROR --- cannot open JISYO.IDX !!");
     // Records after the hundredth have no room and are not read.
     index_count = 0;
@@ -118,7 +124,7 @@ void open_dictionary() {
     }
     std::fclose(index);
 
-    DictFile = open_first(dictionary_path.data(), "c:\\dic\\jisyo.dic", "rb+");
+    DictFile = open_first(dictionary_path.data(), dictionary_file_path, "rb+");
     if (DictFile == nullptr) fail_start("ERROR --- cannot open JISYO.DIC !!");
     // Without a buffer of its own the stream would take one from the heap
     // at its first read, in the middle of the first conversion.

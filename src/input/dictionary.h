@@ -18,6 +18,13 @@ struct DictRecord {
     std::uint16_t key;     // first two bytes of the readings, first byte high
     std::uint32_t offset;  // of the group's first line in JISYO.DIC
 };
+// JISYO.IDX and JISYO.DIC in the directory \dic at the root of the
+// program's drive, else of drive C:.
+constexpr const char* index_file_path = "\\dic\\jisyo.idx";
+constexpr const char* dictionary_file_path = "\\dic\\jisyo.dic";
+extern std::array<char, 17> index_path;       // drive_prefix + index_file_path
+extern std::array<char, 17> dictionary_path;  // drive_prefix + dictionary_file_path
+
 extern std::array<DictRecord, dict_index_size> DictIndex;
 extern std::uint16_t index_count;
 extern std::FILE* DictFile;

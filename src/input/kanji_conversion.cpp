@@ -9,13 +9,15 @@
 #include <array>
 #include <cstring>
 
-#include "control/key_loop.h"
 #include "input/composition.h"
 #include "input/dictionary.h"
 #include "platform/key_codes.h"
-#include "text/editing.h"
+#include "editing/insert_delete.h"
+#include "platform/keyboard.h"
 
 namespace tav {
+
+std::uint16_t learning = 1;  // 1: conversions are written back to JISYO.DIC (F4)
 
 namespace {
 
@@ -207,6 +209,7 @@ void write_back_line(std::int32_t n) {
 }
 
 void reset_conversion() {
+    learning = 1;
     reading_units = 0;
     lookup_reading.fill(0);
     with_okurigana = false;

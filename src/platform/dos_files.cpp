@@ -228,6 +228,10 @@ const char* program_path() {
     return path && *path ? path : "C:\\TAV.EXE";
 }
 
+void path_on_drive(char* out, std::size_t size, const char* drive, const char* path) {
+    std::snprintf(out, size, "%.2s%s", drive, path);
+}
+
 // An installed program's drive C: is the user's own copy of the installed
 // data; a program run from the build tree uses the build's.
 const char* default_drive_c() {

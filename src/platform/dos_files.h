@@ -29,6 +29,11 @@ int dos_remove(const char* dos_path);
 // TAV_PROGRAM, or "C:\TAV.EXE": the path by which the program started.
 const char* program_path();
 
+// `path` (from the root, "\dir\name") on `drive` (as many of its first two
+// characters as it has: "C:" or the like) into `out` of `size` bytes, cut to
+// fit.
+void path_on_drive(char* out, std::size_t size, const char* drive, const char* path);
+
 // Replacing a file safely: the new contents go to a temporary file in the
 // same directory (".<name>.tav-unfinished-save-XXXXXX"), which is flushed to disk and renamed over
 // the old file, keeping an existing file's permission bits. Until finish_replacement succeeds, the

@@ -28,3 +28,13 @@ void dos_flush_keys();
 void reset_keyboard();  // empty buffer, for tests
 
 }  // namespace pc
+
+// The system's names for these services: the BIOS read as its scan and
+// character codes, the DOS flush, the DOS no-echo read.
+namespace tav {
+
+void read_key(std::uint16_t& scan, std::uint16_t& character);
+void flush_keys();
+std::uint8_t read_console_char();  // no echo
+
+}  // namespace tav

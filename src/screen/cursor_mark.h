@@ -1,6 +1,5 @@
 // The cursor mark (a one-pixel bar left of the character at the cursor,
-// as high as a row) with its nesting count, and one-row scrolling of the
-// text rows inside video memory.
+// as high as a row) with its nesting count.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +12,6 @@ extern std::uint16_t mark_enabled;  // set by the first drawing show
 void show_cursor_mark();
 void hide_cursor_mark();
 void draw_mark_line(std::int16_t x, std::int16_t y, std::int16_t colour);
-void scroll_text_rows(std::int16_t direction);  // 0 down, 1 up
 void reset_cursor_mark();                       // for tests
 
 }  // namespace tav

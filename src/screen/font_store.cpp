@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "control/startup.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/host_link.h"
@@ -27,13 +26,12 @@ static_assert(glyph_size == 28, "14 lines of 16 pixels");
 
 std::FILE* font_file = nullptr;               // FONT.14, open for binary reading
 std::uint8_t* resident_glyphs = nullptr;      // RAM-font build: glyphs 0..3488, 97692 bytes
+std::array<char, 16> font_path{};  // drive_prefix + "\\font\\font.14"
 std::array<std::uint8_t, 28> glyph_buffer{};  // the glyph being drawn
 const bool ram_font_build = TAV_RAM_FONT;
 std::uint32_t font_file_reads = 0;  // 28-byte glyph reads from the file while drawing
 
 namespace {
-
-constexpr const char* fallback_font_path = "c:\\font\\font.14";
 
 // Reads glyph n from the file into glyph_buffer; false when the file does
 // not hold all 28 bytes of it.
@@ -48,7 +46,11 @@ bool read_glyph_from_file(std::int32_t n) {
 
 void load_font() {
     font_file = pc::dos_open(font_path.data(), "rb");
-    if (font_file == nullptr) font_file = pc::dos_open(fallback_font_path, "rb");
+    if (font_file == nullptr) {
+        std::array<char, 16> fallback{};
+        pc::path_on_drive(fallback.data(), fallback.size(), "c:", font_file_path);
+        font_file = pc::dos_open(fallback.data(), "rb");
+    }
     if (font_file == nullptr) {
         pc::console_printf("ERROR --- cannot open FONT.14 !!\n");
         pc::end_process(255);

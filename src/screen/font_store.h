@@ -17,6 +17,10 @@ constexpr std::int32_t glyph_size = 28;              // bytes per record
 constexpr std::int32_t resident_glyph_count = 3489;  // RAM-font build
 constexpr std::int32_t no_glyph = -1;
 
+// FONT.14 in the directory \font at the root of the program's drive, else
+// of drive C:.
+constexpr const char* font_file_path = "\\font\\font.14";
+extern std::array<char, 16> font_path;  // drive_prefix + font_file_path
 extern std::FILE* font_file;
 extern std::uint8_t* resident_glyphs;  // RAM-font build: 97692 bytes; nullptr otherwise
 extern std::array<std::uint8_t, 28> glyph_buffer;

@@ -11,7 +11,8 @@
 
 #include "platform/graphics.h"
 #include "screen/font_store.h"
-#include "screen/geometry.h"
+#include "text/geometry.h"
+#include "text/sjis_codes.h"
 #include "text/text_buffer.h"
 
 namespace tav {
@@ -111,35 +112,6 @@ void draw_half_width(std::uint8_t byte, std::int16_t x, std::int16_t y_row) {
     pc::output_text(text);
 }
 
-std::uint16_t sjis_to_jis(std::uint16_t code) {
-    unsigned h = code >> 8;
-    unsigned l = code & 0xFF;
-    if (h >= 0xF0) return code;
-    h = h < 0xA0 ? h - 0x70 : h - 0xB0;
-    if (l >= 0x80) l -= 1;
-    h = 2 * h;
-    if (l >= 0x9E) {
-        l -= 0x5E;
-    } else {
-        h -= 1;
-    }
-    l -= 0x1F;
-    return static_cast<std::uint16_t>(((h & 0xFF) << 8) | (l & 0xFF));
-}
-
-std::uint16_t jis_to_sjis(std::uint16_t code) {
-    unsigned h = code >> 8;
-    unsigned l = code & 0xFF;
-    if (h & 1) {
-        l += 0x1F;
-        if (l >= 0x7F) l += 1;
-    } else {
-        l += 0x7E;
-    }
-    h = (h - 0x21) / 2 + 0x81;
-    if (h >= 0xA0) h += 0x40;
-    return static_cast<std::uint16_t>(((h & 0xFF) << 8) + l);
-}
 
 void draw_status(const char* text) {
     draw_row_text(reinterpret_cast<const std::uint8_t*>(text),

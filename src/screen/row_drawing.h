@@ -15,8 +15,6 @@ void draw_row_text(const std::uint8_t* bytes, std::int16_t count, std::int16_t r
 void clear_row(std::int16_t row);
 void clear_row_from_cursor(std::int16_t row);
 void draw_half_width(std::uint8_t byte, std::int16_t x, std::int16_t y_row);
-std::uint16_t sjis_to_jis(std::uint16_t code);
-std::uint16_t jis_to_sjis(std::uint16_t code);
 
 // Zero-terminated strings on the status row, whole-row mode.
 void draw_status(const char* text);

@@ -9,7 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/host_link.h"
-#include "screen/geometry.h"
+#include "text/geometry.h"
 
 namespace tav {
 

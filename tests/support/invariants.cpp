@@ -6,7 +6,7 @@
 #include "platform/graphics.h"
 #include "platform/video_memory.h"
 #include "screen/cursor_mark.h"
-#include "screen/geometry.h"
+#include "text/geometry.h"
 #include "screen/row_drawing.h"
 #include "text/text_buffer.h"
 

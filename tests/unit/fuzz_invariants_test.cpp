@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/video_memory.h"
-#include "screen/geometry.h"
+#include "text/geometry.h"
 #include "support/fixtures.h"
 #include "support/in_process.h"
 #include "support/invariants.h"

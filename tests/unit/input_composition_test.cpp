@@ -20,7 +20,7 @@
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 #include "screen/font_store.h"
-#include "screen/geometry.h"
+#include "text/geometry.h"
 #include "screen/row_drawing.h"
 #include "support/fixtures.h"
 #include "support/in_process.h"

@@ -16,6 +16,7 @@
 #include "control/startup.h"
 #include "input/composition.h"
 #include "input/dictionary.h"
+#include "input/kanji_conversion.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 #include "screen/font_store.h"

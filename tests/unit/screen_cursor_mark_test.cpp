@@ -4,6 +4,7 @@
 #include <string>
 
 #include "screen/cursor_mark.h"
+#include "screen/scrolling.h"
 #include "screen_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screen/geometry.h"
+#include "text/geometry.h"
 #include "screen/row_drawing.h"
 #include "screen_fixture.h"
 

@@ -7,14 +7,17 @@
 #include <string>
 
 #include "control/key_loop.h"
+#include "control/typing.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
-#include "screen/geometry.h"
+#include "screen/text_rows.h"
+#include "text/geometry.h"
 #include "screen/row_drawing.h"
 #include "screen_fixture.h"
-#include "text/cursor_movement.h"
-#include "text/editing.h"
-#include "text/line_commands.h"
+#include "editing/cursor_movement.h"
+#include "editing/insert_delete.h"
+#include "editing/line_commands.h"
+#include "text/sjis_codes.h"
 
 namespace {
 

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "control/key_loop.h"
-#include "screen/geometry.h"
+#include "control/typing.h"
+#include "screen/text_rows.h"
+#include "text/geometry.h"
 #include "screen/row_drawing.h"
 #include "screen_fixture.h"
-#include "text/cursor_movement.h"
-#include "text/editing.h"
-#include "text/line_commands.h"
+#include "editing/cursor_movement.h"
+#include "editing/insert_delete.h"
+#include "editing/line_commands.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "text/editing.h"
+#include "editing/insert_delete.h"
 #include "text/text_buffer.h"
 
 namespace {

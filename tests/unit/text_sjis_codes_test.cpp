@@ -3,6 +3,7 @@
 
 #include "screen/font_store.h"
 #include "screen/row_drawing.h"
+#include "text/sjis_codes.h"
 
 namespace {
 

@@ -1,13 +1,11 @@
-// Every change of the document's bytes that one key causes: typing,
-// insertion with its re-layout walk and partial redraw, deletion, and the
-// capacity message.
+// Every change of the document's bytes: insertion with its re-layout walk
+// and partial redraw, deletion, and the capacity message.
 #pragma once
 
 #include <cstdint>
 
 namespace tav {
 
-void type_char(std::uint8_t c);
 void insert_text(const std::uint8_t* s);  // zero-terminated
 void delete_chars(std::int16_t k);
 std::int16_t count_chars(const std::uint8_t* s);  // zero-terminated

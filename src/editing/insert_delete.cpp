@@ -1,21 +1,20 @@
-// Every change of the document's bytes that one key causes: type_char's
-// table of codes, insert_text (the one way text enters the document while
-// editing) and delete_chars, both with the re-layout walk that lays out
-// again only the display lines the change disturbed and redraws only the
-// rows that changed; and the capacity message. Composition of kana is
-// input/'s; the layout rule and the cursor's measure are text_buffer's.
-#include "text/editing.h"
+// Every change of the document's bytes: insert_text (the one way text
+// enters the document while editing) and delete_chars, both with the
+// re-layout walk that lays out again only the display lines the change
+// disturbed and redraws only the rows that changed; and the capacity
+// message. Which key makes which change is control/typing's; the layout
+// rule and the cursor's measure are text_buffer's.
+#include "editing/insert_delete.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "control/key_loop.h"
-#include "input/composition.h"
-#include "platform/key_codes.h"
+#include "platform/keyboard.h"
 #include "screen/cursor_mark.h"
-#include "screen/geometry.h"
+#include "screen/text_rows.h"
+#include "text/geometry.h"
 #include "screen/row_drawing.h"
-#include "text/cursor_movement.h"
+#include "editing/cursor_movement.h"
 #include "text/text_buffer.h"
 
 namespace tav {
@@ -25,7 +24,6 @@ namespace {
 constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t lf = 0x0A;
 constexpr std::uint8_t tab = 0x09;
-constexpr std::uint8_t backspace = pc::character::backspace;
 constexpr std::int16_t text_rows = status_row;
 
 // "★作成限界です★(Press a key)"
@@ -127,33 +125,6 @@ void clear_rows_after_end(const WalkEnd& walk, std::int16_t old_line_count, bool
 
 }  // namespace
 
-void type_char(std::uint8_t c) {
-    if (c == tab) {
-        const std::uint8_t s[] = {tab, 0};
-        insert_text(s);
-        return;
-    }
-    if (c == cr) {
-        const std::uint8_t s[] = {cr, lf, 0};
-        insert_text(s);
-        return;
-    }
-    if (c == backspace) {
-        if (cursor_column != 0 || cursor_line != 0) {
-            step_left();
-            delete_chars(1);
-        }
-        return;
-    }
-    if (c < 0x20) return;
-    if (kana_mode == 1 && c >= 0x21 && c <= 0x7E) {
-        compose_kana(c);
-        return;
-    }
-    if (is_lead_byte(c)) return;
-    const std::uint8_t s[] = {c, 0};
-    insert_text(s);
-}
 
 void insert_text(const std::uint8_t* s) {
     const std::size_t n = std::strlen(reinterpret_cast<const char*>(s));

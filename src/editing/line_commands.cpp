@@ -2,13 +2,14 @@
 // one-line clipboard, deleting it, and inserting the clipboard at the start
 // of the cursor's display line. The range is found with the cursor
 // commands; the insertion is insert_text's.
-#include "text/line_commands.h"
+#include "editing/line_commands.h"
 
 #include <cstring>
 
 #include "screen/cursor_mark.h"
-#include "text/cursor_movement.h"
-#include "text/editing.h"
+#include "editing/cursor_movement.h"
+#include "editing/insert_delete.h"
+#include "screen/text_rows.h"
 #include "text/text_buffer.h"
 
 namespace tav {

@@ -1,4 +1,5 @@
-// Cursor commands over the display lines and the redraw of the text rows.
+// The eleven text rows kept in step with top_line: the display lines they
+// show, drawn from the line table.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +11,6 @@ constexpr std::int16_t redraw_all = 0;            // every row that shows a line
 constexpr std::int16_t redraw_from_cursor = 1;    // cursor_line and below
 constexpr std::int16_t redraw_from_previous = 2;  // the line before cursor_line and below
 
-void cursor_up();
-void cursor_down();
-void step_right();  // no mark handling of its own
-void step_left();   // no mark handling of its own
-void cursor_right();
-void cursor_left();
-void line_home();
-void line_end();
-void page_up();
-void page_down();
-void text_top();
-void text_end();
 void redraw_text(std::int16_t mode);
 
 // Draws display line `line` (its bytes up to where the next line starts)
