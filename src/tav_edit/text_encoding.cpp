@@ -364,16 +364,10 @@ bool convert_out(const std::string& edited, const FileForm& form, std::string& b
         } else {
             std::string utf8;
             if (n == 0 || !convert_char(from_sjis(), edited.data() + i, n, utf8)) {
-                std::array<char, 120> text{};
-                std::snprintf(
-                    text.data(), text.size(),
-                    "the text has a code with no UTF-8 form: 0x%s at line %zu, column %zu",
-                    (n == 2 ? hex_byte(byte_at(edited, i)).substr(2) +
-                                  hex_byte(byte_at(edited, i + 1)).substr(2)
-                            : hex_byte(byte_at(edited, i)).substr(2))
-                        .c_str(),
-                    place.line, place.column);
-                reason = text.data();
+                std::string code = hex_byte(byte_at(edited, i));
+                if (n == 2) code += hex_byte(byte_at(edited, i + 1)).substr(2);
+                reason = "the text has a code with no UTF-8 form: " + code + " at line " +
+                         std::to_string(place.line) + ", column " + std::to_string(place.column);
                 return false;
             }
             bytes += utf8;

@@ -456,4 +456,34 @@ TEST(TavEditFiles, ASaveThatCannotBeWrittenKeepsTheTextAndSaysSo) {
                          copy + " (Shift-JIS, CR LF)\n");
 }
 
+// A byte the editor takes from the keyboard but Shift-JIS has no character
+// for (0xA0, which a keyboard layout may type for a no-break space) cannot
+// go into a UTF-8 file; a Shift-JIS file takes it as it is.
+TEST(TavEditFiles, ACodeWithoutUnicodeFormIsNotWrittenToAUtf8File) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int status;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"utf8", "ab\n", 4, "ab\n"},
+        {"shift_jis", sjis("漢\n"), 0, "\xA0" + sjis("漢\n")},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        std::string path = ws.work + "/doc.txt";
+        test::write_file(path, c.bytes);
+        RunResult r = edit(ws, "doc.txt", "F10 A0:00 F2 \"y\" F3 \"n\"");
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(test::hex(test::read_file(path)), test::hex(c.after)) << c.name;
+        if (c.status == 4) {
+            EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+                      "tav-edit: the last save was not written: the text has a code with no UTF-8 "
+                      "form: 0xA0 at line 1, column 1\n")
+                << c.name;
+        }
+    }
+}
+
 }  // namespace
