@@ -147,6 +147,8 @@ TEST_F(TavEditTerminal, SignalWhileEditingLeavesNoScratchDirectory) {
         std::string path = ws.work + "/memo.txt";
         test::write_file(path, "text\n");
         fs::remove(ws.dir.file("status"));
+        // A server of its own for each case: the last one may still be going.
+        socket = ws.dir.file(std::string("tmux-") + c.name + ".sock");
         start("memo.txt");
         ASSERT_TRUE(shows(11, " 【memo.txt】を開きました"));
         keys({"F10"});
