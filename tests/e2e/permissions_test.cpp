@@ -50,7 +50,6 @@ std::set<std::string> names_in(const std::string& dir) {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir))
         names.insert(e.path().filename().string());
-    names.erase(".keys");
     return names;
 }
 
@@ -60,16 +59,25 @@ TEST_P(Permissions, RefusesWithItsMessageAndChangesNothing) {
     const PermissionCase& c = GetParam();
     Workspace ws;
     test::write_file(ws.work + "/DOC.TXT", "old");
+    // The key script lies outside the document's directory, which may be
+    // the one made read-only.
+    test::Run run = ws.run({c.document}, "");
+    run.use_keys = false;
+    run.env["TAV_KEYS"] = ws.dir.file("keys.txt");
+    run.unprivileged = true;
+    test::write_file(run.env["TAV_KEYS"], c.keys);
     test::open_to_everyone(ws.dir.path());
     const std::string refused = ws.dir.file(c.refused);
-    const bool refused_is_file = std::filesystem::is_regular_file(refused);
+    struct stat before {};
+    ASSERT_EQ(stat(refused.c_str(), &before), 0);
+    const bool refused_is_file = S_ISREG(before.st_mode);
     const std::string bytes_before = refused_is_file ? test::read_file(refused) : "";
     const std::set<std::string> work_before = names_in(ws.work);
-    ASSERT_EQ(chmod(refused.c_str(), static_cast<mode_t>(c.mode)), 0);
 
-    test::Run run = ws.run({c.document}, c.keys);
-    run.unprivileged = true;
+    ASSERT_EQ(chmod(refused.c_str(), static_cast<mode_t>(c.mode)), 0);
     RunResult r = test::run_tav(run);
+    // Readable again, also when the suite does not run as root.
+    ASSERT_EQ(chmod(refused.c_str(), before.st_mode & 07777), 0);
     ASSERT_TRUE(r.started);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.status, c.status) << r.err;

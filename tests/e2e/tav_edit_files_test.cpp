@@ -450,8 +450,12 @@ TEST(TavEditFiles, ASaveThatCannotBeWrittenKeepsTheTextAndSaysSo) {
     ASSERT_EQ(kept.size(), 1u);
     std::string copy = scratch_root(ws) + "/" + kept[0] + "/DOC.TXT";
     EXPECT_EQ(test::read_file(copy), "xabc\r\n");
-    EXPECT_EQ(r.err, "tav-edit: the last save was not written: " + path +
-                         " cannot be written\n"
+    // Root is refused by the missing write bit alone; a user by the system,
+    // whose reason is given.
+    const std::string reason = geteuid() == 0 ? "" : ": Permission denied";
+    EXPECT_EQ(r.err, "tav-edit: the last save was not written: " + path + " cannot be written" +
+                         reason +
+                         "\n"
                          "tav-edit: the edited text that was not saved is kept in " +
                          copy + " (Shift-JIS, CR LF)\n");
 }
