@@ -5,10 +5,11 @@
 #               each fuzz target for FUZZ_SECONDS
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build check sanitize fuzz test run bench clean
+.PHONY: deps build check sanitize fuzz test run bench clean web
 
 deps:
 	@tools/install-deps.sh
@@ -45,5 +46,11 @@ bench: build
 	$(BUILD)/bench/tav_skk_compare
 	bench/term-compare.sh $(BUILD)
 
+# The web page in $(WEB_BUILD)/site (WebAssembly, through Debian's
+# emscripten); the data files come from the native build's tools.
+web: build
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTAV_NATIVE_BUILD=$(abspath $(BUILD))
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

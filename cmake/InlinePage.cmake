@@ -1,0 +1,17 @@
+# Makes the self-contained page: the template with its stylesheet and its
+# scripts (the page's and the single-file build's) written into it.
+file(READ ${TEMPLATE} page)
+file(READ ${PAGE_CSS} css)
+file(READ ${PAGE_JS} page_js)
+file(READ ${TAV_JS} tav_js)
+foreach(part css page_js tav_js)
+  string(FIND "${${part}}" "</script" at)
+  string(FIND "${${part}}" "</style" at_style)
+  if(NOT at EQUAL -1 OR NOT at_style EQUAL -1)
+    message(FATAL_ERROR "${part} holds a closing tag and cannot be written inline")
+  endif()
+endforeach()
+string(REPLACE "<link rel=\"stylesheet\" href=\"page.css\">" "<style>\n${css}</style>" page "${page}")
+string(REPLACE "<script src=\"tav.js\"></script>" "<script>\n${tav_js}</script>" page "${page}")
+string(REPLACE "<script src=\"page.js\"></script>" "<script>\n${page_js}</script>" page "${page}")
+file(WRITE ${OUTPUT} "${page}")

@@ -1,0 +1,110 @@
+# The web page: the system and the platform built to WebAssembly with the
+# web host, and the page's own files, laid out in ${CMAKE_BINARY_DIR}/site.
+# The data files of drive C: and the built-in 8 x 8 set come from a native
+# build (TAV_NATIVE_BUILD), whose tools make them.
+
+set(TAV_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH
+    "native build tree whose drive_c/ and generated/ the page packs")
+set(native_drive_c ${TAV_NATIVE_BUILD}/drive_c)
+set(native_charset ${TAV_NATIVE_BUILD}/generated/builtin_charset.cpp)
+foreach(input ${native_drive_c}/font/FONT.14 ${native_drive_c}/dic/JISYO.IDX
+        ${native_drive_c}/dic/JISYO.DIC ${native_charset})
+  if(NOT EXISTS ${input})
+    message(FATAL_ERROR "${input} is missing: build the native tree first (make build)")
+  endif()
+endforeach()
+
+# Emscripten's optimiser runs on node and finds its modules through
+# NODE_PATH; the launcher must be set before the targets.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+add_compile_options(-Wall -Wextra)
+
+file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
+add_library(tav_platform STATIC ${PLATFORM_SOURCES} ${native_charset})
+target_include_directories(tav_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
+# Drive C: is /c in the page's file system (page.js fills it).
+target_compile_definitions(tav_platform PRIVATE TAV_DEFAULT_DRIVE_C="/c")
+
+# The system's layers (their one-way includes are checked by the native
+# build), in the RAM-font build.
+set(SYSTEM_SOURCES "")
+foreach(layer text screen editing input control)
+  file(GLOB layer_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
+  list(APPEND SYSTEM_SOURCES ${layer_sources})
+endforeach()
+add_library(tav_system_ram STATIC ${SYSTEM_SOURCES})
+target_include_directories(tav_system_ram PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(tav_system_ram PUBLIC tav_platform)
+target_compile_definitions(tav_system_ram PRIVATE TAV_RAM_FONT=1)
+
+set(web_dir ${CMAKE_SOURCE_DIR}/src/hosts/web)
+set(site_dir ${CMAKE_BINARY_DIR}/site)
+file(MAKE_DIRECTORY ${site_dir})
+
+set(web_link_options
+  -sASYNCIFY
+  -sMODULARIZE=1 -sEXPORT_NAME=createTav
+  -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
+  -sEXPORTED_RUNTIME_METHODS=FS,callMain
+  -lidbfs.js
+  -sENVIRONMENT=web
+  -sINITIAL_MEMORY=33554432
+  -sASYNCIFY_STACK_SIZE=65536
+  "SHELL:--closure 0")
+
+set(web_host_sources ${CMAKE_SOURCE_DIR}/src/hosts/web_host.cpp
+    ${CMAKE_SOURCE_DIR}/src/hosts/web_keys.cpp)
+add_library(tav_web_host STATIC ${web_host_sources} ${CMAKE_SOURCE_DIR}/src/hosts/bios_keys.cpp
+            ${CMAKE_SOURCE_DIR}/src/hosts/typed_chars.cpp)
+target_link_libraries(tav_web_host PUBLIC tav_platform)
+set_source_files_properties(${web_host_sources} PROPERTIES COMPILE_OPTIONS
+  "-Wshadow;-Wconversion;-Wsign-conversion;-Wpedantic;-Werror")
+
+# Two builds of one page: tav.js with tav.wasm and the data package beside
+# it, for serving; and one self-contained script (the wasm and the data
+# inside) for the page opened from disk.
+foreach(variant served single)
+  if(variant STREQUAL "served")
+    set(target tav)
+  else()
+    set(target tav_single)
+  endif()
+  add_executable(${target} ${CMAKE_SOURCE_DIR}/src/hosts/web_main.cpp)
+  target_link_libraries(${target} PRIVATE tav_web_host tav_system_ram)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  if(variant STREQUAL "served")
+    set(files_option --preload-file)
+    target_link_options(${target} PRIVATE ${web_link_options})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site_dir})
+  else()
+    set(files_option --embed-file)
+    target_link_options(${target} PRIVATE ${web_link_options} -sSINGLE_FILE=1)
+  endif()
+  # The packed files: drive C:'s font, the dictionary as shipped (the page
+  # copies it into the kept storage) and the sample guide.
+  target_link_options(${target} PRIVATE
+    "SHELL:${files_option} ${native_drive_c}/font/FONT.14@/c/font/FONT.14"
+    "SHELL:${files_option} ${native_drive_c}/dic/JISYO.IDX@/pack/JISYO.IDX"
+    "SHELL:${files_option} ${native_drive_c}/dic/JISYO.DIC@/pack/JISYO.DIC"
+    "SHELL:${files_option} ${CMAKE_SOURCE_DIR}/samples/GUIDE.TXT@/pack/GUIDE.TXT")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    ${native_drive_c}/font/FONT.14 ${native_drive_c}/dic/JISYO.IDX
+    ${native_drive_c}/dic/JISYO.DIC ${CMAKE_SOURCE_DIR}/samples/GUIDE.TXT)
+endforeach()
+
+# The page: index.html loads tav.js; tav-offline.html is the same page with
+# everything inside it.
+set(page_files ${web_dir}/index.html ${web_dir}/page.js ${web_dir}/page.css)
+add_custom_command(
+  OUTPUT ${site_dir}/index.html ${site_dir}/page.js ${site_dir}/page.css
+         ${site_dir}/tav-offline.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${site_dir}
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/index.html -DPAGE_JS=${web_dir}/page.js
+          -DPAGE_CSS=${web_dir}/page.css -DTAV_JS=$<TARGET_FILE:tav_single>
+          -DOUTPUT=${site_dir}/tav-offline.html -P ${CMAKE_SOURCE_DIR}/cmake/InlinePage.cmake
+  DEPENDS ${page_files} tav_single ${CMAKE_SOURCE_DIR}/cmake/InlinePage.cmake
+  COMMENT "Laying out the page"
+  VERBATIM)
+add_custom_target(tav_site ALL
+  DEPENDS ${site_dir}/index.html ${site_dir}/tav-offline.html tav)

@@ -1,0 +1,430 @@
+// The page around the editor: it starts the program (tav.js, built from the
+// same sources as the other hosts), keeps the documents and the dictionary
+// in the browser's storage, offers saved documents as downloads, forwards
+// keyboard events and shows the state in data-tav and data-tav-keys.
+'use strict';
+
+(function () {
+  const root = document.documentElement;
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const image = context.createImageData(640, 200);
+  const consoleView = document.getElementById('console');
+  const openInput = document.getElementById('open');
+  const monitor = document.getElementById('monitor');
+  const endedPanel = document.getElementById('ended-panel');
+  const lastLines = document.getElementById('last-lines');
+  const documentName = document.getElementById('document-name');
+
+  const docDir = '/doc';          // the documents, kept
+  const dicDir = '/c/dic';        // drive C:'s dictionary, kept (learning rewrites it)
+  const packDir = '/pack';        // the files as shipped
+  const stateFile = docDir + '/.page-state.json';  // not an 8.3 name: never a document
+  const firstDocument = 'GUIDE.TXT';
+  const shownLastLines = 12;
+
+  // Times the tests and the performance figures read.
+  window.tavTimes = { firstScreen: null, keyToPaint: [] };
+
+  let keysTaken = 0;        // since the page loaded, over every start
+  let current = null;       // the running program's host
+  let pendingOpen = null;   // { name, userName, bytes } to open at the next start
+
+  // ---- the console ----------------------------------------------------------------
+
+  const consoleLines = [];
+  function print(text) {
+    consoleLines.push(text);
+    consoleView.textContent += text + '\n';
+    consoleView.scrollTop = consoleView.scrollHeight;
+  }
+  function printErr(text) {
+    console.warn(text);
+  }
+
+  // ---- 8.3 names --------------------------------------------------------------------
+
+  // The bytes DOS refuses in a file name (and every byte above 0x7E).
+  function isBadNameChar(c) {
+    return c <= 0x20 || c === 0x22 || (c >= 0x2a && c <= 0x2c) || c === 0x2f ||
+        (c >= 0x3a && c <= 0x3f) || (c >= 0x5b && c <= 0x5d) || c === 0x7c || c >= 0x7f;
+  }
+  function isDosName(name) {
+    if (name.length === 0 || name.length > 12 || name[0] === '.') return false;
+    for (let i = 0; i < name.length; i++) {
+      const c = name.charCodeAt(i);
+      if (c !== 0x2e && isBadNameChar(c)) return false;
+    }
+    const dot = name.indexOf('.');
+    if (dot < 0) return name.length <= 8;
+    if (name.indexOf('.', dot + 1) >= 0) return false;
+    return dot <= 8 && name.length - dot - 1 <= 3;
+  }
+  function dosChars(text) {
+    let out = '';
+    for (const ch of text.toUpperCase()) {
+      const c = ch.charCodeAt(0);
+      if (ch.length === 1 && c !== 0x2e && !isBadNameChar(c)) out += ch;
+    }
+    return out;
+  }
+  // The user's name when it is an 8.3 name, else a short one in the way of
+  // Windows (LETTER~1.TXT), unused by another kept document.
+  function shortName(userName, names) {
+    if (isDosName(userName)) return userName;
+    const dot = userName.lastIndexOf('.');
+    const stem = dosChars(dot > 0 ? userName.slice(0, dot) : userName) || 'FILE';
+    const ext = dot > 0 ? dosChars(userName.slice(dot + 1)).slice(0, 3) : '';
+    for (let n = 1; n < 1000000; n++) {
+      const tail = '~' + n;
+      const name = stem.slice(0, 8 - tail.length) + tail + (ext ? '.' + ext : '');
+      const taken = Object.prototype.hasOwnProperty.call(names, name) &&
+          names[name] !== userName;
+      if (!taken) return name;
+    }
+    return 'FILE.TXT';
+  }
+
+  // ---- the screen's size ------------------------------------------------------------
+
+  // 4:3 in the space there is, with every one of the 200 lines the same
+  // whole number of device pixels high where that fits.
+  function fitScreen() {
+    const full = document.fullscreenElement === monitor;
+    const ratio = window.devicePixelRatio || 1;
+    const width = full ? window.innerWidth : monitor.clientWidth;
+    const top = monitor.getBoundingClientRect().top;
+    const height = full ? window.innerHeight
+                        : Math.max(200 / ratio, window.innerHeight - top - 16);
+    let h = Math.min(height, width * 3 / 4) * ratio;
+    if (h >= 200) h = Math.floor(h / 200) * 200;
+    h = h / ratio;
+    canvas.style.height = h + 'px';
+    canvas.style.width = (h * 4 / 3) + 'px';
+    if (full) monitor.style.height = '100vh'; else monitor.style.height = '';
+  }
+  window.addEventListener('resize', fitScreen);
+  document.addEventListener('fullscreenchange', fitScreen);
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (monitor.requestFullscreen) {
+      monitor.requestFullscreen().catch(() => {});
+    }
+  }
+  document.getElementById('fullscreen').addEventListener('click', (event) => {
+    toggleFullScreen();
+    event.currentTarget.blur();
+    canvas.focus();
+  });
+
+  // ---- the page's state attributes -------------------------------------------------
+
+  function setState(state) {
+    root.dataset.tav = state;
+  }
+
+  // ---- storage ----------------------------------------------------------------------
+
+  // One sync at a time, in order.
+  function makeStore(FS) {
+    let queue = Promise.resolve();
+    return {
+      sync(populate) {
+        const done = queue.then(() => new Promise((resolve) => {
+          FS.syncfs(populate, (error) => {
+            if (error) console.warn('storage:', error);
+            resolve();
+          });
+        }));
+        queue = done;
+        return done;
+      },
+    };
+  }
+
+  function exists(FS, path) {
+    try {
+      FS.stat(path);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+  function mtimeOf(FS, path) {
+    try {
+      return FS.stat(path).mtime.getTime();
+    } catch (e) {
+      return null;
+    }
+  }
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+  function readState(FS) {
+    try {
+      return JSON.parse(FS.readFile(stateFile, { encoding: 'utf8' }));
+    } catch (e) {
+      return { last: null, names: {} };
+    }
+  }
+  function writeState(FS, state) {
+    FS.writeFile(stateFile, JSON.stringify(state));
+  }
+
+  // The dictionary as shipped, unless the kept one belongs to the same
+  // index (then it holds what was learnt).
+  function prepareDictionary(FS) {
+    const packedIndex = FS.readFile(packDir + '/JISYO.IDX');
+    const packedDic = FS.readFile(packDir + '/JISYO.DIC');
+    let keep = false;
+    try {
+      keep = sameBytes(FS.readFile(dicDir + '/JISYO.IDX'), packedIndex) &&
+          FS.stat(dicDir + '/JISYO.DIC').size === packedDic.length;
+    } catch (e) {
+      keep = false;
+    }
+    if (!keep) {
+      FS.writeFile(dicDir + '/JISYO.IDX', packedIndex);
+      FS.writeFile(dicDir + '/JISYO.DIC', packedDic);
+    }
+    return !keep;
+  }
+
+  function offerDownload(bytes, name) {
+    const blob = new Blob([bytes], { type: 'application/octet-stream' });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  // ---- keys -------------------------------------------------------------------------
+
+  function modifierMask(event) {
+    const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+        (altGraph ? 8 : 0) | (event.getModifierState && event.getModifierState('CapsLock') ? 16 : 0) |
+        (event.getModifierState && event.getModifierState('NumLock') ? 32 : 0);
+  }
+  // The keys that never reach the editor: the modifiers themselves, and the
+  // browser's own F11 and F12.
+  const passedKeys = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock',
+    'NumLock', 'ScrollLock', 'F11', 'F12']);
+
+  document.addEventListener('keydown', (event) => {
+    if (event.isComposing || event.keyCode === 229) return;
+    if (event.altKey && !event.ctrlKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullScreen();
+      return;
+    }
+    if (passedKeys.has(event.key) || event.metaKey) return;
+    if (!current || current.ended) return;
+    event.preventDefault();
+    current.deliver({ key: event.key, code: event.code, mods: modifierMask(event),
+      time: performance.now() });
+  });
+
+  // ---- one run of the program -------------------------------------------------------
+
+  function makeHost() {
+    const host = {
+      module: null,
+      store: null,
+      ended: false,
+      events: [],
+      wake: null,
+      watched: [],        // [{ path, mtime, download }]
+      documentPath: null,
+      userName: null,
+      keyTimes: [],       // times of the keys taken since the last wait
+
+      deliver(event) {
+        host.events.push(event);
+        if (host.wake) {
+          const wake = host.wake;
+          host.wake = null;
+          setState('busy');
+          wake();
+        }
+      },
+
+      // Called by the program.
+      nextEvent() {
+        return new Promise((resolve) => { host.wake = resolve; });
+      },
+      takeEvent() {
+        const event = host.events.shift();
+        if (event) host.keyTimes.push(event.time);
+        return event || null;
+      },
+      paint(rgba) {
+        image.data.set(rgba);
+        context.putImageData(image, 0, 0);
+      },
+      videoMode(graphics) {
+        if (!graphics) context.fillRect(0, 0, 640, 200);
+      },
+      ending(keys) {
+        host.countKeys(keys);
+      },
+      countKeys(keys) {
+        keysTaken = host.keysBefore + keys;
+        root.dataset.tavKeys = String(keysTaken);
+      },
+      waiting(keys) {
+        host.countKeys(keys);
+        const now = performance.now();
+        for (const t of host.keyTimes) window.tavTimes.keyToPaint.push(now - t);
+        host.keyTimes = [];
+        if (window.tavTimes.firstScreen === null) window.tavTimes.firstScreen = now;
+        const written = host.keepWritten();
+        if (host.events.length > 0) {
+          setState('busy');  // the program takes them at once
+          return;
+        }
+        if (written) {
+          setState('busy');
+          written.then(() => { if (host.wake && !host.ended) setState('waiting'); });
+        } else {
+          setState('waiting');
+        }
+      },
+
+      // What the program wrote since the last look goes into the kept
+      // storage; a saved document is offered as a download too.
+      keepWritten() {
+        const FS = host.module.FS;
+        let changed = false;
+        for (const file of host.watched) {
+          const mtime = mtimeOf(FS, file.path);
+          if (mtime === null || mtime === file.mtime) continue;
+          file.mtime = mtime;
+          changed = true;
+          if (file.download) offerDownload(FS.readFile(file.path), host.userName);
+        }
+        return changed ? host.store.sync(false) : null;
+      },
+    };
+    return host;
+  }
+
+  async function start() {
+    setState('starting');
+    endedPanel.hidden = true;
+    const host = makeHost();
+    host.keysBefore = keysTaken;
+    current = host;
+    const module = await createTav({
+      tavHost: host,
+      print,
+      printErr,
+      onExit: (status) => finish(host, status),
+    });
+    host.module = module;
+    const FS = module.FS;
+    FS.mkdir(docDir);
+    FS.mount(module.FS.filesystems.IDBFS, {}, docDir);
+    FS.mkdir(dicDir);
+    FS.mount(module.FS.filesystems.IDBFS, {}, dicDir);
+    host.store = makeStore(FS);
+    await host.store.sync(true);
+
+    const state = readState(FS);
+    if (!state.names) state.names = {};
+    let name = state.last;
+    if (pendingOpen) {
+      const open = pendingOpen;
+      pendingOpen = null;
+      name = shortName(open.userName, state.names);
+      FS.writeFile(docDir + '/' + name, open.bytes);
+      state.names[name] = open.userName;
+    } else if (!name || !exists(FS, docDir + '/' + name)) {
+      name = firstDocument;
+      if (!exists(FS, docDir + '/' + name)) {
+        FS.writeFile(docDir + '/' + name, FS.readFile(packDir + '/' + firstDocument));
+      }
+    }
+    state.last = name;
+    writeState(FS, state);
+    prepareDictionary(FS);
+    await host.store.sync(false);
+
+    host.documentPath = docDir + '/' + name;
+    host.userName = state.names[name] || name;
+    documentName.textContent = host.userName;
+    host.watched = [
+      { path: host.documentPath, mtime: mtimeOf(FS, host.documentPath), download: true },
+      { path: dicDir + '/JISYO.DIC', mtime: mtimeOf(FS, dicDir + '/JISYO.DIC'), download: false },
+    ];
+    fitScreen();
+    canvas.focus();
+    FS.chdir(docDir);
+    try {
+      module.callMain([name]);
+    } catch (e) {
+      if (!(e && e.name === 'ExitStatus')) throw e;
+    }
+  }
+
+  // The process has ended: keep what it wrote, then either open the file
+  // that is waiting or show the last lines and the restart button.
+  function finish(host, status) {
+    if (host.ended) return;
+    host.ended = true;
+    host.wake = null;
+    const written = host.keepWritten() || Promise.resolve();
+    written.then(() => {
+      if (host !== current) return;
+      if (pendingOpen) {
+        start();
+        return;
+      }
+      lastLines.textContent = consoleLines.slice(-shownLastLines).join('\n') +
+          (status !== 0 ? '\n(status ' + status + ')' : '');
+      endedPanel.hidden = false;
+      setState('ended');
+    });
+  }
+
+  // An exit unwinds through the program's stack as an exception: it is the
+  // end of the process, not an error.
+  window.addEventListener('unhandledrejection', (event) => {
+    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
+  });
+  window.addEventListener('error', (event) => {
+    if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
+  });
+
+  document.getElementById('restart').addEventListener('click', () => start());
+
+  // A file of the user's: the running editor is asked to quit as if the
+  // window closed (Esc, Esc, F3: it asks about unsaved text), and the file
+  // opens when it has ended.
+  openInput.addEventListener('change', async () => {
+    const file = openInput.files && openInput.files[0];
+    if (!file) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    openInput.value = '';
+    pendingOpen = { userName: file.name, bytes };
+    canvas.focus();
+    if (!current || current.ended) {
+      start();
+      return;
+    }
+    const now = performance.now();
+    for (const key of ['Escape', 'Escape', 'F3']) {
+      current.deliver({ key, code: key, mods: 0, time: now });
+    }
+  });
+
+  window.tavPage = { shortName, isDosName };
+  start();
+})();

@@ -1,0 +1,12 @@
+// The program in the web page: the web host, then the system on it. The
+// end goes through the platform's end of the process explicitly: after the
+// first wait for a key, main runs on a stack that Asyncify rewound, and
+// its return would reach no caller that ends the runtime.
+#include "control/startup.h"
+#include "hosts/web_host.h"
+#include "platform/host_link.h"
+
+int main(int argc, char** argv) {
+    hosts::attach_web_host();
+    pc::end_process(tav::tav_main(argc, argv));
+}

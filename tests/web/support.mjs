@@ -1,0 +1,291 @@
+// What the page's tests share: a static server on 127.0.0.1 for the built
+// site, headless Chromium through puppeteer-core, keys sent as trusted
+// keyboard events, the canvas read back as bits, and the script host run on
+// the same keys for the screen to compare with.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const sourceDir = path.resolve(here, '../..');
+export const nativeBuild = path.resolve(process.env.TAV_NATIVE_BUILD || path.join(sourceDir, 'build'));
+export const siteDir = path.resolve(process.env.TAV_SITE || path.join(sourceDir, 'build-web/site'));
+
+export function scratchDir(prefix) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+}
+
+// ---- the server -------------------------------------------------------------------
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+// Serves `dir` on 127.0.0.1 at a free port; counts the bytes it sends.
+export async function serve(dir) {
+  const served = { bytes: 0, requests: 0 };
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const name = path.normalize(decodeURIComponent(url.pathname)).replace(/^\/+/, '') || 'index.html';
+    const file = path.join(dir, name);
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    served.bytes += body.length;
+    served.requests += 1;
+    response.writeHead(200, {
+      'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': body.length,
+      'Cache-Control': 'max-age=3600',
+    });
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    served,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+// ---- the browser ------------------------------------------------------------------
+
+export async function launchBrowser() {
+  const userDataDir = scratchDir('tav-chromium-');
+  const args = [
+    '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: process.env.TAV_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    dumpio: !!process.env.TAV_BROWSER_LOG,
+    userDataDir,
+    args,
+  });
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      fs.rmSync(userDataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+// A page in a context of its own (its own storage), downloads going to
+// `downloadDir` when given.
+export async function openPage(browser, url, { downloadDir } = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1024, height: 700 });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  if (downloadDir) {
+    const cdp = await browser.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', {
+      behavior: 'allow', downloadPath: downloadDir, browserContextId: context.id,
+    });
+  }
+  await page.goto(url);
+  const cdp = await page.createCDPSession();
+  return { context, page, cdp, errors };
+}
+
+export async function waitForState(page, state, keys) {
+  await page.waitForFunction(
+    (s, k) => document.documentElement.dataset.tav === s &&
+        (k === undefined || document.documentElement.dataset.tavKeys === String(k)),
+    { timeout: 20000 }, state, keys);
+}
+
+export async function keysTaken(page) {
+  return Number(await page.evaluate(() => document.documentElement.dataset.tavKeys));
+}
+
+// ---- keys -------------------------------------------------------------------------
+
+// A key as the browser reports it: `key`, `code` and the modifiers held.
+export function webKey(key, code, mods = {}) {
+  return { key, code, shift: !!mods.shift, ctrl: !!mods.ctrl, alt: !!mods.alt };
+}
+
+const usShifted = '~!@#$%^&*()_+{}|:"<>?';
+const usUnshifted = '`1234567890-=[]\\;\',./';
+const usCodes = ['Backquote', 'Digit1', 'Digit2', 'Digit3', 'Digit4', 'Digit5', 'Digit6',
+  'Digit7', 'Digit8', 'Digit9', 'Digit0', 'Minus', 'Equal', 'BracketLeft', 'BracketRight',
+  'Backslash', 'Semicolon', 'Quote', 'Comma', 'Period', 'Slash'];
+
+// The key a US keyboard types `ch` with.
+export function usKey(ch) {
+  if (ch === ' ') return webKey(' ', 'Space');
+  if (/[a-z]/.test(ch)) return webKey(ch, 'Key' + ch.toUpperCase());
+  if (/[A-Z]/.test(ch)) return webKey(ch, 'Key' + ch, { shift: true });
+  let i = usUnshifted.indexOf(ch);
+  if (i >= 0) return webKey(ch, usCodes[i]);
+  i = usShifted.indexOf(ch);
+  if (i >= 0) return webKey(ch, usCodes[i], { shift: true });
+  throw new Error(`no US key for ${JSON.stringify(ch)}`);
+}
+
+const namedKeys = {
+  Enter: webKey('Enter', 'Enter'), Esc: webKey('Escape', 'Escape'), Tab: webKey('Tab', 'Tab'),
+  BS: webKey('Backspace', 'Backspace'), Space: webKey(' ', 'Space'),
+  'S-Tab': webKey('Tab', 'Tab', { shift: true }),
+  Up: webKey('ArrowUp', 'ArrowUp'), Down: webKey('ArrowDown', 'ArrowDown'),
+  Left: webKey('ArrowLeft', 'ArrowLeft'), Right: webKey('ArrowRight', 'ArrowRight'),
+  Home: webKey('Home', 'Home'), End: webKey('End', 'End'),
+  PgUp: webKey('PageUp', 'PageUp'), PgDn: webKey('PageDown', 'PageDown'),
+};
+
+// The browser keys for a list of key-script tokens ("text" strings are
+// written here as { text }), one step each.
+export function keysOfTokens(tokens) {
+  const keys = [];
+  for (const token of tokens) {
+    if (typeof token === 'object') {
+      for (const ch of token.text) keys.push(usKey(ch));
+    } else if (/^F([1-9]|10)$/.test(token)) {
+      keys.push(webKey(token, token));
+    } else if (/^C-[a-z]$/.test(token)) {
+      keys.push(webKey(token[2], 'Key' + token[2].toUpperCase(), { ctrl: true }));
+    } else if (namedKeys[token]) {
+      keys.push(namedKeys[token]);
+    } else {
+      throw new Error(`unknown token ${token}`);
+    }
+  }
+  return keys;
+}
+
+// The key-script text for the same tokens.
+export function scriptOfTokens(tokens) {
+  return tokens.map((t) => (typeof t === 'object'
+    ? '"' + t.text.replace(/\\/g, '\\\\').replace(/"/g, '\\"') + '"' : t)).join('\n') + '\n';
+}
+
+// Sends one key as trusted events (keydown with its character, keyup).
+export async function sendKey(cdp, k) {
+  const modifiers = (k.alt ? 1 : 0) | (k.ctrl ? 2 : 0) | (k.shift ? 8 : 0);
+  const text = [...k.key].length === 1 && !k.ctrl && !k.alt ? k.key : undefined;
+  await cdp.send('Input.dispatchKeyEvent', {
+    type: text ? 'keyDown' : 'rawKeyDown', key: k.key, code: k.code, text, unmodifiedText: text,
+    modifiers,
+  });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: k.key, code: k.code, modifiers });
+}
+
+// Sends each key and waits until the editor has taken it and waits again,
+// as the script host delivers one step each time the system waits.
+export async function typeKeys(page, cdp, keys) {
+  let taken = await keysTaken(page);
+  for (const k of keys) {
+    await sendKey(cdp, k);
+    taken += 1;
+    await waitForState(page, 'waiting', taken);
+  }
+}
+
+// ---- screens ----------------------------------------------------------------------
+
+// The canvas as 16000 bytes, 80 a line, a set bit for a white pixel; null
+// when a pixel is neither white nor black.
+export async function canvasBits(page) {
+  const rgba = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+  });
+  const bits = Buffer.alloc(16000);
+  for (let p = 0; p < 640 * 200; p++) {
+    const [r, g, b, a] = rgba.slice(p * 4, p * 4 + 4);
+    const white = r === 255 && g === 255 && b === 255 && a === 255;
+    const black = r === 0 && g === 0 && b === 0 && a === 255;
+    if (!white && !black) return null;
+    if (white) bits[p >> 3] |= 0x80 >> (p & 7);
+  }
+  return bits;
+}
+
+// Where two screens differ: the count of pixels and the first one.
+export function screenDifference(a, b) {
+  let count = 0;
+  let first = null;
+  for (let i = 0; i < 16000; i++) {
+    const d = a[i] ^ b[i];
+    if (!d) continue;
+    for (let bit = 0; bit < 8; bit++) {
+      if (d & (0x80 >> bit)) {
+        count++;
+        if (!first) first = { x: (i % 80) * 8 + bit, y: Math.floor(i / 80) };
+      }
+    }
+  }
+  return count === 0 ? null : { count, first };
+}
+
+// Runs the script host (the native RAM-font build) on `document` with the
+// key script of `tokens`, on a scratch copy of drive C:, and gives the
+// screen it wrote.
+export function scriptHostScreen(documentName, documentBytes, tokens) {
+  const dir = scratchDir('tav-script-');
+  try {
+    fs.cpSync(path.join(nativeBuild, 'drive_c'), path.join(dir, 'drive_c'), { recursive: true });
+    fs.mkdirSync(path.join(dir, 'doc'));
+    if (documentBytes) fs.writeFileSync(path.join(dir, 'doc', documentName), documentBytes);
+    fs.writeFileSync(path.join(dir, 'keys.txt'), scriptOfTokens(tokens));
+    const result = spawnSync(path.join(nativeBuild, 'tav'), [documentName], {
+      cwd: path.join(dir, 'doc'),
+      env: {
+        PATH: process.env.PATH, HOME: dir, TAV_HOST: 'script',
+        TAV_KEYS: path.join(dir, 'keys.txt'), TAV_SCREEN: path.join(dir, 'screen.pbm'),
+        TAV_DRIVE_C: path.join(dir, 'drive_c'),
+      },
+      timeout: 30000,
+    });
+    if (result.status !== 2) {
+      throw new Error(`script host ended with ${result.status}: ${result.stderr}`);
+    }
+    const pbm = fs.readFileSync(path.join(dir, 'screen.pbm'));
+    const header = 'P4\n640 200\n';
+    if (pbm.subarray(0, header.length).toString('latin1') !== header) {
+      throw new Error('the script host wrote no PBM');
+    }
+    return pbm.subarray(header.length);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+export const guideBytes = () => fs.readFileSync(path.join(sourceDir, 'samples/GUIDE.TXT'));
+
+// Opens a file of the user's through the page's #open input, as a person
+// choosing it would; the editor in use quits first (Esc, Esc, F3 on an
+// unchanged text), so the keys taken grow by those three.
+export async function openDocument(page, userName, bytes) {
+  const dir = scratchDir('tav-upload-');
+  try {
+    const file = path.join(dir, userName);
+    fs.writeFileSync(file, bytes);
+    const before = await keysTaken(page);
+    const running = await page.evaluate(() => document.documentElement.dataset.tav !== 'ended');
+    const input = await page.$('#open');
+    await input.uploadFile(file);
+    await page.waitForFunction((n) => document.getElementById('document-name').textContent === n,
+      { timeout: 20000 }, userName);
+    await waitForState(page, 'waiting', before + (running ? 3 : 0));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
