@@ -1,15 +1,16 @@
 # The two commands of the README, and a few for development.
 #   make run    builds and opens the sample document
 #   make test   installs what is missing, builds, runs every test (also under
-#               AddressSanitizer and UndefinedBehaviorSanitizer), then runs
-#               each fuzz target for FUZZ_SECONDS
+#               AddressSanitizer and UndefinedBehaviorSanitizer), runs each
+#               fuzz target for FUZZ_SECONDS, then the web page's tests in
+#               headless Chromium
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build check sanitize fuzz test run bench clean web
+.PHONY: deps build check sanitize fuzz test run bench clean web web-test
 
 deps:
 	@tools/install-deps.sh
@@ -31,7 +32,7 @@ sanitize: deps
 fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-all.sh
 
-test: check sanitize fuzz
+test: check sanitize fuzz web-test
 
 run: build
 	tools/run-sample.sh $(BUILD)
@@ -51,6 +52,10 @@ bench: build
 web: build
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTAV_NATIVE_BUILD=$(abspath $(BUILD))
 	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page's tests in headless Chromium, against the native script host.
+web-test: web
+	TAV_NATIVE_BUILD=$(abspath $(BUILD)) TAV_SITE=$(abspath $(WEB_BUILD))/site tests/web/run.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool tmux x11-apps x11-xkb-utils xkb-data
   dpkg-dev man-db groff-base strace lintian
   libskk-dev nano
+  emscripten chromium
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -18,6 +19,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# The web page's tests run on node with npm; a node installed some other way
+# (with its own npm) is used as it is.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi

@@ -92,6 +92,9 @@
   function fitScreen() {
     const full = document.fullscreenElement === monitor;
     const ratio = window.devicePixelRatio || 1;
+    // The space the monitor has without the canvas holding it open.
+    canvas.style.width = '0px';
+    canvas.style.height = '0px';
     const width = full ? window.innerWidth : monitor.clientWidth;
     const top = monitor.getBoundingClientRect().top;
     const height = full ? window.innerHeight
