@@ -76,6 +76,8 @@ test('the screen is scaled to 4:3 with whole device pixels a line', async () => 
     await web.waitForState(page, 'waiting', 0);
     for (const [width, height] of [[1024, 700], [1400, 1000], [500, 400]]) {
       await page.setViewport({ width, height });
+      // The resize event comes before the next frame.
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
       const box = await page.evaluate(() => {
         const r = document.getElementById('screen').getBoundingClientRect();
         return { width: r.width, height: r.height, inner: innerHeight };

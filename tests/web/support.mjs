@@ -119,7 +119,7 @@ export async function keysTaken(page) {
 
 // A key as the browser reports it: `key`, `code` and the modifiers held.
 export function webKey(key, code, mods = {}) {
-  return { key, code, shift: !!mods.shift, ctrl: !!mods.ctrl, alt: !!mods.alt };
+  return { key, code, shift: !!mods.shift, ctrl: !!mods.ctrl, alt: !!mods.alt, none: !!mods.none };
 }
 
 const usShifted = '~!@#$%^&*()_+{}|:"<>?';
@@ -188,14 +188,35 @@ export async function sendKey(cdp, k) {
 }
 
 // Sends each key and waits until the editor has taken it and waits again,
-// as the script host delivers one step each time the system waits.
+// as the script host delivers one step each time the system waits. A key
+// marked `none` must type nothing: the count of keys taken stays, which
+// the next key's wait checks.
 export async function typeKeys(page, cdp, keys) {
   let taken = await keysTaken(page);
   for (const k of keys) {
     await sendKey(cdp, k);
+    if (k.none) continue;
     taken += 1;
     await waitForState(page, 'waiting', taken);
   }
+}
+
+// Types `keys`, the last of which ends the program.
+export async function typeKeysToEnd(page, cdp, keys) {
+  await typeKeys(page, cdp, keys.slice(0, -1));
+  const taken = await keysTaken(page);
+  await sendKey(cdp, keys[keys.length - 1]);
+  await waitForState(page, 'ended', taken + 1);
+}
+
+// Waits for a finished download of `name` in `dir` and gives its bytes.
+export async function downloaded(dir, name) {
+  const file = path.join(dir, name);
+  for (let i = 0; i < 200; i++) {
+    if (fs.existsSync(file) && !fs.existsSync(file + '.crdownload')) return fs.readFileSync(file);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`no download of ${name}: ${fs.readdirSync(dir).join(', ')}`);
 }
 
 // ---- screens ----------------------------------------------------------------------
@@ -235,29 +256,35 @@ export function screenDifference(a, b) {
   return count === 0 ? null : { count, first };
 }
 
-// Runs the script host (the native RAM-font build) on `document` with the
-// key script of `tokens`, on a scratch copy of drive C:, and gives the
-// screen it wrote.
-export function scriptHostScreen(documentName, documentBytes, tokens) {
+// Runs the script host (the native RAM-font build) on `documentName` with
+// one key script for each list of tokens in `runs`, one run after the
+// other on the same scratch copy of drive C: and the same document folder
+// (so what one run saved or learnt, the next finds). Every run but the last
+// ends the program (F3); the last one's screen is given.
+export function scriptHostScreens(documentName, documentBytes, runs) {
   const dir = scratchDir('tav-script-');
   try {
     fs.cpSync(path.join(nativeBuild, 'drive_c'), path.join(dir, 'drive_c'), { recursive: true });
     fs.mkdirSync(path.join(dir, 'doc'));
     if (documentBytes) fs.writeFileSync(path.join(dir, 'doc', documentName), documentBytes);
-    fs.writeFileSync(path.join(dir, 'keys.txt'), scriptOfTokens(tokens));
-    const result = spawnSync(path.join(nativeBuild, 'tav'), [documentName], {
-      cwd: path.join(dir, 'doc'),
-      env: {
-        PATH: process.env.PATH, HOME: dir, TAV_HOST: 'script',
-        TAV_KEYS: path.join(dir, 'keys.txt'), TAV_SCREEN: path.join(dir, 'screen.pbm'),
-        TAV_DRIVE_C: path.join(dir, 'drive_c'),
-      },
-      timeout: 30000,
+    const screen = path.join(dir, 'screen.pbm');
+    runs.forEach((tokens, i) => {
+      fs.writeFileSync(path.join(dir, 'keys.txt'), scriptOfTokens(tokens));
+      const result = spawnSync(path.join(nativeBuild, 'tav'), [documentName], {
+        cwd: path.join(dir, 'doc'),
+        env: {
+          PATH: process.env.PATH, HOME: dir, TAV_HOST: 'script',
+          TAV_KEYS: path.join(dir, 'keys.txt'), TAV_SCREEN: screen,
+          TAV_DRIVE_C: path.join(dir, 'drive_c'),
+        },
+        timeout: 30000,
+      });
+      const expected = i === runs.length - 1 ? 2 : 0;
+      if (result.status !== expected) {
+        throw new Error(`script host run ${i} ended with ${result.status}: ${result.stderr}`);
+      }
     });
-    if (result.status !== 2) {
-      throw new Error(`script host ended with ${result.status}: ${result.stderr}`);
-    }
-    const pbm = fs.readFileSync(path.join(dir, 'screen.pbm'));
+    const pbm = fs.readFileSync(screen);
     const header = 'P4\n640 200\n';
     if (pbm.subarray(0, header.length).toString('latin1') !== header) {
       throw new Error('the script host wrote no PBM');
@@ -266,6 +293,10 @@ export function scriptHostScreen(documentName, documentBytes, tokens) {
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
+}
+
+export function scriptHostScreen(documentName, documentBytes, tokens) {
+  return scriptHostScreens(documentName, documentBytes, [tokens]);
 }
 
 export const guideBytes = () => fs.readFileSync(path.join(sourceDir, 'samples/GUIDE.TXT'));

@@ -1,0 +1,125 @@
+// What the page keeps: a file of the user's opened through #open, edited
+// and saved, comes back as a download with exactly the editor's bytes under
+// the user's own name, and is the document again after a reload; what the
+// dictionary learnt is still there after a reload; F3 ends the program and
+// the page offers to start it again.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { after, before, test } from 'node:test';
+import * as web from './support.mjs';
+
+let server;
+let chromium;
+
+before(async () => {
+  server = await web.serve(web.siteDir);
+  chromium = await web.launchBrowser();
+});
+after(async () => {
+  await chromium?.close();
+  await server?.close();
+});
+
+async function assertScreen(page, expected) {
+  const canvas = await web.canvasBits(page);
+  assert.ok(canvas, 'every canvas pixel is #FFFFFF or #000000');
+  assert.equal(web.screenDifference(canvas, expected), null);
+}
+
+const documentName = () => document.getElementById('document-name').textContent;
+
+test('a file opened, edited and saved is downloaded with its exact bytes and reopens after a reload', async () => {
+  const downloads = web.scratchDir('tav-downloads-');
+  const { page, cdp, context, errors } = await web.openPage(chromium.browser, server.url,
+    { downloadDir: downloads });
+  try {
+    await web.waitForState(page, 'waiting', 0);
+    // Shift-JIS text with a lone CR and a byte that is not valid Shift-JIS
+    // (0xFF): the editor keeps its bytes as they are.
+    const original = Buffer.from([0x82, 0xa0, 0x82, 0xa2, 0x0d, 0x0a, 0x41, 0x0d, 0x42, 0xff,
+      0x0d, 0x0a]);
+    await web.openDocument(page, 'My Letter.txt', original);
+    await web.typeKeys(page, cdp, web.keysOfTokens(['F10', 'End', { text: 'Z' }, 'C-e',
+      { text: 'q' }, 'F2', { text: 'y' }]));
+    const expected = Buffer.concat([original.subarray(0, 4), Buffer.from('Z'),
+      original.subarray(4), Buffer.from('q')]);
+    assert.deepEqual(await web.downloaded(downloads, 'My Letter.txt'), expected);
+
+    await page.reload();
+    await web.waitForState(page, 'waiting', 0);
+    assert.equal(await page.evaluate(documentName), 'My Letter.txt');
+    // The editor has it under an 8.3 name, which its status row shows.
+    await assertScreen(page, web.scriptHostScreen('MYLETT~1.TXT', expected, []));
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+});
+
+test('short names for the editor: an 8.3 name stays, others get a free NAME~N.EXT', async () => {
+  const { page, context } = await web.openPage(chromium.browser, server.url);
+  try {
+    await web.waitForState(page, 'waiting', 0);
+    const cases = [
+      ['memo.txt', {}, 'memo.txt'],
+      ['README', {}, 'README'],
+      ['My Letter.txt', {}, 'MYLETT~1.TXT'],
+      ['My Letter.txt', { 'MYLETT~1.TXT': 'My Letter.txt' }, 'MYLETT~1.TXT'],
+      ['My Letters.txt', { 'MYLETT~1.TXT': 'My Letter.txt' }, 'MYLETT~2.TXT'],
+      ['notes.markdown', {}, 'NOTES~1.MAR'],
+      ['.profile', {}, 'PROFIL~1'],
+      ['日本語.txt', {}, 'FILE~1.TXT'],
+      ['a.b.c', {}, 'AB~1.C'],
+    ];
+    for (const [userName, names, expected] of cases) {
+      const name = await page.evaluate((u, n) => window.tavPage.shortName(u, n), userName, names);
+      assert.equal(name, expected, userName);
+      assert.ok(await page.evaluate((n) => window.tavPage.isDosName(n), name), name);
+    }
+  } finally {
+    await context.close();
+  }
+});
+
+test('a learnt candidate keeps its new place after a reload', async () => {
+  const { page, cdp, context } = await web.openPage(chromium.browser, server.url);
+  try {
+    await web.waitForState(page, 'waiting', 0);
+    // The second candidate of "kanji", committed: learning moves it first.
+    const learn = [{ text: 'kanji' }, 'Space', 'Space', 'Enter', 'F3', { text: 'n' }];
+    await web.typeKeysToEnd(page, cdp, web.keysOfTokens(learn));
+    await page.reload();
+    await web.waitForState(page, 'waiting', 0);
+    const convert = [{ text: 'kanji' }, 'Space'];
+    await web.typeKeys(page, cdp, web.keysOfTokens(convert));
+
+    const guide = web.guideBytes();
+    const learnt = web.scriptHostScreens('GUIDE.TXT', guide, [learn, convert]);
+    const fresh = web.scriptHostScreen('GUIDE.TXT', guide, convert);
+    assert.notEqual(web.screenDifference(learnt, fresh), null, 'learning changes the first candidate');
+    await assertScreen(page, learnt);
+  } finally {
+    await context.close();
+  }
+});
+
+test('F3 on unchanged text ends the program; the restart button starts it again', async () => {
+  const { page, cdp, context, errors } = await web.openPage(chromium.browser, server.url);
+  try {
+    await web.waitForState(page, 'waiting', 0);
+    await web.typeKeysToEnd(page, cdp, web.keysOfTokens(['Down', 'F3']));
+    const shown = await page.evaluate(() => ({
+      panel: !document.getElementById('ended-panel').hidden,
+      button: document.getElementById('restart').getBoundingClientRect().height > 0,
+      canvas: document.getElementById('screen').getBoundingClientRect().height,
+    }));
+    assert.deepEqual(shown, { panel: true, button: true, canvas: 0 });
+    await page.click('#restart');
+    await web.waitForState(page, 'waiting', 2);
+    await assertScreen(page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(), []));
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
