@@ -1,0 +1,115 @@
+// Keys as the browser reports them on other layouts type what those layouts
+// print: the canvas after them equals the script host's screen after the
+// same characters typed on a US keyboard. The Japanese keyboard's own keys
+// act as the editor's keys that do the same, and the browser's own action
+// is prevented for every key the editor takes.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import * as web from './support.mjs';
+
+let server;
+let chromium;
+
+before(async () => {
+  server = await web.serve(web.siteDir);
+  chromium = await web.launchBrowser();
+});
+after(async () => {
+  await chromium?.close();
+  await server?.close();
+});
+
+const k = web.webKey;
+const shift = { shift: true };
+const none = { none: true };  // types nothing
+
+// AltGr characters come as the character alone, as Chromium on Linux
+// reports them.
+const layouts = [
+  {
+    name: 'German',
+    keys: [k('z', 'KeyY'), k('y', 'KeyZ'), k('/', 'Digit7', shift), k('@', 'KeyQ'),
+      k('-', 'Slash'), k('#', 'Backslash'), k('ö', 'Semicolon', none), k('Dead', 'Equal', none),
+      k('ß', 'Minus', none), k('+', 'BracketRight'), k('"', 'Digit2', shift),
+      k('<', 'IntlBackslash')],
+    prints: 'zy/@-#+"<',
+  },
+  {
+    name: 'French',
+    keys: [k('a', 'KeyQ'), k('z', 'KeyW'), k('&', 'Digit1'), k('é', 'Digit2', none),
+      k('"', 'Digit3'), k("'", 'Digit4'), k('(', 'Digit5'), k('-', 'Digit6'),
+      k('1', 'Digit1', shift), k(',', 'KeyM'), k('m', 'Semicolon'), k('@', 'Digit0'),
+      k('Q', 'KeyA', shift)],
+    prints: 'az&"\'(-1,m@Q',
+  },
+  {
+    name: 'Japanese',
+    keys: [k('@', 'BracketLeft'), k('"', 'Digit2', shift), k('^', 'Equal'), k(':', 'Quote'),
+      k('\\', 'IntlRo'), k('_', 'IntlRo', shift), k('¥', 'IntlYen'), k('[', 'BracketRight'),
+      k("'", 'Digit7', shift), k('*', 'Quote', shift)],
+    prints: '@"^:\\_\\[\'*',
+  },
+];
+
+for (const layout of layouts) {
+  test(`a ${layout.name} layout types what it prints`, async () => {
+    const { page, cdp, context, errors } = await web.openPage(chromium.browser, server.url);
+    try {
+      await web.waitForState(page, 'waiting', 0);
+      await web.typeKeys(page, cdp, [...web.keysOfTokens(['F10']), ...layout.keys]);
+      const canvas = await web.canvasBits(page);
+      const expected = web.scriptHostScreen('GUIDE.TXT', web.guideBytes(),
+        ['F10', { text: layout.prints }]);
+      assert.equal(web.screenDifference(canvas, expected), null);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test('the Japanese keys switch, convert and give katakana; Ctrl+letter goes by the letter', async () => {
+  const { page, cdp, context } = await web.openPage(chromium.browser, server.url);
+  try {
+    await web.waitForState(page, 'waiting', 0);
+    const zenkaku = k('Zenkaku', 'Backquote');
+    const keys = [
+      zenkaku, ...web.keysOfTokens([{ text: 'ai' }]),            // 半角/全角: direct input
+      k('Hiragana', 'KanaMode'), ...web.keysOfTokens([{ text: 'kana' }]),  // カタカナ/ひらがな: kana again
+      k('NonConvert', 'NonConvert'), ...web.keysOfTokens(['Enter']),       // 無変換: katakana
+      ...web.keysOfTokens([{ text: 'kanji' }]), k('Convert', 'Convert'),    // 変換: convert
+      ...web.keysOfTokens(['Enter', 'Down']),
+      k('d', 'KeyH', { ctrl: true }),                            // Ctrl+D on a Dvorak layout
+    ];
+    await web.typeKeys(page, cdp, keys);
+    const canvas = await web.canvasBits(page);
+    const expected = web.scriptHostScreen('GUIDE.TXT', web.guideBytes(), ['F10', { text: 'ai' },
+      'F10', { text: 'kana' }, 'F7', 'Enter', { text: 'kanji' }, 'Space', 'Enter', 'Down', 'C-d']);
+    assert.equal(web.screenDifference(canvas, expected), null);
+  } finally {
+    await context.close();
+  }
+});
+
+test("the browser's own action is prevented for the editor's keys, not for the browser's", async () => {
+  const { page, cdp, context } = await web.openPage(chromium.browser, server.url);
+  try {
+    await web.waitForState(page, 'waiting', 0);
+    await page.evaluate(() => {
+      window.seenKeys = [];
+      window.addEventListener('keydown', (e) => window.seenKeys.push([e.key, e.defaultPrevented]));
+    });
+    await web.typeKeys(page, cdp, [
+      ...web.keysOfTokens(['F1', 'Esc', 'Tab', 'BS', 'C-d', 'F10', { text: ' ' }, 'Up']),
+      k('F12', 'F12', none), k('Shift', 'ShiftLeft', { shift: true, none: true }),
+      ...web.keysOfTokens(['F10']),
+    ]);
+    assert.deepEqual(await page.evaluate(() => window.seenKeys), [
+      ['F1', true], ['Escape', true], ['Tab', true], ['Backspace', true], ['d', true],
+      ['F10', true], [' ', true], ['ArrowUp', true], ['F12', false], ['Shift', false],
+      ['F10', true],
+    ]);
+  } finally {
+    await context.close();
+  }
+});
