@@ -10,7 +10,7 @@ WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build check sanitize fuzz test run bench clean web web-test
+.PHONY: deps build check sanitize fuzz test run bench bench-web clean web web-test
 
 deps:
 	@tools/install-deps.sh
@@ -56,6 +56,11 @@ web: build
 # The page's tests in headless Chromium, against the native script host.
 web-test: web
 	TAV_NATIVE_BUILD=$(abspath $(BUILD)) TAV_SITE=$(abspath $(WEB_BUILD))/site tests/web/run.sh
+
+# The web page's load and key times in headless Chromium, and its size.
+bench-web: web
+	tests/web/install.sh
+	TAV_NATIVE_BUILD=$(abspath $(BUILD)) TAV_SITE=$(abspath $(WEB_BUILD))/site node bench/web/page_bench.mjs
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

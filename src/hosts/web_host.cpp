@@ -28,8 +28,10 @@ EM_JS(int, web_take_event, (char* key, int key_size, char* code, int code_size),
     stringToUTF8(event.code, code, code_size);
     return event.mods;
 });
-EM_JS(void, web_paint, (const std::uint8_t* rgba, int size),
-      { Module.tavHost.paint(HEAPU8.subarray(rgba, rgba + size)); });
+// Pixel lines `first` to `first + count - 1` of the RGBA picture at `rgba`
+// (640 x 200) have changed.
+EM_JS(void, web_paint, (const std::uint8_t* rgba, int first, int count),
+      { Module.tavHost.paint(HEAPU8.subarray(rgba, rgba + 640 * 200 * 4), first, count); });
 EM_JS(void, web_waiting, (int keys_taken), { Module.tavHost.waiting(keys_taken); });
 EM_JS(void, web_video_mode, (int graphics), { Module.tavHost.videoMode(graphics); });
 EM_JS(void, web_ending, (int keys_taken), { Module.tavHost.ending(keys_taken); });
@@ -59,13 +61,26 @@ struct WebHost {
 };
 WebHost web;
 
+// Paints the pixel lines that changed since the last paint (all of them
+// the first time): the lines from the first changed one to the last.
 void paint_if_changed() {
-    if (web.ever_painted && web.painted == pc::video_memory) return;
+    int first = pc::screen_height;
+    int last = -1;
+    for (int y = 0; y < pc::screen_height; ++y) {
+        std::size_t at = pc::video_offset(0, y);
+        bool same = web.ever_painted &&
+                    std::memcmp(&pc::video_memory[at], &web.painted[at], pc::bytes_per_line) == 0;
+        if (same) continue;
+        if (first > y) first = y;
+        last = y;
+    }
+    if (last < 0) return;
     web.painted = pc::video_memory;
     web.ever_painted = true;
-    std::uint8_t* out = web.rgba.data();
-    for (int y = 0; y < pc::screen_height; ++y) {
+    constexpr std::size_t line_size = static_cast<std::size_t>(pc::screen_width) * 4;
+    for (int y = first; y <= last; ++y) {
         const std::uint8_t* line = &pc::video_memory[pc::video_offset(0, y)];
+        std::uint8_t* out = web.rgba.data() + static_cast<std::size_t>(y) * line_size;
         for (std::size_t b = 0; b < pc::bytes_per_line; ++b) {
             std::uint8_t bits = line[b];
             for (int bit = 7; bit >= 0; --bit) {
@@ -78,7 +93,7 @@ void paint_if_changed() {
             }
         }
     }
-    web_paint(web.rgba.data(), static_cast<int>(web.rgba.size()));
+    web_paint(web.rgba.data(), first, last - first + 1);
 }
 
 // Turns the page's queued events into keys; true when any became one.

@@ -24,7 +24,7 @@
   const shownLastLines = 12;
 
   // Times the tests and the performance figures read.
-  window.tavTimes = { firstScreen: null, keyToPaint: [] };
+  window.tavTimes = { firstScreen: null, keyToPaint: [], eventToPaint: [] };
 
   let keysTaken = 0;        // since the page loaded, over every start
   let current = null;       // the running program's host
@@ -231,8 +231,9 @@
     if (passedKeys.has(event.key) || event.metaKey) return;
     if (!current || current.ended) return;
     event.preventDefault();
+    // time: when the page got the event; stamp: when the browser made it.
     current.deliver({ key: event.key, code: event.code, mods: modifierMask(event),
-      time: performance.now() });
+      time: performance.now(), stamp: event.timeStamp });
   });
 
   // ---- one run of the program -------------------------------------------------------
@@ -265,12 +266,13 @@
       },
       takeEvent() {
         const event = host.events.shift();
-        if (event) host.keyTimes.push(event.time);
+        if (event && event.time !== undefined) host.keyTimes.push(event);
         return event || null;
       },
-      paint(rgba) {
-        image.data.set(rgba);
-        context.putImageData(image, 0, 0);
+      paint(rgba, first, count) {
+        const line = 640 * 4;
+        image.data.set(rgba.subarray(first * line, (first + count) * line), first * line);
+        context.putImageData(image, 0, 0, 0, first, 640, count);
       },
       videoMode(graphics) {
         if (!graphics) context.fillRect(0, 0, 640, 200);
@@ -285,7 +287,10 @@
       waiting(keys) {
         host.countKeys(keys);
         const now = performance.now();
-        for (const t of host.keyTimes) window.tavTimes.keyToPaint.push(now - t);
+        for (const e of host.keyTimes) {
+          window.tavTimes.keyToPaint.push(now - e.time);
+          if (e.stamp !== undefined) window.tavTimes.eventToPaint.push(now - e.stamp);
+        }
         host.keyTimes = [];
         if (window.tavTimes.firstScreen === null) window.tavTimes.firstScreen = now;
         const written = host.keepWritten();
@@ -422,10 +427,7 @@
       start();
       return;
     }
-    const now = performance.now();
-    for (const key of ['Escape', 'Escape', 'F3']) {
-      current.deliver({ key, code: key, mods: 0, time: now });
-    }
+    for (const key of ['Escape', 'Escape', 'F3']) current.deliver({ key, code: key, mods: 0 });
   });
 
   window.tavPage = { shortName, isDosName };
