@@ -99,16 +99,36 @@ test("the browser's own action is prevented for the editor's keys, not for the b
       window.seenKeys = [];
       window.addEventListener('keydown', (e) => window.seenKeys.push([e.key, e.defaultPrevented]));
     });
+    // A key the system's input method is composing with is not the editor's.
+    await page.evaluate(() => document.dispatchEvent(new KeyboardEvent('keydown',
+      { key: 'a', code: 'KeyA', isComposing: true, bubbles: true, cancelable: true })));
     await web.typeKeys(page, cdp, [
       ...web.keysOfTokens(['F1', 'Esc', 'Tab', 'BS', 'C-d', 'F10', { text: ' ' }, 'Up']),
       k('F12', 'F12', none), k('Shift', 'ShiftLeft', { shift: true, none: true }),
       ...web.keysOfTokens(['F10']),
     ]);
     assert.deepEqual(await page.evaluate(() => window.seenKeys), [
-      ['F1', true], ['Escape', true], ['Tab', true], ['Backspace', true], ['d', true],
+      ['a', false], ['F1', true], ['Escape', true], ['Tab', true], ['Backspace', true], ['d', true],
       ['F10', true], [' ', true], ['ArrowUp', true], ['F12', false], ['Shift', false],
       ['F10', true],
     ]);
+  } finally {
+    await context.close();
+  }
+});
+
+test('Alt+Enter switches full screen and is no key of the editor', async () => {
+  const { page, cdp, context } = await web.openPage(chromium.browser, server.url);
+  try {
+    await web.waitForState(page, 'waiting', 0);
+    const full = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+    await web.sendKey(cdp, k('Enter', 'Enter', { alt: true }));
+    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+    assert.equal(await full(), 'monitor');
+    await web.sendKey(cdp, k('Enter', 'Enter', { alt: true }));
+    await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+    await web.typeKeys(page, cdp, web.keysOfTokens(['F1']));
+    assert.equal(await web.keysTaken(page), 1);
   } finally {
     await context.close();
   }
