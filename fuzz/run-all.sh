@@ -13,11 +13,12 @@ cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
-targets="editor dictionary font font_disk"
+targets="editor dictionary font font_disk text_file"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAV_FUZZ=ON -DTAV_TESTS=OFF -DTAV_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target editor_fuzzer dictionary_fuzzer font_fuzzer font_disk_fuzzer
+cmake --build "$build" -j "$jobs" --target editor_fuzzer dictionary_fuzzer font_fuzzer font_disk_fuzzer \
+    text_file_fuzzer
 
 artifacts="$build/artifacts"
 work="$build/fuzz-corpus"
