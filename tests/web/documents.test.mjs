@@ -57,6 +57,30 @@ test('a file opened, edited and saved is downloaded with its exact bytes and reo
   }
 });
 
+test('a file opened over changed text waits for the editor to ask and quit', async () => {
+  const { page, cdp, context } = await web.openPage(chromium.browser, server.url);
+  try {
+    await web.waitForState(page, 'waiting', 0);
+    const edit = ['F10', { text: 'Q' }];
+    await web.typeKeys(page, cdp, web.keysOfTokens(edit));
+    const other = Buffer.from('another file\r\n');
+    await web.chooseFile(page, 'other.txt', other);
+    // The editor was asked to quit (Esc, Esc, F3) and asks about the change.
+    await web.waitForState(page, 'waiting', 5);
+    await assertScreen(page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(),
+      [...edit, 'Esc', 'Esc', 'F3']));
+    // Esc: it goes on; the file waits for it to quit.
+    await web.typeKeys(page, cdp, web.keysOfTokens(['Esc', 'F3']));
+    assert.match(await page.evaluate(documentName), /other\.txt opens when the editor quits/);
+    await web.sendKey(cdp, web.usKey('n'));
+    await web.waitForDocument(page, 'other.txt');
+    await web.waitForState(page, 'waiting', 8);
+    await assertScreen(page, web.scriptHostScreen('other.txt', other, []));
+  } finally {
+    await context.close();
+  }
+});
+
 test('short names for the editor: an 8.3 name stays, others get a free NAME~N.EXT', async () => {
   const { page, context } = await web.openPage(chromium.browser, server.url);
   try {

@@ -301,22 +301,31 @@ export function scriptHostScreen(documentName, documentBytes, tokens) {
 
 export const guideBytes = () => fs.readFileSync(path.join(sourceDir, 'samples/GUIDE.TXT'));
 
-// Opens a file of the user's through the page's #open input, as a person
-// choosing it would; the editor in use quits first (Esc, Esc, F3 on an
-// unchanged text), so the keys taken grow by those three.
-export async function openDocument(page, userName, bytes) {
+// Chooses a file of the user's in the page's #open input.
+export async function chooseFile(page, userName, bytes) {
   const dir = scratchDir('tav-upload-');
   try {
     const file = path.join(dir, userName);
     fs.writeFileSync(file, bytes);
-    const before = await keysTaken(page);
-    const running = await page.evaluate(() => document.documentElement.dataset.tav !== 'ended');
     const input = await page.$('#open');
     await input.uploadFile(file);
-    await page.waitForFunction((n) => document.getElementById('document-name').textContent === n,
-      { timeout: 20000 }, userName);
-    await waitForState(page, 'waiting', before + (running ? 3 : 0));
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
+}
+
+export async function waitForDocument(page, userName) {
+  await page.waitForFunction((n) => document.getElementById('document-name').textContent === n,
+    { timeout: 20000 }, userName);
+}
+
+// Opens a file of the user's through #open, as a person choosing it would;
+// the editor in use quits first (Esc, Esc, F3 on an unchanged text), so the
+// keys taken grow by those three.
+export async function openDocument(page, userName, bytes) {
+  const before = await keysTaken(page);
+  const running = await page.evaluate(() => document.documentElement.dataset.tav !== 'ended');
+  await chooseFile(page, userName, bytes);
+  await waitForDocument(page, userName);
+  await waitForState(page, 'waiting', before + (running ? 3 : 0));
 }

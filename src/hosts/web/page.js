@@ -395,8 +395,9 @@
         start();
         return;
       }
-      lastLines.textContent = consoleLines.slice(-shownLastLines).join('\n') +
-          (status !== 0 ? '\n(status ' + status + ')' : '');
+      const lines = consoleLines.slice(-shownLastLines);
+      if (status !== 0) lines.push('(status ' + status + ')');
+      lastLines.textContent = lines.length > 0 ? lines.join('\n') : '(none)';
       endedPanel.hidden = false;
       setState('ended');
     });
@@ -427,6 +428,9 @@
       start();
       return;
     }
+    // Answered with Esc, the editor's question keeps it running; the file
+    // then opens when it quits.
+    documentName.textContent = current.userName + ' (' + file.name + ' opens when the editor quits)';
     for (const key of ['Escape', 'Escape', 'F3']) current.deliver({ key, code: key, mods: 0 });
   });
 
