@@ -44,6 +44,10 @@ test('a file opened, edited and saved is downloaded with its exact bytes and reo
     const expected = Buffer.concat([original.subarray(0, 4), Buffer.from('Z'),
       original.subarray(4), Buffer.from('q')]);
     assert.deepEqual(await web.downloaded(downloads, 'My Letter.txt'), expected);
+    // One save, one download: later keys offer nothing more.
+    await web.typeKeys(page, cdp, web.keysOfTokens(['Up', 'Down']));
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(fs.readdirSync(downloads), ['My Letter.txt']);
 
     await page.reload();
     await web.waitForState(page, 'waiting', 0);

@@ -155,9 +155,16 @@
       return false;
     }
   }
-  function mtimeOf(FS, path) {
+  // What tells that a file was written: a save puts a new file in place
+  // (a new inode), learning writes into the dictionary (a new mtime). A
+  // stamp taken in the millisecond of a write is not settled: a second
+  // write in that millisecond would not change it, so the file is kept
+  // again at the next look.
+  function stampOf(FS, path) {
     try {
-      return FS.stat(path).mtime.getTime();
+      const stat = FS.stat(path);
+      const mtime = stat.mtime.getTime();
+      return { key: stat.ino + ':' + mtime, settled: mtime < Date.now() };
     } catch (e) {
       return null;
     }
@@ -312,11 +319,13 @@
         const FS = host.module.FS;
         let changed = false;
         for (const file of host.watched) {
-          const mtime = mtimeOf(FS, file.path);
-          if (mtime === null || mtime === file.mtime) continue;
-          file.mtime = mtime;
+          const stamp = stampOf(FS, file.path);
+          if (stamp === null) continue;
+          const differs = file.stamp === null || stamp.key !== file.stamp.key;
+          if (!differs && file.stamp.settled) continue;
+          file.stamp = stamp;
           changed = true;
-          if (file.download) offerDownload(FS.readFile(file.path), host.userName);
+          if (differs && file.download) offerDownload(FS.readFile(file.path), host.userName);
         }
         return changed ? host.store.sync(false) : null;
       },
@@ -369,8 +378,8 @@
     host.userName = state.names[name] || name;
     documentName.textContent = host.userName;
     host.watched = [
-      { path: host.documentPath, mtime: mtimeOf(FS, host.documentPath), download: true },
-      { path: dicDir + '/JISYO.DIC', mtime: mtimeOf(FS, dicDir + '/JISYO.DIC'), download: false },
+      { path: host.documentPath, stamp: stampOf(FS, host.documentPath), download: true },
+      { path: dicDir + '/JISYO.DIC', stamp: stampOf(FS, dicDir + '/JISYO.DIC'), download: false },
     ];
     fitScreen();
     canvas.focus();
