@@ -28,7 +28,7 @@
 
   let keysTaken = 0;        // since the page loaded, over every start
   let current = null;       // the running program's host
-  let pendingOpen = null;   // { name, userName, bytes } to open at the next start
+  let pendingOpen = null;   // { userName, bytes } to open at the next start
 
   // ---- the console ----------------------------------------------------------------
 
@@ -252,7 +252,8 @@
       ended: false,
       events: [],
       wake: null,
-      watched: [],        // [{ path, mtime, download }]
+      watched: [],        // [{ path, stamp, download }]
+      syncing: 0,         // storage syncs not finished
       documentPath: null,
       userName: null,
       keyTimes: [],       // times of the keys taken since the last wait
@@ -300,17 +301,13 @@
         }
         host.keyTimes = [];
         if (window.tavTimes.firstScreen === null) window.tavTimes.firstScreen = now;
-        const written = host.keepWritten();
+        host.keepWritten();
         if (host.events.length > 0) {
           setState('busy');  // the program takes them at once
           return;
         }
-        if (written) {
-          setState('busy');
-          written.then(() => { if (host.wake && !host.ended) setState('waiting'); });
-        } else {
-          setState('waiting');
-        }
+        // Waiting means settled: the storage holds what was written.
+        setState(host.syncing > 0 ? 'busy' : 'waiting');
       },
 
       // What the program wrote since the last look goes into the kept
@@ -327,7 +324,12 @@
           changed = true;
           if (differs && file.download) offerDownload(FS.readFile(file.path), host.userName);
         }
-        return changed ? host.store.sync(false) : null;
+        if (!changed) return null;
+        host.syncing += 1;
+        return host.store.sync(false).then(() => {
+          host.syncing -= 1;
+          if (host.syncing === 0 && host.wake && !host.ended) setState('waiting');
+        });
       },
     };
     return host;
