@@ -9,28 +9,29 @@ ASAN_BUILD ?= build-asan
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+# Warnings are errors in these builds (WERROR=OFF to look past them).
+WERROR ?= ON
 
 .PHONY: deps build check sanitize fuzz test run bench bench-web clean web web-test
 
 deps:
 	@tools/install-deps.sh
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-build: deps $(BUILD)/CMakeCache.txt
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 check: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTAV_SANITIZE=ON -DTAV_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTAV_SANITIZE=ON -DTAV_BENCH=OFF \
+	    -DTAV_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 fuzz: deps
-	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-all.sh
+	FUZZ_SECONDS=$(FUZZ_SECONDS) TAV_WERROR=$(WERROR) fuzz/run-all.sh
 
 test: check sanitize fuzz web-test
 

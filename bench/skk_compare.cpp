@@ -21,7 +21,6 @@ namespace {
 // Three-unit readings from different groups (first kana).
 constexpr const char* readings[] = {"kanji",  "sakana", "nihon", "sekai",
                                     "kotoba", "tegami", "yasai", "kagami"};
-constexpr int reading_count = sizeof readings / sizeof readings[0];
 constexpr double seconds_per_side = 1.0;
 
 using Clock = std::chrono::steady_clock;
@@ -30,7 +29,7 @@ struct Result {
     long conversions = 0;
     double seconds = 0;       // measured part only
     long with_candidate = 0;  // conversions that found a candidate
-    double per_second() const { return seconds > 0 ? conversions / seconds : 0; }
+    double per_second() const { return seconds > 0 ? static_cast<double>(conversions) / seconds : 0; }
 };
 
 void give(pc::Key key) {
@@ -54,7 +53,7 @@ Result run_tav(bool space_only) {
     std::vector<std::vector<pc::Key>> romaji;
     for (const char* reading : readings) romaji.push_back(bench::keys_of(reading));
     while (Clock::now() < end) {
-        for (int i = 0; i < reading_count; ++i) {
+        for (std::size_t i = 0; i < romaji.size(); ++i) {
             std::int64_t ns = 0;
             for (pc::Key key : romaji[i]) {
                 give(key);
@@ -121,7 +120,8 @@ Result run_libskk(const std::vector<std::string>& files) {
 
 void print(const char* name, const Result& r) {
     std::printf("%-40s %12.0f %10ld %9.1f%%\n", name, r.per_second(), r.conversions,
-                100.0 * r.with_candidate / (r.conversions ? r.conversions : 1));
+                100.0 * static_cast<double>(r.with_candidate) /
+                    static_cast<double>(r.conversions ? r.conversions : 1));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ std::string fill_char(Fill fill, int n) {
         case Fill::mixed:
             break;
     }
-    return std::string(1, letters[n % (sizeof letters - 1)]);
+    return std::string(1, letters[static_cast<std::size_t>(n) % (sizeof letters - 1)]);
 }
 
 std::string lines_of(Fill fill, int lines, int chars) {

@@ -46,12 +46,12 @@ std::string run_dictionary_case(const std::uint8_t* data, std::size_t size) {
     static DictionarySetup setup;
     std::size_t p = 0;
     if (size < 4) return "";
-    std::size_t index_length = (data[0] | data[1] << 8) % 1200;
+    std::size_t index_length = static_cast<std::size_t>(data[0] | data[1] << 8) % 1200;
     p = 2;
     const std::uint8_t* index_bytes = data + p;
     index_length = take(size, p, index_length);
     if (size - p < 2) return "";
-    std::size_t dictionary_length = data[p] | data[p + 1] << 8;
+    auto dictionary_length = static_cast<std::size_t>(data[p] | data[p + 1] << 8);
     p += 2;
     const std::uint8_t* dictionary_bytes = data + p;
     dictionary_length = take(size, p, dictionary_length);
@@ -83,7 +83,8 @@ std::string run_dictionary_case(const std::uint8_t* data, std::size_t size) {
                 p += k;
             } else if (op == 6) {
                 if (size - p < 2) break;
-                std::size_t at = (data[p] | data[p + 1] << 8) % (original.size() + 1);
+                std::size_t at =
+                    static_cast<std::size_t>(data[p] | data[p + 1] << 8) % (original.size() + 1);
                 p += 2;
                 while (at > 0 && original[at - 1] != '\n') --at;
                 std::size_t n = 0;

@@ -24,60 +24,27 @@ namespace {
 
 constexpr std::size_t max_keys = 4000;
 
-// US scan codes of the printable characters 0x20..0x7E, shifted or not.
-constexpr std::array<std::uint8_t, 95> printable_scans = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D,  //  !"#$%&'()*+
-    0x33, 0x0C, 0x34, 0x35, 0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // ,-./01234567
-    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35, 0x03, 0x1E, 0x30, 0x2E,  // 89:;<=>?@ABC
-    0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // DEFGHIJKLMNO
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A,  // PQRSTUVWXYZ[
-    0x2B, 0x1B, 0x07, 0x0C, 0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // \]^_`abcdefg
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13, 0x1F,  // hijklmnopqrs
-    0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // tuvwxyz{|}~
-};
-
 // Every key the editor tells apart, and a few it must ignore. Lower-case
 // letters come twice, as romaji are what most keys of a session are.
 std::vector<pc::Key> make_key_table() {
     std::vector<pc::Key> keys;
-    for (int c = 0x20; c <= 0x7E; ++c) {
-        keys.push_back({static_cast<std::uint8_t>(c), printable_scans[c - 0x20]});
-    }
-    for (int c = 'a'; c <= 'z'; ++c)
-        keys.push_back({static_cast<std::uint8_t>(c), printable_scans[c - 0x20]});
+    for (char c = 0x20; c <= 0x7E; ++c) keys.push_back({static_cast<std::uint8_t>(c), pc::us_scan_of(c)});
+    for (char c = 'a'; c <= 'z'; ++c) keys.push_back({static_cast<std::uint8_t>(c), pc::us_scan_of(c)});
     const pc::Key specials[] = {
-        {13, 0x1C},
-        {27, 0x01},
-        {9, 0x0F},
-        {8, 0x0E},
-        {0, 0x0F},  // Enter Esc Tab BS
-                    // S-Tab
-        {0, 0x48},
-        {0, 0x50},
-        {0, 0x4B},
-        {0, 0x4D},  // arrows
-        {0, 0x47},
-        {0, 0x4F},
-        {0, 0x49},
-        {0, 0x51},  // Home End PgUp PgDn
-        {0, 0x52},
-        {0, 0x53},  // Ins Del
-        {0xE0, 0x48},
-        {0x82, 0x00},
-        {0xA0, 0x00},
-        {0xFF, 0xFF},
-        {0x00, 0x00},
-        {0x7F, 0x0E},
+        pc::keys::enter, pc::keys::esc,  pc::keys::tab,     pc::keys::backspace,
+        pc::keys::shift_tab, pc::keys::up, pc::keys::down, pc::keys::left,
+        pc::keys::right, pc::keys::home, pc::keys::end,  pc::keys::page_up,
+        pc::keys::page_down, pc::keys::insert, pc::keys::del,
+        // Codes no key of the editor's gives.
+        {0xE0, pc::scan::up}, {0x82, 0x00}, {0xA0, 0x00}, {0xFF, 0xFF}, {0x00, 0x00},
+        {0x7F, pc::scan::backspace},
     };
     for (const pc::Key& k : specials) keys.push_back(k);
-    for (std::uint8_t f = 0x3B; f <= 0x44; ++f) keys.push_back({0, f});  // F1..F10
-    const std::uint8_t ctrl_scans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                         0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                         0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    for (int i = 0; i < 26; ++i) keys.push_back({static_cast<std::uint8_t>(i + 1), ctrl_scans[i]});
+    for (std::uint8_t f = pc::scan::f1; f <= pc::scan::f10; ++f) keys.push_back({0, f});
+    for (char c = 'a'; c <= 'z'; ++c) keys.push_back(pc::keys::ctrl(c));
     // The line commands and the arrows once more, to reach long texts.
-    for (const pc::Key& k : {pc::Key{0x03, 0x2E}, pc::Key{0x04, 0x20}, pc::Key{0x16, 0x2F},
-                             pc::Key{0x16, 0x2F}, pc::Key{0, 0x50}, pc::Key{0, 0x51}}) {
+    for (const pc::Key& k : {pc::keys::ctrl_c, pc::keys::ctrl_d, pc::keys::ctrl_v, pc::keys::ctrl_v,
+                             pc::keys::down, pc::keys::page_down}) {
         keys.push_back(k);
     }
     return keys;
@@ -161,7 +128,7 @@ void check_after_key() {
     if (!w.fault.empty()) return;
     std::string f = test::text_model_fault();
     const bool help =
-        w.last_key.character == 0 && w.last_key.scan == 0x3B && test::help_screen_shown();
+        w.last_key == pc::keys::f1 && test::help_screen_shown();
     if (f.empty() && !help) f = test::screen_fault();
     if (f.empty() && !help) f = test::text_rows_fault();
     // modified goes from 1 to 0 only by a save: the file must hold the text.
@@ -187,7 +154,8 @@ std::string run_editor_case(const std::uint8_t* data, std::size_t size) {
     static Setup setup;
     if (size < 3) return "";
     const std::uint8_t flags = data[0];
-    const std::size_t length = (data[1] | data[2] << 8) % (tav::text_capacity + 2);
+    const std::size_t length =
+        static_cast<std::size_t>(data[1] | data[2] << 8) % (tav::text_capacity + 2u);
     std::size_t p = 3;
     std::string document;
     if (flags & 2) {

@@ -62,7 +62,8 @@ std::string run_font_case(const std::uint8_t* data, std::size_t size) {
     static const std::string directory = scratch_dir("font/font");
     if (size < 4) return "";
     const std::size_t draws = data[0] % 64;
-    const std::size_t font_length = (data[1] | data[2] << 8 | data[3] << 16) % 200000;
+    const std::size_t font_length =
+        static_cast<std::size_t>(data[1] | data[2] << 8 | data[3] << 16) % 200000;
     std::size_t p = 4;
     const std::uint8_t* places = data + p;
     const std::size_t place_count = std::min(draws, (size - p) / 4);
@@ -113,7 +114,9 @@ std::string run_font_case(const std::uint8_t* data, std::size_t size) {
             for (int line = 0; line < 14; ++line) {
                 for (int half = 0; half < 2; ++half) {
                     expected[pc::video_offset(x + 8 * half, y + line)] =
-                        whole ? static_cast<std::uint8_t>(font[n * 28 + 2 * line + half]) : 0;
+                        whole ? static_cast<std::uint8_t>(
+                                    font[static_cast<std::size_t>(n * 28 + 2 * line + half)])
+                              : 0;
                 }
             }
             for (std::size_t b = 0; b < pc::video_memory_size && fault.empty(); ++b) {

@@ -207,7 +207,7 @@ void delete_chars(std::int16_t k) {
     const std::uint16_t at = cursor_offset;
     const std::int16_t trusted = layout_resume_line;
 
-    std::memmove(TextBuffer + at, TextBuffer + at + n, text_length - at - n);
+    std::memmove(TextBuffer + at, TextBuffer + at + n, std::size_t{text_length} - at - n);
     text_length = static_cast<std::uint16_t>(text_length - n);
     modified = 1;
 

@@ -121,7 +121,7 @@ constexpr std::array<std::array<std::uint8_t, 4>, 2> f11_f12_scans = {
     {{0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C}}};
 
 std::optional<pc::Key> function_key_code(std::uint8_t code, const Modifiers& mods) {
-    int variant = mods.alt ? 3 : mods.ctrl ? 2 : mods.shift ? 1 : 0;
+    const std::size_t variant = mods.alt ? 3 : mods.ctrl ? 2 : mods.shift ? 1 : 0;
     if (code >= scan::f1 && code <= scan::f10) {
         constexpr std::array<std::uint8_t, 4> bases = {scan::f1, 0x54, 0x5E, 0x68};
         return key(0, static_cast<std::uint8_t>(bases[variant] + code - scan::f1));

@@ -17,7 +17,7 @@ static std::array<std::uint8_t, pc::screen_width * pc::screen_height>
 
 void screen_in_line_order(ScreenBits& bits) {
     for (int y = 0; y < pc::screen_height; ++y)
-        std::memcpy(bits.data() + y * pc::bytes_per_line,
+        std::memcpy(bits.data() + static_cast<std::size_t>(y) * pc::bytes_per_line,
                     pc::video_memory.data() + pc::video_offset(0, y), pc::bytes_per_line);
 }
 
@@ -36,8 +36,8 @@ static bool write_pbm(const char* path, const ScreenBits& bits) {
 }
 
 static bool write_png(const char* path, const ScreenBits& bits) {
-    for (int y = 0; y < pc::screen_height; ++y)
-        for (int x = 0; x < pc::screen_width; ++x) {
+    for (std::size_t y = 0; y < pc::screen_height; ++y)
+        for (std::size_t x = 0; x < pc::screen_width; ++x) {
             bool set = (bits[y * pc::bytes_per_line + x / 8] >> (7 - x % 8)) & 1;
             png_pixels[y * pc::screen_width + x] = set ? 0xFF : 0x00;
         }

@@ -259,7 +259,7 @@ std::int32_t match_full(const RowPixels& pixels, int k) {
 
 // ---- Unicode ----------------------------------------------------------------------
 
-constexpr int jis_cells = 94 * 94;
+constexpr std::size_t jis_cells = 94 * 94;
 std::array<std::uint32_t, jis_cells> jis_unicode{};  // by (row - 0x21) * 94 + cell - 0x21
 bool jis_unicode_built = false;
 
@@ -267,7 +267,7 @@ void build_jis_unicode() {
     jis_unicode_built = true;
     iconv_t cd = iconv_open("UTF-32LE", "EUC-JP");
     if (cd == reinterpret_cast<iconv_t>(-1)) return;
-    for (int i = 0; i < jis_cells; ++i) {
+    for (std::size_t i = 0; i < jis_cells; ++i) {
         char in[2] = {static_cast<char>(0xA1 + i / 94), static_cast<char>(0xA1 + i % 94)};
         unsigned char out[8] = {};
         char* in_p = in;

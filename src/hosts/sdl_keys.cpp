@@ -36,9 +36,9 @@ constexpr std::array<PcPosition, sdl_table_size> make_sdl_table() {
     std::array<PcPosition, sdl_table_size> t{};
     // The typing area by the characters its keys type on the US layout,
     // which SDL's key positions are named after.
-    for (int i = 0; i < 26; ++i)
+    for (std::size_t i = 0; i < 26; ++i)
         t[SDL_SCANCODE_A + i] = {pc::us_scan_of(static_cast<char>('a' + i)), false, true};
-    for (int i = 0; i < 9; ++i)
+    for (std::size_t i = 0; i < 9; ++i)
         t[SDL_SCANCODE_1 + i] = {pc::us_scan_of(static_cast<char>('1' + i)), false, true};
     t[SDL_SCANCODE_0] = {pc::us_scan_of('0'), false, true};
     t[SDL_SCANCODE_MINUS] = {pc::us_scan_of('-'), false, true};
@@ -61,7 +61,8 @@ constexpr std::array<PcPosition, sdl_table_size> make_sdl_table() {
     t[SDL_SCANCODE_ESCAPE] = {scan::esc};
     t[SDL_SCANCODE_BACKSPACE] = {scan::backspace};
     t[SDL_SCANCODE_TAB] = {scan::tab};
-    for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_F1 + i] = {static_cast<std::uint8_t>(scan::f1 + i)};
+    for (std::uint8_t i = 0; i < 10; ++i)
+        t[SDL_SCANCODE_F1 + std::size_t{i}] = {static_cast<std::uint8_t>(scan::f1 + i)};
     t[SDL_SCANCODE_F11] = {scan::f11};
     t[SDL_SCANCODE_F12] = {scan::f12};
     constexpr bool gray = true;
@@ -84,7 +85,7 @@ constexpr std::array<PcPosition, sdl_table_size> make_sdl_table() {
     constexpr std::array<std::uint8_t, 10> keypad = {
         scan::end,   scan::down, scan::page_down, scan::left,    scan::keypad_5,
         scan::right, scan::home, scan::up,        scan::page_up, scan::insert};
-    for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_KP_1 + i] = {keypad[i]};
+    for (std::size_t i = 0; i < keypad.size(); ++i) t[SDL_SCANCODE_KP_1 + i] = {keypad[i]};
     t[SDL_SCANCODE_KP_PERIOD] = {scan::del};
     return t;
 }

@@ -120,7 +120,7 @@ Modifiers xterm_modifiers(int parameter) {
     return m;
 }
 
-constexpr int max_parameters = 4;
+constexpr std::size_t max_parameters = 4;
 
 struct Sequence {
     bool complete = false;
@@ -128,7 +128,7 @@ struct Sequence {
     char introducer = 0;     // '[' (CSI) or 'O' (SS3)
     int final_byte = 0;
     std::array<int, max_parameters> parameters{};
-    int parameter_count = 0;
+    std::size_t parameter_count = 0;
 };
 
 // Reads ESC [ params final or ESC O final from the input's front.
@@ -189,7 +189,7 @@ std::optional<pc::Key> tilde_key(int number, const Modifiers& mods) {
     }
     // F1..F12 are 11-15, 17-21, 23, 24.
     constexpr std::array<int, 12> numbers = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
-    for (int f = 0; f < 12; ++f) {
+    for (std::size_t f = 0; f < numbers.size(); ++f) {
         if (numbers[f] != number) continue;
         if (f == ctrl_i_stand_in_function_key - 1 && !mods.shift && !mods.ctrl && !mods.alt) {
             return ctrl_i;

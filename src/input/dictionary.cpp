@@ -82,11 +82,16 @@ bool is_entry_of(const std::uint8_t* line, const std::uint8_t* reading, std::siz
     return compare_reading(line, reading, n) == 0 && line[n] == ' ';
 }
 
+// The byte of a line buffer at index `i`, which the walks keep within it.
+std::uint8_t at(const std::array<std::uint8_t, line_buffer_size>& line, std::int32_t i) {
+    return line[static_cast<std::size_t>(i)];
+}
+
 // Index in entry_line of the next "/" at or after `from`, or -1.
 std::int32_t find_slash(std::int32_t from) {
-    for (std::int32_t i = from;
-         i < static_cast<std::int32_t>(line_buffer_size) && entry_line[i] != 0; ++i) {
-        if (entry_line[i] == slash) return i;
+    for (std::int32_t i = from; i < static_cast<std::int32_t>(line_buffer_size) && at(entry_line, i) != 0;
+         ++i) {
+        if (at(entry_line, i) == slash) return i;
     }
     return -1;
 }
@@ -311,10 +316,10 @@ const std::uint8_t* next_candidate(const std::uint8_t* reading, CandidateMode mo
 
     // previous_in_entry: never back past the first candidate of the line.
     if (entry_line[0] == 0 || entry_cursor < 2) return nullptr;
-    if (entry_line[entry_cursor - 2] == ' ') return candidate.data();
+    if (at(entry_line, entry_cursor - 2) == ' ') return candidate.data();
     std::int32_t i = entry_cursor - 2;
-    while (i > 0 && entry_line[i] != slash) --i;
-    if (entry_line[i] != slash) return candidate.data();
+    while (i > 0 && at(entry_line, i) != slash) --i;
+    if (at(entry_line, i) != slash) return candidate.data();
     entry_cursor = i + 1;
     std::int32_t end = find_slash(entry_cursor);
     if (end == -1) return candidate.data();

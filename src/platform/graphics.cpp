@@ -44,8 +44,9 @@ static inline void put_pixel(int x, int y) {
 // partial bytes at the edges bit by bit, the bytes in between whole.
 static void put_span(int x1, int x2, int y) {
     std::size_t line = video_offset(0, y);
-    int first_byte = x1 / 8;
-    int last_byte = x2 / 8;
+    // Both ends lie on the screen: the callers clip them to it.
+    const auto first_byte = static_cast<std::size_t>(x1 / 8);
+    const auto last_byte = static_cast<std::size_t>(x2 / 8);
     auto left_mask = static_cast<std::uint8_t>(0xFFu >> (x1 % 8));
     auto right_mask = static_cast<std::uint8_t>(0xFFu << (7 - x2 % 8));
     if (first_byte == last_byte) {
@@ -54,7 +55,7 @@ static void put_span(int x1, int x2, int y) {
     }
     put_bits(line + first_byte, left_mask);
     std::uint8_t whole = drawing_foreground ? 0xFF : 0x00;
-    for (int b = first_byte + 1; b < last_byte; ++b) video_memory[line + b] = whole;
+    for (std::size_t b = first_byte + 1; b < last_byte; ++b) video_memory[line + b] = whole;
     put_bits(line + last_byte, right_mask);
 }
 

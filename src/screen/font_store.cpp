@@ -82,6 +82,10 @@ namespace {
 // included (they number as the walk numbers them).
 constexpr int grid_side = 94;  // rows and cells of JIS X 0208
 using GlyphGrid = std::array<std::int16_t, grid_side * grid_side>;
+// The grid's index of row byte h, cell byte l (both 0x21 to 0x7E).
+constexpr std::size_t grid_cell(std::int32_t h, std::int32_t l) {
+    return static_cast<std::size_t>((h - 0x21) * grid_side + (l - 0x21));
+}
 constexpr GlyphGrid make_glyph_grid() {
     GlyphGrid grid{};
     std::size_t r = 0;
@@ -91,8 +95,8 @@ constexpr GlyphGrid make_glyph_grid() {
             while (r + 1 < glyph_ranges.size() && glyph_ranges[r + 1].first_code <= code) ++r;
             const int h0 = glyph_ranges[r].first_code >> 8;
             const int l0 = glyph_ranges[r].first_code & 0xFF;
-            grid[(h - 0x21) * grid_side + (l - 0x21)] =
-                static_cast<std::int16_t>(glyph_ranges[r].first_glyph + (h - h0) * 94 + (l - l0));
+            grid[grid_cell(h, l)] = static_cast<std::int16_t>(glyph_ranges[r].first_glyph +
+                                                              (h - h0) * grid_side + (l - l0));
         }
     }
     return grid;
@@ -109,9 +113,10 @@ std::int32_t glyph_index(std::uint16_t jis_code) {
     if (jis_code < glyph_ranges[0].first_code) return no_glyph;
     // Codes of JIS X 0208's grid come from the table; higher rows (which
     // Shift-JIS lead bytes up to 0xFC reach) continue the last range.
-    if (h <= 0x7E) return glyph_grid[(h - 0x21) * grid_side + (l - 0x21)];
+    if (h <= 0x7E) return glyph_grid[grid_cell(h, l)];
     const GlyphRange& last = glyph_ranges.back();
-    return last.first_glyph + (h - (last.first_code >> 8)) * 94 + (l - (last.first_code & 0xFF));
+    return last.first_glyph + (h - (last.first_code >> 8)) * grid_side +
+           (l - (last.first_code & 0xFF));
 }
 
 void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y) {

@@ -19,8 +19,8 @@ std::uint16_t text_length = 0;       // bytes in use, end marker included
 std::uint16_t modified = 0;          // 1 after any change of the text since load or save
 
 // ---- LineTable ------------------------------------------------------------
-std::array<std::uint16_t, line_table_size> line_start{};  // byte offset of each display line
-std::array<std::uint8_t, line_table_size> line_chars{};   // characters per line, line end included
+LineColumn<std::uint16_t> line_start;  // byte offset of each display line
+LineColumn<std::uint8_t> line_chars;   // characters per line, line end included
 std::int16_t line_count = 0;                              // display lines laid out so far
 std::int16_t layout_resume_line = 0;                      // line update_layout lays out again first
 std::int16_t top_line = 0;                                // display line on text row 0
@@ -52,7 +52,7 @@ namespace {
 enum ByteKind : std::uint8_t { half_width_byte, lead_byte, cr_byte, tab_byte };
 constexpr std::array<ByteKind, 256> make_byte_kinds() {
     std::array<ByteKind, 256> kinds{};
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < kinds.size(); ++b) {
         if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) kinds[b] = lead_byte;
     }
     kinds[cr] = cr_byte;

@@ -21,8 +21,19 @@ extern std::uint16_t text_length;  // bytes in use, end marker included (2..1600
 extern std::uint16_t modified;     // 1 after any change of the text
 
 // ---- LineTable ------------------------------------------------------------
-extern std::array<std::uint16_t, line_table_size> line_start;  // byte offset of each display line
-extern std::array<std::uint8_t, line_table_size> line_chars;   // characters, line end included
+// One column of the table, indexed by display line: the lines are the
+// editor's signed 16-bit numbers, and an index is never negative.
+template <typename T>
+struct LineColumn {
+    std::array<T, line_table_size> entries{};
+    T& operator[](std::int32_t line) { return entries[static_cast<std::size_t>(line)]; }
+    const T& operator[](std::int32_t line) const {
+        return entries[static_cast<std::size_t>(line)];
+    }
+    void fill(T value) { entries.fill(value); }
+};
+extern LineColumn<std::uint16_t> line_start;  // byte offset of each display line
+extern LineColumn<std::uint8_t> line_chars;   // characters, line end included
 extern std::int16_t line_count;                                // display lines laid out so far
 extern std::int16_t layout_resume_line;                        // where update_layout resumes
 extern std::int16_t top_line;                                  // display line shown on text row 0

@@ -75,7 +75,7 @@ void PrintTo(const DataCase& c, std::ostream* os) {
 std::string repeated_records(std::size_t count, std::size_t first_offset, std::size_t offset) {
     std::string index;
     for (std::size_t i = 0; i < count; ++i)
-        index += record(0x8140 + i, i == 0 ? first_offset : offset);
+        index += record(static_cast<unsigned>(0x8140 + i), i == 0 ? first_offset : offset);
     return index;
 }
 
@@ -247,7 +247,7 @@ TEST_P(DataFile, StartsOrRefusesAsTheSystemSaysAndKeepsTheDictionary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataFile, ::testing::ValuesIn(data_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(DataFile, LearningRewritesTheLineInPlaceWithoutChangingTheSize) {
     Workspace ws;
@@ -307,7 +307,7 @@ TEST_P(EditedDocument, IsSavedAsEdited) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditedDocument, ::testing::ValuesIn(document_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // ---- file names ------------------------------------------------------------
 

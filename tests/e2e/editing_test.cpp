@@ -76,7 +76,7 @@ void PrintTo(const EditCase& c, std::ostream* os) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Editing, ::testing::ValuesIn(edit_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 test::Screen screen_after(const std::string& document, const std::string& keys) {
     Workspace ws;
@@ -93,7 +93,8 @@ int char_at(const test::Screen& s, int x, int row) {
     for (int c = 0; c < 256; ++c) {
         test::CharCell expected = test::fixture_char(static_cast<std::uint8_t>(c));
         bool same = true;
-        for (int r = 0; r < 8; ++r) same = same && (cell[r] & 0xFE) == (expected[r] & 0xFE);
+        for (std::size_t r = 0; r < cell.size(); ++r)
+            same = same && (cell[r] & 0xFE) == (expected[r] & 0xFE);
         if (same) return c;
     }
     return -1;

@@ -130,7 +130,7 @@ test::Screen screen_in_window(const WindowImage& image) {
             int wx = p.x + static_cast<int>((x + 0.5) * p.w / 640);
             int wy = p.y + static_cast<int>((y + 0.5) * p.h / 200);
             if (image.at(wx, wy))
-                s.bits[y * 80 + x / 8] |= static_cast<std::uint8_t>(0x80 >> x % 8);
+                s.bits[test::Screen::at(x, y)] |= static_cast<std::uint8_t>(0x80 >> x % 8);
         }
     }
     return s;

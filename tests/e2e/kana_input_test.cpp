@@ -83,7 +83,7 @@ void PrintTo(const KanaCase& c, std::ostream* os) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KanaInput, ::testing::ValuesIn(kana_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(KanaInput, CompositionGrowsOnTheStatusRow) {
     Workspace ws;

@@ -89,6 +89,6 @@ TEST_P(Permissions, RefusesWithItsMessageAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Permissions, ::testing::ValuesIn(permission_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace

@@ -92,6 +92,6 @@ void PrintTo(const TextCase& c, std::ostream* os) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenTexts, ::testing::ValuesIn(text_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_P(StartFailure, PrintsItsLineAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartFailure, ::testing::ValuesIn(start_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(Startup, ValidNamesAtEveryRuleOpenTheEditor) {
     for (std::string name :

@@ -25,7 +25,7 @@ std::string sjis(const std::string& utf8) {
 std::string hex(const std::string& s) {
     std::string out;
     char b[4];
-    for (unsigned char c : s) {
+    for (unsigned char c : test::bytes_of(s)) {
         std::snprintf(b, sizeof b, "%02X ", c);
         out += b;
     }

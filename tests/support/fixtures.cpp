@@ -14,9 +14,9 @@ GlyphRecord fixture_glyph(int n) {
     g[1] = static_cast<std::uint8_t>(n & 0xFF);
     g[2] = 0xFF;
     g[3] = 0xFF;
-    for (int j = 2; j < 13; ++j) {
-        g[2 * j] = static_cast<std::uint8_t>(n * 7 + j * 29);
-        g[2 * j + 1] = static_cast<std::uint8_t>(n * 13 + j * 53);
+    for (std::size_t j = 2; j < 13; ++j) {
+        g[2 * j] = static_cast<std::uint8_t>(static_cast<std::size_t>(n) * 7 + j * 29);
+        g[2 * j + 1] = static_cast<std::uint8_t>(static_cast<std::size_t>(n) * 13 + j * 53);
     }
     g[26] = 0x80;
     g[27] = 0x01;
@@ -36,7 +36,7 @@ CharCell fixture_char(std::uint8_t c) {
     CharCell cell{};
     cell[0] = c;
     cell[1] = static_cast<std::uint8_t>(~c);
-    for (int r = 2; r < 8; ++r) cell[r] = static_cast<std::uint8_t>(c * 37 + r * 71);
+    for (std::size_t r = 2; r < 8; ++r) cell[r] = static_cast<std::uint8_t>(c * 37u + r * 71);
     return cell;
 }
 
@@ -52,7 +52,7 @@ std::string fixture_charset() {
 Screen screen_from_video_memory() {
     Screen s;
     for (int y = 0; y < 200; ++y) {
-        std::memcpy(&s.bits[y * 80], &pc::video_memory[pc::video_offset(0, y)], 80);
+        std::memcpy(&s.bits[Screen::at(0, y)], &pc::video_memory[pc::video_offset(0, y)], 80);
     }
     return s;
 }
@@ -72,15 +72,16 @@ bool screen_from_pbm(const std::string& path, Screen& screen) {
 GlyphRecord glyph_cell(const Screen& screen, int x, int y) {
     GlyphRecord g{};
     for (int j = 0; j < 14; ++j) {
-        g[2 * j] = screen.byte(x, y + j);
-        g[2 * j + 1] = screen.byte(x + 8, y + j);
+        const auto at = static_cast<std::size_t>(2 * j);
+        g[at] = screen.byte(x, y + j);
+        g[at + 1] = screen.byte(x + 8, y + j);
     }
     return g;
 }
 
 CharCell char_cell(const Screen& screen, int x, int y) {
     CharCell c{};
-    for (int r = 0; r < 8; ++r) c[r] = screen.byte(x, y + r);
+    for (std::size_t r = 0; r < c.size(); ++r) c[r] = screen.byte(x, y + static_cast<int>(r));
     return c;
 }
 

@@ -28,8 +28,10 @@ std::string fixture_charset();  // 2048 bytes
 // the script host.
 struct Screen {
     std::array<std::uint8_t, 16000> bits{};  // 80 bytes a line, line 0 first
-    bool pixel(int x, int y) const { return (bits[y * 80 + x / 8] >> (7 - x % 8)) & 1; }
-    std::uint8_t byte(int x, int y) const { return bits[y * 80 + x / 8]; }
+    bool pixel(int x, int y) const { return (bits[at(x, y)] >> (7 - x % 8)) & 1; }
+    std::uint8_t byte(int x, int y) const { return bits[at(x, y)]; }
+    // The byte of pixel (x, y), both on the screen.
+    static std::size_t at(int x, int y) { return static_cast<std::size_t>(y * 80 + x / 8); }
 };
 Screen screen_from_video_memory();
 // False when the file is not a 640 x 200 P4 PBM.

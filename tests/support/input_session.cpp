@@ -24,7 +24,7 @@ Keys operator+(Keys a, const Keys& b) {
 
 Keys typed(const std::string& text) {
     Keys k;
-    for (unsigned char c : text) k.keys.push_back({c, 0});
+    for (unsigned char c : test::bytes_of(text)) k.keys.push_back({c, 0});
     return k;
 }
 

@@ -74,18 +74,19 @@ std::string text_model_fault() {
     if (line_count != layout_resume_line + 1) {
         return say("line_count %ld but layout_resume_line %ld", line_count, layout_resume_line);
     }
-    for (long i = 0; i <= layout_resume_line; ++i) {
-        if (line_start[i] != fresh[i].start) {
-            return say("line_start[%ld] is %ld, a fresh layout gives %ld", i, line_start[i],
-                       fresh[i].start);
+    for (std::int32_t i = 0; i <= layout_resume_line; ++i) {
+        const FreshLine& line = fresh[static_cast<std::size_t>(i)];
+        if (line_start[i] != line.start) {
+            return say("line_start[%ld] is %ld, a fresh layout gives %ld", long{i},
+                       long{line_start[i]}, long{line.start});
         }
-        if (line_chars[i] != fresh[i].chars) {
-            return say("line_chars[%ld] is %ld, a fresh layout gives %ld", i, line_chars[i],
-                       fresh[i].chars);
+        if (line_chars[i] != line.chars) {
+            return say("line_chars[%ld] is %ld, a fresh layout gives %ld", long{i},
+                       long{line_chars[i]}, long{line.chars});
         }
     }
     if (ends_in_table && layout_resume_line == lines - 1) {
-        const std::size_t e = static_cast<std::size_t>(lines);
+        const auto e = static_cast<std::int32_t>(lines);
         if (line_start[e] != text_length || line_chars[e] != 0) {
             return say("sentinel after line %ld is (%ld, %ld)", lines - 1, line_start[e],
                        line_chars[e]);
@@ -150,16 +151,17 @@ std::string text_rows_fault() {
     const auto shown = pc::video_memory;
     pc::video_memory.fill(0);
     std::array<bool, status_row> compared{};
-    for (int r = 0; r < status_row; ++r) {
-        const int i = top_line + r;
+    for (std::size_t r = 0; r < compared.size(); ++r) {
+        const int i = top_line + static_cast<int>(r);
         if (i >= lines) {
             compared[r] = true;  // below the text: blank
             continue;
         }
-        if (static_cast<std::size_t>(i + 1) >= fresh.size()) continue;  // no end offset
+        const auto n = static_cast<std::size_t>(i);
+        if (n + 1 >= fresh.size()) continue;  // no end offset
         compared[r] = true;
-        draw_row_text(TextBuffer + fresh[i].start,
-                      static_cast<std::int16_t>(fresh[i + 1].start - fresh[i].start),
+        draw_row_text(TextBuffer + fresh[n].start,
+                      static_cast<std::int16_t>(fresh[n + 1].start - fresh[n].start),
                       static_cast<std::int16_t>(r), whole_row_mode);
     }
     pc::set_color(1);
@@ -168,7 +170,7 @@ std::string text_rows_fault() {
     const auto expected = pc::video_memory;
     pc::video_memory = shown;
     for (int r = 0; r < status_row; ++r) {
-        if (!compared[r]) continue;
+        if (!compared[static_cast<std::size_t>(r)]) continue;
         for (int y = top_y + r * row_height; y < top_y + (r + 1) * row_height; ++y) {
             for (int x = 0; x < pc::screen_width; x += 8) {
                 const std::size_t o = pc::video_offset(x, y);

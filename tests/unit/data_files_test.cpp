@@ -39,7 +39,8 @@ class Font14 : public ::testing::Test {
     }
     static void TearDownTestSuite() { delete font; }
     static bool pixel(int glyph, int x, int y) {
-        auto b = static_cast<std::uint8_t>((*font)[glyph * glyph_size + 2 * y + x / 8]);
+        auto b = static_cast<std::uint8_t>(
+            (*font)[static_cast<std::size_t>(glyph * glyph_size + 2 * y + x / 8)]);
         return (b >> (7 - x % 8)) & 1;
     }
     static Box box(int glyph) {
@@ -438,7 +439,7 @@ TEST(BuiltinCharset, ShowsAsciiAndKatakanaAndLeavesZeroBlank) {
 TEST(BuiltinCharset, EndOfLineMarkIsASmallTrianglePointingLeft) {
     Cell m = cell_of(0x11);
     int column_count[8] = {};
-    for (int y = 0; y < 8; ++y)
+    for (std::size_t y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             if (m[y] & (0x80 >> x)) ++column_count[x];
     int left = 0, right = 7;

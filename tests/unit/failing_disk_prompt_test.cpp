@@ -90,6 +90,6 @@ TEST_P(ChangedAtThePrompt, SaveFailsAsTheSystemSaysOrSavesWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChangedAtThePrompt, ::testing::ValuesIn(prompt_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace

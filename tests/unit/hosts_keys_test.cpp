@@ -11,6 +11,7 @@
 #include "hosts/bios_keys.h"
 #include "hosts/sdl_keys.h"
 #include "hosts/term_keys.h"
+#include "support/encoding.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST(SdlKeys, EveryLetterCarriesItsOwnScanCodeWithCtrl) {
 
 std::vector<int> bytes(const std::string& s) {
     std::vector<int> codes;
-    for (unsigned char c : s) codes.push_back(c);
+    for (unsigned char c : test::bytes_of(s)) codes.push_back(c);
     return codes;
 }
 

@@ -50,25 +50,25 @@ constexpr Partner Partners[] = {
 
 TEST(ToFullWidthChar, EveryByteValue) {
     std::array<std::uint16_t, 256> expected{};
-    for (int c = 0; c < 256; ++c) expected[c] = static_cast<std::uint16_t>(c);
-    for (int i = 0; i < 26; ++i) expected['A' + i] = sjis_code(utf8_of(U'\uFF21' + i));
-    for (int i = 0; i < 26; ++i) expected['a' + i] = sjis_code(utf8_of(U'\uFF41' + i));
-    for (int i = 0; i < 10; ++i) expected['0' + i] = sjis_code(utf8_of(U'\uFF10' + i));
+    for (std::size_t c = 0; c < expected.size(); ++c) expected[c] = static_cast<std::uint16_t>(c);
+    for (char32_t i = 0; i < 26; ++i) expected['A' + i] = sjis_code(utf8_of(U'\uFF21' + i));
+    for (char32_t i = 0; i < 26; ++i) expected['a' + i] = sjis_code(utf8_of(U'\uFF41' + i));
+    for (char32_t i = 0; i < 10; ++i) expected['0' + i] = sjis_code(utf8_of(U'\uFF10' + i));
     for (const Partner& p : Partners) expected[p.half] = sjis_code(p.full);
 
-    for (int c = 0; c < 256; ++c) {
+    for (std::size_t c = 0; c < expected.size(); ++c) {
         EXPECT_EQ(tav::to_full_width_char(static_cast<std::uint8_t>(c)), expected[c])
             << "byte " << c;
     }
     // Every printable ASCII character has a full-width form.
-    for (int c = 0x20; c < 0x7F; ++c) EXPECT_GT(tav::to_full_width_char(c), 0xFF) << c;
+    for (std::uint8_t c = 0x20; c < 0x7F; ++c) EXPECT_GT(tav::to_full_width_char(c), 0xFF) << int{c};
 }
 
 TEST(FullWidthSymbols, PositionsAndFillers) {
     ASSERT_EQ(tav::FullWidthSymbols[88], 0);
     EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(tav::FullWidthSymbols.data())), 88u);
     int partners = 0;
-    for (int i = 0; i < 88; ++i) {
+    for (std::size_t i = 0; i < 88; ++i) {
         std::uint8_t b = tav::FullWidthSymbols[i];
         if (b == ' ') continue;
         ++partners;

@@ -567,7 +567,7 @@ TEST_F(Composition, RandomKeysKeepTheStateWhole) {
         Keys keys = typed("k");
         int length = 1 + static_cast<int>(random() % 70);
         for (int i = 0; i < length; ++i) {
-            unsigned r = random() % 100;
+            const auto r = static_cast<unsigned>(random() % 100);
             if (r < 4) {
                 keys = keys + BS;
             } else if (r < 6) {

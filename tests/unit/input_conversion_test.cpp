@@ -45,7 +45,7 @@ std::string index_record(std::uint16_t key, std::uint32_t offset) {
     std::string r(6, '\0');
     r[0] = static_cast<char>(key & 0xFF);
     r[1] = static_cast<char>(key >> 8);
-    for (int i = 0; i < 4; ++i) r[2 + i] = static_cast<char>(offset >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) r[2 + i] = static_cast<char>(offset >> (8 * i));
     return r;
 }
 

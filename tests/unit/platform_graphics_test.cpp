@@ -125,7 +125,7 @@ TEST_F(Graphics, FilledRectanglesIncludeBothCornersAndClip) {
 }
 
 TEST_F(Graphics, ColoursAbove1DrawInTheForeground) {
-    for (std::int16_t colour : {1, 2, 3, 7, 15}) {
+    for (std::int16_t colour : std::initializer_list<std::int16_t>{1, 2, 3, 7, 15}) {
         pc::video_memory.fill(0);
         pc::set_color(colour);
         pc::fill_rectangle(100, 100, 100, 100);

@@ -97,7 +97,7 @@ void paint_rows() {
 }
 
 TEST_F(CursorMark, ScrollsTenRowsByOneInBothBanks) {
-    for (std::int16_t direction : {0, 1}) {
+    for (std::int16_t direction : std::initializer_list<std::int16_t>{0, 1}) {
         paint_rows();
         const auto before = pc::video_memory;
         scroll_text_rows(direction);

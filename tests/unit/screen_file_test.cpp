@@ -62,8 +62,9 @@ TEST(ScreenFile, PngIsWhiteOnBlack) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 640; ++x) {
             int expected = pattern_pixel(x, y) ? 255 : 0;
-            if (pixels[y * 640 + x] != expected && ++wrong <= 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(pixels[y * 640 + x]);
+            const int got = pixels[static_cast<std::size_t>(y * 640 + x)];
+            if (got != expected && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << got;
         }
     EXPECT_EQ(wrong, 0);
 }

@@ -129,7 +129,7 @@ TEST_F(RowDrawing, PartialModeRedrawsOnlyRightOfTheCursorOnItsRow) {
     cursor_line = 3;
     top_line = 1;  // the cursor's row is 2
     cursor_x = 40;
-    for (std::int16_t row : {2, 3}) {
+    for (std::int16_t row : std::initializer_list<std::int16_t>{2, 3}) {
         fill_screen();
         draw("abcdefg\r\n", row, partial_mode);
         const test::Screen s = test::screen_from_video_memory();

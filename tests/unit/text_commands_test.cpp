@@ -11,6 +11,7 @@
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 #include "screen/text_rows.h"
+#include "support/encoding.h"
 #include "text/geometry.h"
 #include "screen/row_drawing.h"
 #include "screen_fixture.h"
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"text_end_short", numbered_lines(4), 0, 0, 0, text_end, 0, 3, 5, "###########"},
         MoveCase{"text_end_long", numbered_lines(19), 0, 0, 0, text_end, 8, 18, 6, "###########"},
         MoveCase{"text_top", numbered_lines(30), 12, 15, 3, text_top, 0, 0, 0, "###########"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(Commands, MovesKeepTheColumnNotThePixel) {
     start(a60 + db_line + "12345\r\n" + a60, 0, 0, 30);
@@ -220,12 +221,13 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"tab", "ab\r\n", 0, 0, 1, key(0x09), "a\tb\r\n", 0, 0, 2, "#.........."},
         EditCase{"ignored_codes", "ab\r\n", 0, 0, 1,
                  [] {
-                     for (std::uint8_t c : {0x00, 0x01, 0x1B, 0x81, 0x9F, 0xE0, 0xFC}) type_char(c);
+                     for (std::uint8_t c : test::byte_list{0x00, 0x01, 0x1B, 0x81, 0x9F, 0xE0, 0xFC})
+                         type_char(c);
                  },
                  "ab\r\n", 0, 0, 1, "..........."},
         EditCase{"direct_bytes", "ab\r\n", 0, 0, 1,
                  [] {
-                     for (std::uint8_t c : {0x20, 0x7F, 0x80, 0xA0, 0xB1, 0xDF, 0xFD, 0xFF})
+                     for (std::uint8_t c : test::byte_list{0x20, 0x7F, 0x80, 0xA0, 0xB1, 0xDF, 0xFD, 0xFF})
                          type_char(c);
                  },
                  "a \x7F\x80\xA0\xB1\xDF\xFD\xFF"
@@ -254,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"lone_lead_pairs", "ab\x82\r\n", 0, 0, 3, key('@'), "ab\x82@\r\n", 0, 0, 3,
                  "#.........."},
         EditCase{"empty_insert", "ab\r\n", 0, 0, 1, insert(""), "ab\r\n", 0, 0, 1, "..........."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(Commands, EmptyInsertSetsModified) {
     start("ab\r\n", 0, 0, 1);
@@ -385,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"delete_into_previous_on_row_0", "q\r\n" + db38 + "a\x82\xA0\r\n\r\nz\r\n", 2, 2,
                  0, delete_line, "q\r\n" + db38 + "a\r\nz\r\n", "\x82\xA0\r\n", 1, 1, 39},
         LineCase{"paste_before_any_take", "ab\r\n", 0, 0, 1, paste_line, "ab\r\n", "", 0, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(Commands, DeletedLineComesBackTwiceAboveTheCursor) {
     start("one\r\ntwo\r\nthree\r\n", 0, 1, 1);

@@ -13,6 +13,7 @@
 #include "control/key_loop.h"
 #include "control/typing.h"
 #include "screen/text_rows.h"
+#include "support/encoding.h"
 #include "text/geometry.h"
 #include "screen/row_drawing.h"
 #include "screen_fixture.h"
@@ -66,7 +67,7 @@ std::string text() {
 }
 
 // Bytes of the character that begins at p, as every walk groups them.
-int char_width(const std::string& t, std::size_t p) {
+std::size_t char_width(const std::string& t, std::size_t p) {
     auto b = static_cast<std::uint8_t>(t[p]);
     if (is_lead_byte(b) && p + 3 < t.size()) return 2;
     if (b == 0x0D && p + 1 < t.size() && t[p + 1] == '\n') return 2;
@@ -107,8 +108,8 @@ class EditInvariant : public screen_test::ScreenFixture {
         ASSERT_EQ(line_count, layout_resume_line + 1) << what;
         ASSERT_LT(static_cast<std::size_t>(layout_resume_line), fresh.size()) << what;
         for (int i = 0; i <= layout_resume_line; ++i) {
-            ASSERT_EQ(line_start[i], fresh[i].start) << what << " line " << i;
-            ASSERT_EQ(line_chars[i], fresh[i].chars) << what << " line " << i;
+            ASSERT_EQ(line_start[i], fresh[static_cast<std::size_t>(i)].start) << what << " line " << i;
+            ASSERT_EQ(line_chars[i], fresh[static_cast<std::size_t>(i)].chars) << what << " line " << i;
         }
         if (static_cast<std::size_t>(layout_resume_line) + 2 == fresh.size()) {
             ASSERT_EQ(line_start[line_count], text_length) << what;
@@ -130,8 +131,9 @@ class EditInvariant : public screen_test::ScreenFixture {
         for (int r = 0; r < status_row; ++r) {
             const int i = top_line + r;
             if (i >= lines) break;
-            draw_row_text(TextBuffer + fresh[i].start,
-                          static_cast<std::int16_t>(fresh[i + 1].start - fresh[i].start),
+            const auto n = static_cast<std::size_t>(i);
+            draw_row_text(TextBuffer + fresh[n].start,
+                          static_cast<std::int16_t>(fresh[n + 1].start - fresh[n].start),
                           static_cast<std::int16_t>(r), whole_row_mode);
         }
         pc::set_color(1);
@@ -230,7 +232,7 @@ class EditInvariant : public screen_test::ScreenFixture {
 
     static std::string printable(const std::string& s) {
         std::string r;
-        for (unsigned char c : s) {
+        for (unsigned char c : test::bytes_of(s)) {
             if (c >= 0x20 && c < 0x7F) {
                 r += static_cast<char>(c);
             } else {

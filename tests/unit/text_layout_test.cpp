@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"pair_at_end", "a" + DB + "\r\n", {{0, 4}, {5, 0}}},
         // A lead byte elsewhere takes the next byte, a CR included.
         LayoutCase{"lead_before_cr", "\x82\r\nx\r\n", {{0, 5}, {6, 0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(Layout, NoLineHoldsMoreThan79Bytes) {
     // Mixtures of the widest characters per byte.
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A negative column (step_left before it sets the column) walks
                       // to the line end.
                       MeasureCase{"negative", "abc\r\n", 0, -1, 24, 3, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(Measure, LocateSetsTheRowFromTopLine) {
     install(times(20, "ab\r\n"));
