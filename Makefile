@@ -1,6 +1,7 @@
 # The two commands of the README, and a few for development.
 #   make run    builds and opens the sample document
-#   make test   installs what is missing, builds, runs every test (also under
+#   make test   installs what is missing, checks the sources' layout
+#               (clang-format), builds, runs every test (also under
 #               AddressSanitizer and UndefinedBehaviorSanitizer), runs each
 #               fuzz target for FUZZ_SECONDS, then the web page's tests in
 #               headless Chromium
@@ -12,7 +13,7 @@ FUZZ_SECONDS ?= 60
 # Warnings are errors in these builds (WERROR=OFF to look past them).
 WERROR ?= ON
 
-.PHONY: deps build check sanitize fuzz test run bench bench-web clean web web-test
+.PHONY: deps build check sanitize fuzz format-check test run bench bench-web clean web web-test
 
 deps:
 	@tools/install-deps.sh
@@ -33,7 +34,10 @@ sanitize: deps
 fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) TAV_WERROR=$(WERROR) fuzz/run-all.sh
 
-test: check sanitize fuzz web-test
+format-check: deps
+	tools/format-check.sh
+
+test: format-check check sanitize fuzz web-test
 
 run: build
 	tools/run-sample.sh $(BUILD)

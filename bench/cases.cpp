@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "editing/cursor_movement.h"
 #include "input/dictionary.h"
 #include "screen/cursor_mark.h"
 #include "screen/font_store.h"
 #include "screen/text_rows.h"
 #include "session.h"
-#include "editing/cursor_movement.h"
 #include "text/text_buffer.h"
 #include "workload.h"
 

@@ -29,7 +29,9 @@ struct Result {
     long conversions = 0;
     double seconds = 0;       // measured part only
     long with_candidate = 0;  // conversions that found a candidate
-    double per_second() const { return seconds > 0 ? static_cast<double>(conversions) / seconds : 0; }
+    double per_second() const {
+        return seconds > 0 ? static_cast<double>(conversions) / seconds : 0;
+    }
 };
 
 void give(pc::Key key) {

@@ -28,15 +28,32 @@ constexpr std::size_t max_keys = 4000;
 // letters come twice, as romaji are what most keys of a session are.
 std::vector<pc::Key> make_key_table() {
     std::vector<pc::Key> keys;
-    for (char c = 0x20; c <= 0x7E; ++c) keys.push_back({static_cast<std::uint8_t>(c), pc::us_scan_of(c)});
-    for (char c = 'a'; c <= 'z'; ++c) keys.push_back({static_cast<std::uint8_t>(c), pc::us_scan_of(c)});
+    for (char c = 0x20; c <= 0x7E; ++c)
+        keys.push_back({static_cast<std::uint8_t>(c), pc::us_scan_of(c)});
+    for (char c = 'a'; c <= 'z'; ++c)
+        keys.push_back({static_cast<std::uint8_t>(c), pc::us_scan_of(c)});
     const pc::Key specials[] = {
-        pc::keys::enter, pc::keys::esc,  pc::keys::tab,     pc::keys::backspace,
-        pc::keys::shift_tab, pc::keys::up, pc::keys::down, pc::keys::left,
-        pc::keys::right, pc::keys::home, pc::keys::end,  pc::keys::page_up,
-        pc::keys::page_down, pc::keys::insert, pc::keys::del,
+        pc::keys::enter,
+        pc::keys::esc,
+        pc::keys::tab,
+        pc::keys::backspace,
+        pc::keys::shift_tab,
+        pc::keys::up,
+        pc::keys::down,
+        pc::keys::left,
+        pc::keys::right,
+        pc::keys::home,
+        pc::keys::end,
+        pc::keys::page_up,
+        pc::keys::page_down,
+        pc::keys::insert,
+        pc::keys::del,
         // Codes no key of the editor's gives.
-        {0xE0, pc::scan::up}, {0x82, 0x00}, {0xA0, 0x00}, {0xFF, 0xFF}, {0x00, 0x00},
+        {0xE0, pc::scan::up},
+        {0x82, 0x00},
+        {0xA0, 0x00},
+        {0xFF, 0xFF},
+        {0x00, 0x00},
         {0x7F, pc::scan::backspace},
     };
     for (const pc::Key& k : specials) keys.push_back(k);
@@ -127,8 +144,7 @@ void check_after_key() {
     Watch& w = *watch;
     if (!w.fault.empty()) return;
     std::string f = test::text_model_fault();
-    const bool help =
-        w.last_key == pc::keys::f1 && test::help_screen_shown();
+    const bool help = w.last_key == pc::keys::f1 && test::help_screen_shown();
     if (f.empty() && !help) f = test::screen_fault();
     if (f.empty() && !help) f = test::text_rows_fault();
     // modified goes from 1 to 0 only by a save: the file must hold the text.

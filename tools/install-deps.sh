@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libsdl2-dev libncurses-dev libpng-dev zlib1g-dev
   xfonts-shinonome console-setup-linux fonts-misaki skkdic skkdic-extra
-  clang libclang-rt-14-dev valgrind
+  clang libclang-rt-14-dev clang-format-14 clang-format valgrind
   xvfb xauth xdotool tmux x11-apps x11-xkb-utils xkb-data
   dpkg-dev man-db groff-base strace lintian
   libskk-dev nano

@@ -330,7 +330,8 @@ int main(int argc, char** argv) {
                  "const Charset builtin_charset = {\n");
     for (std::size_t b = 0; b < 256; ++b) {
         std::fprintf(out, "    ");
-        for (std::size_t r = 0; r < 8; ++r) std::fprintf(out, "0x%02X,%s", set[b][r], r < 7 ? " " : "");
+        for (std::size_t r = 0; r < 8; ++r)
+            std::fprintf(out, "0x%02X,%s", set[b][r], r < 7 ? " " : "");
         std::fprintf(out, "  // 0x%02X\n", static_cast<unsigned>(b));
     }
     std::fprintf(out, "};\n\n}  // namespace pc\n");

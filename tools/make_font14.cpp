@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
         int left = 1 + slot->bitmap_left, top = ascent - slot->bitmap_top;
         for (unsigned y = 0; y < bm.rows; ++y) {
             for (unsigned x = 0; x < bm.width; ++x) {
-                if (!(bm.buffer[static_cast<long>(y) * bm.pitch + x / 8] & (0x80 >> (x % 8)))) continue;
+                if (!(bm.buffer[static_cast<long>(y) * bm.pitch + x / 8] & (0x80 >> (x % 8))))
+                    continue;
                 int cx = left + static_cast<int>(x), cy = top + static_cast<int>(y);
                 if (cx < 1 || cx > 14 || cy < 0 || cy >= glyph_lines) {
                     ++clipped;

@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "control/startup.h"
+#include "editing/cursor_movement.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/host_link.h"
 #include "screen/row_drawing.h"
-#include "editing/cursor_movement.h"
 #include "screen/text_rows.h"
 #include "text/text_buffer.h"
 

@@ -10,15 +10,15 @@
 
 #include "control/document_file.h"
 #include "control/typing.h"
-#include "input/kanji_conversion.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "screen/text_rows.h"
-#include "text/geometry.h"
-#include "screen/row_drawing.h"
 #include "editing/cursor_movement.h"
 #include "editing/insert_delete.h"
 #include "editing/line_commands.h"
+#include "input/kanji_conversion.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "screen/row_drawing.h"
+#include "screen/text_rows.h"
+#include "text/geometry.h"
 #include "text/text_buffer.h"
 
 namespace tav {
@@ -222,8 +222,6 @@ const CommandKey* find_command(std::uint16_t scan, std::uint16_t character) {
 }
 
 }  // namespace
-
-
 
 void show_help() {
     pc::clear_screen();

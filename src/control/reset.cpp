@@ -4,6 +4,7 @@
 
 #include "control/key_loop.h"
 #include "control/startup.h"
+#include "editing/line_commands.h"
 #include "input/composition.h"
 #include "input/dictionary.h"
 #include "input/kanji_conversion.h"
@@ -12,7 +13,6 @@
 #include "platform/keyboard.h"
 #include "screen/cursor_mark.h"
 #include "screen/font_store.h"
-#include "editing/line_commands.h"
 #include "text/text_buffer.h"
 
 namespace tav {

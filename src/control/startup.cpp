@@ -22,10 +22,10 @@
 namespace tav {
 
 // ---- paths and names --------------------------------------------------------
-std::array<char, 3> drive_prefix{};      // first two characters of the program's path
-std::array<char, 80> argument_path{};    // the argument as typed, at most 79 characters
-std::array<char, 13> base_name{};        // the argument after its last "\", ":" or "/"
-std::array<char, 80> document_path{};    // where the document is read and written
+std::array<char, 3> drive_prefix{};    // first two characters of the program's path
+std::array<char, 80> argument_path{};  // the argument as typed, at most 79 characters
+std::array<char, 13> base_name{};      // the argument after its last "\", ":" or "/"
+std::array<char, 80> document_path{};  // where the document is read and written
 
 namespace {
 

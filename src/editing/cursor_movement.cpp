@@ -6,10 +6,10 @@
 #include "editing/cursor_movement.h"
 
 #include "screen/cursor_mark.h"
+#include "screen/row_drawing.h"
 #include "screen/scrolling.h"
 #include "screen/text_rows.h"
 #include "text/geometry.h"
-#include "screen/row_drawing.h"
 #include "text/text_buffer.h"
 
 namespace tav {
@@ -18,9 +18,7 @@ namespace {
 
 constexpr std::int16_t text_rows = status_row;  // rows 0..10 show display lines
 
-
 }  // namespace
-
 
 void cursor_up() {
     hide_cursor_mark();
@@ -142,6 +140,5 @@ void text_end() {
     cursor_column = line_chars[cursor_line];
     show_cursor_mark();
 }
-
 
 }  // namespace tav

@@ -9,12 +9,12 @@
 #include <cstddef>
 #include <cstring>
 
+#include "editing/cursor_movement.h"
 #include "platform/keyboard.h"
 #include "screen/cursor_mark.h"
+#include "screen/row_drawing.h"
 #include "screen/text_rows.h"
 #include "text/geometry.h"
-#include "screen/row_drawing.h"
-#include "editing/cursor_movement.h"
 #include "text/text_buffer.h"
 
 namespace tav {
@@ -124,7 +124,6 @@ void clear_rows_after_end(const WalkEnd& walk, std::int16_t old_line_count, bool
 }
 
 }  // namespace
-
 
 void insert_text(const std::uint8_t* s) {
     const std::size_t n = std::strlen(reinterpret_cast<const char*>(s));

@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "screen/cursor_mark.h"
 #include "editing/cursor_movement.h"
 #include "editing/insert_delete.h"
+#include "screen/cursor_mark.h"
 #include "screen/text_rows.h"
 #include "text/text_buffer.h"
 

@@ -40,12 +40,7 @@ constexpr KeyDef typing(char normal, char shifted, std::uint8_t ctrl_char, std::
     return {KeyKind::typing, normal, shifted, true, ctrl_char, ctrl_scan};
 }
 constexpr KeyDef letter(char c) {
-    return {KeyKind::letter,
-            c,
-            static_cast<char>(c - 'a' + 'A'),
-            true,
-            pc::character::ctrl(c),
-            0};
+    return {KeyKind::letter, c, static_cast<char>(c - 'a' + 'A'), true, pc::character::ctrl(c), 0};
 }
 constexpr KeyDef keypad(char digit, std::uint8_t ctrl_scan) {
     return {KeyKind::keypad, digit, digit, true, 0, ctrl_scan};
@@ -139,8 +134,8 @@ std::optional<pc::Key> gray_key_code(std::uint8_t code, const Modifiers& mods) {
         if (mods.alt) return key(0, 0xA4);
         return mods.ctrl ? key(0, 0x95) : key('/', code);
     }
-    if (code < scan::home || code > scan::del || code == scan::keypad_minus || code == scan::keypad_5 ||
-        code == scan::keypad_plus) {
+    if (code < scan::home || code > scan::del || code == scan::keypad_minus ||
+        code == scan::keypad_5 || code == scan::keypad_plus) {
         return std::nullopt;
     }
     if (mods.alt) return key(0, static_cast<std::uint8_t>(code + 0x50));

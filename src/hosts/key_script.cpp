@@ -17,19 +17,15 @@ struct NamedKey {
     pc::Key key;
 };
 constexpr NamedKey named_keys[] = {
-    {"F1", pc::keys::f1},       {"F2", pc::keys::f2},
-    {"F3", pc::keys::f3},       {"F4", pc::keys::f4},
-    {"F5", pc::keys::f5},       {"F6", pc::keys::f6},
-    {"F7", pc::keys::f7},       {"F8", pc::keys::f8},
-    {"F9", pc::keys::f9},       {"F10", pc::keys::f10},
-    {"Enter", pc::keys::enter}, {"Esc", pc::keys::esc},
-    {"Tab", pc::keys::tab},     {"BS", pc::keys::backspace},
-    {"Space", pc::keys::space}, {"S-Tab", pc::keys::shift_tab},
-    {"Up", pc::keys::up},       {"Down", pc::keys::down},
-    {"Left", pc::keys::left},   {"Right", pc::keys::right},
-    {"Home", pc::keys::home},   {"End", pc::keys::end},
-    {"PgUp", pc::keys::page_up}, {"PgDn", pc::keys::page_down},
-    {"Ins", pc::keys::insert},  {"Del", pc::keys::del},
+    {"F1", pc::keys::f1},           {"F2", pc::keys::f2},        {"F3", pc::keys::f3},
+    {"F4", pc::keys::f4},           {"F5", pc::keys::f5},        {"F6", pc::keys::f6},
+    {"F7", pc::keys::f7},           {"F8", pc::keys::f8},        {"F9", pc::keys::f9},
+    {"F10", pc::keys::f10},         {"Enter", pc::keys::enter},  {"Esc", pc::keys::esc},
+    {"Tab", pc::keys::tab},         {"BS", pc::keys::backspace}, {"Space", pc::keys::space},
+    {"S-Tab", pc::keys::shift_tab}, {"Up", pc::keys::up},        {"Down", pc::keys::down},
+    {"Left", pc::keys::left},       {"Right", pc::keys::right},  {"Home", pc::keys::home},
+    {"End", pc::keys::end},         {"PgUp", pc::keys::page_up}, {"PgDn", pc::keys::page_down},
+    {"Ins", pc::keys::insert},      {"Del", pc::keys::del},
 };
 
 int hex_digit(char c) {

@@ -7,7 +7,9 @@
 // In sanitizer builds: the window host's libraries keep allocations of their
 // own to the end of the process (D-Bus, which SDL starts), which the leak
 // check would report as the program's. Nothing of the editor's is listed.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 #endif
 
 int main(int argc, char** argv) {

@@ -7,13 +7,13 @@
 
 #include <cstring>
 
+#include "editing/insert_delete.h"
 #include "input/char_forms.h"
 #include "input/kanji_conversion.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
-#include "text/geometry.h"
 #include "screen/row_drawing.h"
-#include "editing/insert_delete.h"
+#include "text/geometry.h"
 #include "text/text_buffer.h"
 
 namespace tav {

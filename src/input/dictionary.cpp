@@ -18,8 +18,8 @@
 namespace tav {
 
 // ---- the dictionary state -----------------------------------------------------
-std::array<char, 17> index_path{};       // drive_prefix + "\\dic\\jisyo.idx"
-std::array<char, 17> dictionary_path{};  // drive_prefix + "\\dic\\jisyo.dic"
+std::array<char, 17> index_path{};                    // drive_prefix + "\\dic\\jisyo.idx"
+std::array<char, 17> dictionary_path{};               // drive_prefix + "\\dic\\jisyo.dic"
 std::array<DictRecord, dict_index_size> DictIndex{};  // JISYO.IDX as read
 std::uint16_t index_count = 0;                        // records in DictIndex
 std::FILE* DictFile = nullptr;                        // JISYO.DIC, "rb+", open to the end
@@ -89,8 +89,8 @@ std::uint8_t at(const std::array<std::uint8_t, line_buffer_size>& line, std::int
 
 // Index in entry_line of the next "/" at or after `from`, or -1.
 std::int32_t find_slash(std::int32_t from) {
-    for (std::int32_t i = from; i < static_cast<std::int32_t>(line_buffer_size) && at(entry_line, i) != 0;
-         ++i) {
+    for (std::int32_t i = from;
+         i < static_cast<std::int32_t>(line_buffer_size) && at(entry_line, i) != 0; ++i) {
         if (at(entry_line, i) == slash) return i;
     }
     return -1;

@@ -9,10 +9,10 @@
 #include <array>
 #include <cstring>
 
+#include "editing/insert_delete.h"
 #include "input/composition.h"
 #include "input/dictionary.h"
 #include "platform/key_codes.h"
-#include "editing/insert_delete.h"
 #include "platform/keyboard.h"
 
 namespace tav {

@@ -18,7 +18,7 @@ std::int16_t set_video_mode(std::int16_t mode);
 void restore_start_mode();
 bool in_graphics_mode();
 
-void clear_screen();                            // all of video memory to 0
+void clear_screen();  // all of video memory to 0
 void set_color(std::int16_t index);
 // Filled rectangle, both corners included, clipped to the screen.
 void fill_rectangle(int x1, int y1, int x2, int y2);

@@ -11,8 +11,8 @@
 namespace pc {
 
 static std::array<Key, type_ahead_size> type_ahead{};  // ring buffer of keys not yet read
-static std::size_t type_ahead_first = 0;                      // index of the oldest key
-static std::size_t type_ahead_count = 0;                      // keys in the buffer, 0 to type_ahead_size
+static std::size_t type_ahead_first = 0;               // index of the oldest key
+static std::size_t type_ahead_count = 0;               // keys in the buffer, 0 to type_ahead_size
 static bool scan_pending = false;      // DOS read gave 0 for an extended key; its scan code is next
 static std::uint8_t pending_scan = 0;  // that scan code
 

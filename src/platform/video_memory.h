@@ -22,8 +22,7 @@ extern std::array<std::uint8_t, video_memory_size> video_memory;
 // Offset of the byte that holds pixel (x, y).
 constexpr std::size_t video_offset(int x, int y) {
     return odd_bank_offset * static_cast<std::size_t>(y % 2) +
-           bytes_per_line * static_cast<std::size_t>(y / 2) +
-           static_cast<std::size_t>(x / 8);
+           bytes_per_line * static_cast<std::size_t>(y / 2) + static_cast<std::size_t>(x / 8);
 }
 
 bool pixel_at(int x, int y);  // true for a foreground pixel

@@ -12,6 +12,6 @@ extern std::uint16_t mark_enabled;  // set by the first drawing show
 void show_cursor_mark();
 void hide_cursor_mark();
 void draw_mark_line(std::int16_t x, std::int16_t y, std::int16_t colour);
-void reset_cursor_mark();                       // for tests
+void reset_cursor_mark();  // for tests
 
 }  // namespace tav

@@ -112,7 +112,6 @@ void draw_half_width(std::uint8_t byte, std::int16_t x, std::int16_t y_row) {
     pc::output_text(text);
 }
 
-
 void draw_status(const char* text) {
     draw_row_text(reinterpret_cast<const std::uint8_t*>(text),
                   static_cast<std::int16_t>(std::strlen(text)), status_row, whole_row_mode);

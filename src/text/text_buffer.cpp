@@ -21,9 +21,9 @@ std::uint16_t modified = 0;          // 1 after any change of the text since loa
 // ---- LineTable ------------------------------------------------------------
 LineColumn<std::uint16_t> line_start;  // byte offset of each display line
 LineColumn<std::uint8_t> line_chars;   // characters per line, line end included
-std::int16_t line_count = 0;                              // display lines laid out so far
-std::int16_t layout_resume_line = 0;                      // line update_layout lays out again first
-std::int16_t top_line = 0;                                // display line on text row 0
+std::int16_t line_count = 0;           // display lines laid out so far
+std::int16_t layout_resume_line = 0;   // line update_layout lays out again first
+std::int16_t top_line = 0;             // display line on text row 0
 
 // ---- the cursor -----------------------------------------------------------
 std::int16_t cursor_line = 0;     // display line

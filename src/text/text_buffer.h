@@ -27,16 +27,14 @@ template <typename T>
 struct LineColumn {
     std::array<T, line_table_size> entries{};
     T& operator[](std::int32_t line) { return entries[static_cast<std::size_t>(line)]; }
-    const T& operator[](std::int32_t line) const {
-        return entries[static_cast<std::size_t>(line)];
-    }
+    const T& operator[](std::int32_t line) const { return entries[static_cast<std::size_t>(line)]; }
     void fill(T value) { entries.fill(value); }
 };
 extern LineColumn<std::uint16_t> line_start;  // byte offset of each display line
 extern LineColumn<std::uint8_t> line_chars;   // characters, line end included
-extern std::int16_t line_count;                                // display lines laid out so far
-extern std::int16_t layout_resume_line;                        // where update_layout resumes
-extern std::int16_t top_line;                                  // display line shown on text row 0
+extern std::int16_t line_count;               // display lines laid out so far
+extern std::int16_t layout_resume_line;       // where update_layout resumes
+extern std::int16_t top_line;                 // display line shown on text row 0
 
 // ---- the cursor -----------------------------------------------------------
 extern std::int16_t cursor_line;     // display line of the cursor

@@ -1,9 +1,9 @@
 // What the screen shows, through the script host's screen file. The
 // fixture font's glyphs and the fixture 8 x 8 set name themselves, so each
 // cell can be checked for the glyph or character that stands in it.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "support/run_tav.h"
 
@@ -29,13 +29,18 @@ constexpr int glyph_first_kanji = 524;    // 亜 0x3021
 constexpr int glyph_second_kanji = 3489;  // 弌 0x5021
 constexpr int glyph_full_t = 176;         // Ｔ 0x2354
 
-int char_at(const Screen& s, int x, int row) { return fixture_char_at(s, x, row_y(row) + 4); }
-int glyph_at(const Screen& s, int x, int row) { return fixture_glyph_at(s, x, row_y(row)); }
+int char_at(const Screen& s, int x, int row) {
+    return fixture_char_at(s, x, row_y(row) + 4);
+}
+int glyph_at(const Screen& s, int x, int row) {
+    return fixture_glyph_at(s, x, row_y(row));
+}
 bool row_blank(const Screen& s, int row) {
     return test::area_blank(s, 8, row_y(row), 638, row_y(row) + 15);
 }
 
-Screen screen_after(const std::string& binary, const std::string& document, const std::string& keys) {
+Screen screen_after(const std::string& binary, const std::string& document,
+                    const std::string& keys) {
     Workspace ws;
     test::write_file(ws.work + "/DOC.TXT", document);
     test::Run run = ws.run({"DOC.TXT"}, keys);
@@ -46,14 +51,15 @@ Screen screen_after(const std::string& binary, const std::string& document, cons
 }
 
 const std::string mixed_document =
-    "a\x82\xA0\tb\r\n"    // a あ TAB b
+    "a\x82\xA0\tb\r\n"   // a あ TAB b
     "\x88\x9F\x98\x9F";  // 亜 弌, last line
 
 TEST(Screen, LoadedDocumentGlyphByGlyph) {
     Screen s = screen_after(TAV_BIN, mixed_document, "");
     EXPECT_EQ(char_at(s, 8, 0), 'a');
     EXPECT_EQ(glyph_at(s, 16, 0), glyph_hiragana_a);
-    EXPECT_TRUE(test::area_blank(s, 32, row_y(0) + 4, 71, row_y(0) + 11)) << "the TAB's gap is blank";
+    EXPECT_TRUE(test::area_blank(s, 32, row_y(0) + 4, 71, row_y(0) + 11))
+        << "the TAB's gap is blank";
     EXPECT_EQ(char_at(s, 72, 0), 'b');
     EXPECT_EQ(char_at(s, 80, 0), eol_mark);
     EXPECT_EQ(glyph_at(s, 8, 1), glyph_first_kanji);
@@ -131,7 +137,7 @@ TEST(Screen, TextSizeMessage) {
         const char* numbers;  // what stands after "【テキストサイズ "
     };
     const Case cases[] = {
-        {0, "= 0 : 0%"},         {158, "= 158 : 1%"},   {15838, "= 15838 : 99%"},
+        {0, "= 0 : 0%"},           {158, "= 158 : 1%"},       {15838, "= 15838 : 99%"},
         {15998, "= 15998 : 100%"}, {16000, "= 16000 : 100%"},
     };
     for (const Case& c : cases) {

@@ -23,7 +23,9 @@ void give_next_key() {
     pc::push_key(current->keys[next_key++]);
 }
 
-[[noreturn]] void throw_end(int status) { throw ProcessEnded{status}; }
+[[noreturn]] void throw_end(int status) {
+    throw ProcessEnded{status};
+}
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 #include "platform/graphics.h"
 #include "platform/video_memory.h"
 #include "screen/cursor_mark.h"
-#include "text/geometry.h"
 #include "screen/row_drawing.h"
+#include "text/geometry.h"
 #include "text/text_buffer.h"
 
 namespace test {

@@ -66,7 +66,10 @@ TEST_P(ChangedAtThePrompt, SaveFailsAsTheSystemSaysOrSavesWhole) {
 
     test::InProcessRun run;
     run.args = {"sub/DOC.TXT"};
-    run.keys = {pc::keys::f10, {'x', pc::us_scan_of('x')}, pc::keys::f2, {'y', pc::us_scan_of('y')},
+    run.keys = {pc::keys::f10,
+                {'x', pc::us_scan_of('x')},
+                pc::keys::f2,
+                {'y', pc::us_scan_of('y')},
                 pc::keys::f3};
     int waits = 0;
     run.on_wait = [&] {

@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "platform/video_memory.h"
-#include "text/geometry.h"
 #include "support/fixtures.h"
 #include "support/in_process.h"
 #include "support/invariants.h"
 #include "support/temp_dir.h"
+#include "text/geometry.h"
 #include "text/text_buffer.h"
 
 namespace {

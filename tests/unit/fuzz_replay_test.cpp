@@ -2,13 +2,14 @@
 // check, fuzz/corpus and fuzz/regressions) run again through the same
 // harnesses as the fuzz targets, built here with the normal compiler and
 // the RAM-font build.
+#include "support/fuzz_replay.h"
+
 #include <gtest/gtest.h>
 
 #include "harness_dictionary.h"
 #include "harness_editor.h"
 #include "harness_font.h"
 #include "screen/font_store.h"
-#include "support/fuzz_replay.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "platform/video_memory.h"
 #include "screen/cursor_mark.h"
 #include "screen/font_store.h"
-#include "text/geometry.h"
 #include "screen/row_drawing.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
+#include "text/geometry.h"
 
 namespace {
 

@@ -61,7 +61,8 @@ TEST(ToFullWidthChar, EveryByteValue) {
             << "byte " << c;
     }
     // Every printable ASCII character has a full-width form.
-    for (std::uint8_t c = 0x20; c < 0x7F; ++c) EXPECT_GT(tav::to_full_width_char(c), 0xFF) << int{c};
+    for (std::uint8_t c = 0x20; c < 0x7F; ++c)
+        EXPECT_GT(tav::to_full_width_char(c), 0xFF) << int{c};
 }
 
 TEST(FullWidthSymbols, PositionsAndFillers) {

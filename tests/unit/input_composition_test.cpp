@@ -20,12 +20,12 @@
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 #include "screen/font_store.h"
-#include "text/geometry.h"
 #include "screen/row_drawing.h"
 #include "support/fixtures.h"
 #include "support/in_process.h"
 #include "support/input_session.h"
 #include "support/temp_dir.h"
+#include "text/geometry.h"
 #include "text/text_buffer.h"
 
 namespace {

@@ -161,7 +161,8 @@ TEST_F(DictionaryTest, MissingFilesEndTheStartWithTheirMessage) {
 TEST_F(DictionaryTest, IndexRecordsAfterTheHundredthAreIgnored) {
     std::string idx;
     for (int i = 0; i < 130; ++i)
-        idx += index_record(static_cast<std::uint16_t>(0x8800 + i), static_cast<std::uint32_t>(i * 10));
+        idx += index_record(static_cast<std::uint16_t>(0x8800 + i),
+                            static_cast<std::uint32_t>(i * 10));
     idx += "abc";  // a piece of a record
     install(idx, std::string(1300, 'x'));
     EXPECT_EQ(tav::index_count, 100);
@@ -211,7 +212,9 @@ TEST_F(SmallDictionary, FindsEntriesByReading) {
         {sjis("さ"), -1},
     };
     for (const FindCase& c : cases) {
-        std::int32_t expected = c.line < 0 ? -1 : static_cast<std::int32_t>(d.offsets[static_cast<std::size_t>(c.line)]);
+        std::int32_t expected =
+            c.line < 0 ? -1
+                       : static_cast<std::int32_t>(d.offsets[static_cast<std::size_t>(c.line)]);
         EXPECT_EQ(tav::find_entry(bytes(c.reading)), expected) << c.line;
     }
 }

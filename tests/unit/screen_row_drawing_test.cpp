@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "text/geometry.h"
 #include "screen/row_drawing.h"
 #include "screen_fixture.h"
+#include "text/geometry.h"
 
 namespace {
 

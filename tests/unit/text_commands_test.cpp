@@ -8,16 +8,16 @@
 
 #include "control/key_loop.h"
 #include "control/typing.h"
-#include "platform/host_link.h"
-#include "platform/keyboard.h"
-#include "screen/text_rows.h"
-#include "support/encoding.h"
-#include "text/geometry.h"
-#include "screen/row_drawing.h"
-#include "screen_fixture.h"
 #include "editing/cursor_movement.h"
 #include "editing/insert_delete.h"
 #include "editing/line_commands.h"
+#include "platform/host_link.h"
+#include "platform/keyboard.h"
+#include "screen/row_drawing.h"
+#include "screen/text_rows.h"
+#include "screen_fixture.h"
+#include "support/encoding.h"
+#include "text/geometry.h"
 #include "text/sjis_codes.h"
 
 namespace {
@@ -219,15 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "line0\r\nline1\r\nline2\r\nxline3\r\n" + numbered_lines(20).substr(28), 2, 3, 1,
                  "###########"},
         EditCase{"tab", "ab\r\n", 0, 0, 1, key(0x09), "a\tb\r\n", 0, 0, 2, "#.........."},
-        EditCase{"ignored_codes", "ab\r\n", 0, 0, 1,
-                 [] {
-                     for (std::uint8_t c : test::byte_list{0x00, 0x01, 0x1B, 0x81, 0x9F, 0xE0, 0xFC})
-                         type_char(c);
-                 },
-                 "ab\r\n", 0, 0, 1, "..........."},
+        EditCase{
+            "ignored_codes", "ab\r\n", 0, 0, 1,
+            [] {
+                for (std::uint8_t c : test::byte_list{0x00, 0x01, 0x1B, 0x81, 0x9F, 0xE0, 0xFC})
+                    type_char(c);
+            },
+            "ab\r\n", 0, 0, 1, "..........."},
         EditCase{"direct_bytes", "ab\r\n", 0, 0, 1,
                  [] {
-                     for (std::uint8_t c : test::byte_list{0x20, 0x7F, 0x80, 0xA0, 0xB1, 0xDF, 0xFD, 0xFF})
+                     for (std::uint8_t c :
+                          test::byte_list{0x20, 0x7F, 0x80, 0xA0, 0xB1, 0xDF, 0xFD, 0xFF})
                          type_char(c);
                  },
                  "a \x7F\x80\xA0\xB1\xDF\xFD\xFF"

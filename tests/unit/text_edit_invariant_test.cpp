@@ -12,14 +12,14 @@
 
 #include "control/key_loop.h"
 #include "control/typing.h"
-#include "screen/text_rows.h"
-#include "support/encoding.h"
-#include "text/geometry.h"
-#include "screen/row_drawing.h"
-#include "screen_fixture.h"
 #include "editing/cursor_movement.h"
 #include "editing/insert_delete.h"
 #include "editing/line_commands.h"
+#include "screen/row_drawing.h"
+#include "screen/text_rows.h"
+#include "screen_fixture.h"
+#include "support/encoding.h"
+#include "text/geometry.h"
 
 namespace {
 
@@ -108,8 +108,10 @@ class EditInvariant : public screen_test::ScreenFixture {
         ASSERT_EQ(line_count, layout_resume_line + 1) << what;
         ASSERT_LT(static_cast<std::size_t>(layout_resume_line), fresh.size()) << what;
         for (int i = 0; i <= layout_resume_line; ++i) {
-            ASSERT_EQ(line_start[i], fresh[static_cast<std::size_t>(i)].start) << what << " line " << i;
-            ASSERT_EQ(line_chars[i], fresh[static_cast<std::size_t>(i)].chars) << what << " line " << i;
+            ASSERT_EQ(line_start[i], fresh[static_cast<std::size_t>(i)].start)
+                << what << " line " << i;
+            ASSERT_EQ(line_chars[i], fresh[static_cast<std::size_t>(i)].chars)
+                << what << " line " << i;
         }
         if (static_cast<std::size_t>(layout_resume_line) + 2 == fresh.size()) {
             ASSERT_EQ(line_start[line_count], text_length) << what;
