@@ -105,10 +105,16 @@ export async function openPage(browser, url, { downloadDir } = {}) {
 }
 
 export async function waitForState(page, state, keys) {
-  await page.waitForFunction(
-    (s, k) => document.documentElement.dataset.tav === s &&
-        (k === undefined || document.documentElement.dataset.tavKeys === String(k)),
-    { timeout: 20000 }, state, keys);
+  try {
+    await page.waitForFunction(
+      (s, k) => document.documentElement.dataset.tav === s &&
+          (k === undefined || document.documentElement.dataset.tavKeys === String(k)),
+      { timeout: 20000 }, state, keys);
+  } catch (error) {
+    const now = await page.evaluate(() => ({ ...document.documentElement.dataset }));
+    throw new Error(`waiting for ${state} with ${keys} keys taken, the page shows ` +
+      `${now.tav} with ${now.tavKeys}: ${error.message}`);
+  }
 }
 
 export async function keysTaken(page) {
@@ -301,17 +307,19 @@ export function scriptHostScreen(documentName, documentBytes, tokens) {
 
 export const guideBytes = () => fs.readFileSync(path.join(sourceDir, 'samples/GUIDE.TXT'));
 
-// Chooses a file of the user's in the page's #open input.
+// Chooses a file of the user's in the page's #open input. The page reads
+// it after the change event, so the file stays until this process ends.
+let uploadDir = null;
 export async function chooseFile(page, userName, bytes) {
-  const dir = scratchDir('tav-upload-');
-  try {
-    const file = path.join(dir, userName);
-    fs.writeFileSync(file, bytes);
-    const input = await page.$('#open');
-    await input.uploadFile(file);
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
+  if (!uploadDir) {
+    uploadDir = scratchDir('tav-upload-');
+    process.on('exit', () => fs.rmSync(uploadDir, { recursive: true, force: true }));
   }
+  const dir = fs.mkdtempSync(path.join(uploadDir, 'file-'));
+  const file = path.join(dir, userName);
+  fs.writeFileSync(file, bytes);
+  const input = await page.$('#open');
+  await input.uploadFile(file);
 }
 
 export async function waitForDocument(page, userName) {

@@ -324,7 +324,11 @@
           changed = true;
           if (differs && file.download) offerDownload(FS.readFile(file.path), host.userName);
         }
-        if (!changed) return null;
+        return changed ? host.keep() : null;
+      },
+      // Writes the file system's changes into the storage; the page shows
+      // waiting again when the last of these has finished.
+      keep() {
         host.syncing += 1;
         return host.store.sync(false).then(() => {
           host.syncing -= 1;
@@ -374,7 +378,7 @@
     state.last = name;
     writeState(FS, state);
     prepareDictionary(FS);
-    await host.store.sync(false);
+    host.keep();  // while the editor starts
 
     host.documentPath = docDir + '/' + name;
     host.userName = state.names[name] || name;
@@ -399,8 +403,9 @@
     if (host.ended) return;
     host.ended = true;
     host.wake = null;
-    const written = host.keepWritten() || Promise.resolve();
-    written.then(() => {
+    // Queued after every sync before it: the storage is settled when it ends.
+    host.keepWritten();
+    host.store.sync(false).then(() => {
       if (host !== current) return;
       if (pendingOpen) {
         start();
@@ -431,8 +436,15 @@
   openInput.addEventListener('change', async () => {
     const file = openInput.files && openInput.files[0];
     if (!file) return;
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    openInput.value = '';
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+      print('cannot read ' + file.name + ': ' + error.message);
+      return;
+    } finally {
+      openInput.value = '';
+    }
     pendingOpen = { userName: file.name, bytes };
     canvas.focus();
     if (!current || current.ended) {
