@@ -55,7 +55,8 @@ bench: build
 # The web page in $(WEB_BUILD)/site (WebAssembly, through Debian's
 # emscripten); the data files come from the native build's tools.
 web: build
-	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTAV_NATIVE_BUILD=$(abspath $(BUILD))
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTAV_NATIVE_BUILD=$(abspath $(BUILD)) \
+	    -DTAV_WERROR=$(WERROR)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The page's tests in headless Chromium, against the native script host.

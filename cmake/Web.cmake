@@ -18,7 +18,11 @@ endforeach()
 # NODE_PATH; the launcher must be set before the targets.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
-add_compile_options(-Wall -Wextra)
+option(TAV_WERROR "Treat warnings as errors (the builds of make test)" OFF)
+add_compile_options(-Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wpedantic)
+if(TAV_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
 add_library(tav_platform STATIC ${PLATFORM_SOURCES} ${native_charset})
@@ -53,13 +57,10 @@ set(web_link_options
   -sASYNCIFY_STACK_SIZE=65536
   "SHELL:--closure 0")
 
-set(web_host_sources ${CMAKE_SOURCE_DIR}/src/hosts/web_host.cpp
-    ${CMAKE_SOURCE_DIR}/src/hosts/web_keys.cpp)
-add_library(tav_web_host STATIC ${web_host_sources} ${CMAKE_SOURCE_DIR}/src/hosts/bios_keys.cpp
-            ${CMAKE_SOURCE_DIR}/src/hosts/typed_chars.cpp)
+add_library(tav_web_host STATIC
+  ${CMAKE_SOURCE_DIR}/src/hosts/web_host.cpp ${CMAKE_SOURCE_DIR}/src/hosts/web_keys.cpp
+  ${CMAKE_SOURCE_DIR}/src/hosts/bios_keys.cpp ${CMAKE_SOURCE_DIR}/src/hosts/typed_chars.cpp)
 target_link_libraries(tav_web_host PUBLIC tav_platform)
-set_source_files_properties(${web_host_sources} PROPERTIES COMPILE_OPTIONS
-  "-Wshadow;-Wconversion;-Wsign-conversion;-Wpedantic;-Werror")
 
 # Two builds of one page: tav.js with tav.wasm and the data package beside
 # it, for serving; and one self-contained script (the wasm and the data
