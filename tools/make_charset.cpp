@@ -97,7 +97,7 @@ char32_t next_utf8(const std::vector<std::uint8_t>& d, std::size_t& i, std::size
     std::uint8_t b = d[i++];
     int more = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
     if (more < 0) return 0xFFFD;
-    char32_t c = more == 0 ? b : b & (0x3F >> more);
+    char32_t c = more == 0 ? b : static_cast<char32_t>(b & (0x3F >> more));
     for (int k = 0; k < more; ++k) {
         if (i >= end || (d[i] & 0xC0) != 0x80) return 0xFFFD;
         c = c << 6 | (d[i++] & 0x3F);

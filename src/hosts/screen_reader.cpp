@@ -277,8 +277,8 @@ void build_jis_unicode() {
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         if (iconv(cd, &in_p, &in_left, &out_p, &out_left) != static_cast<std::size_t>(-1) &&
             out_left == 4) {
-            jis_unicode[i] =
-                out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24;
+            jis_unicode[i] = std::uint32_t{out[0]} | std::uint32_t{out[1]} << 8 |
+                             std::uint32_t{out[2]} << 16 | std::uint32_t{out[3]} << 24;
         }
     }
     iconv_close(cd);
