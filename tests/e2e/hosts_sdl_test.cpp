@@ -208,12 +208,25 @@ class WindowHost : public ::testing::Test {
         bool found = hosts_test::eventually(20000, [&] {
             auto r =
                 hosts_test::run({"xdotool", "search", "--onlyvisible", "--name", title}, x_env());
-            window = r.out.substr(0, r.out.find('\n'));
+            // The first window id of the output; xdotool also reports there the
+            // X errors of windows that went away while it searched.
+            window.clear();
+            std::size_t start = 0;
+            while (window.empty() && start < r.out.size()) {
+                std::size_t end = r.out.find('\n', start);
+                if (end == std::string::npos) end = r.out.size();
+                std::string line = r.out.substr(start, end - start);
+                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+                    window = line;
+                start = end + 1;
+            }
             return !window.empty();
         });
         ASSERT_TRUE(found) << "no window titled \"" << title << "\"; the editor "
                            << (hosts_test::wait_exit(editor, 0) == -1 ? "runs" : "ended")
                            << " and printed: " << test::read_file(ws.dir.file("editor.log"))
+                           << "; Xvfb on " << display << " "
+                           << (hosts_test::wait_exit(xvfb, 0) == -1 ? "runs" : "ended")
                            << "; windows named TAV: "
                            << hosts_test::run({"xdotool", "search", "--name", "TAV"}, x_env()).out;
         // A window just mapped may not take the focus yet: try again.
@@ -227,7 +240,9 @@ class WindowHost : public ::testing::Test {
         ASSERT_EQ(start.status, 2) << start.err;
         WindowImage image;
         ASSERT_EQ(wait_for_screen(test::read_screen(ws.screen_file()), image), 0)
-            << "the start screen";
+            << "the start screen; last capture: " << last_capture << "; the editor "
+            << (hosts_test::wait_exit(editor, 0) == -1 ? "runs" : "ended")
+            << " and printed: " << test::read_file(ws.dir.file("editor.log"));
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
 
@@ -240,8 +255,10 @@ class WindowHost : public ::testing::Test {
     bool capture(WindowImage& image) {
         std::string path = ws.dir.file("window.xwd");
         auto r = hosts_test::run({"xwd", "-id", window, "-silent", "-out", path}, x_env());
+        last_capture = "xwd status " + std::to_string(r.status) + ": " + r.out;
         return r.status == 0 && parse_xwd(test::read_file(path), image);
     }
+    std::string last_capture;  // what the last capture said, for a failure
 
     // Waits until the window shows `expected`; the pixels that differ last.
     int wait_for_screen(const test::Screen& expected, WindowImage& image) {
