@@ -165,16 +165,28 @@ class WindowHost : public ::testing::Test {
         ASSERT_EQ(pipe(fds), 0);
         // -noreset: the keyboard layout a test sets stays when its last
         // client leaves.
+        int log = open(ws.dir.file("xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         xvfb = hosts_test::spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                   screen, "-nolisten", "tcp", "-noreset"},
-                                 {}, "", -1, fds[1]);
+                                 {}, "", log, fds[1]);
+        close(log);
         close(fds[1]);
-        pollfd p = {fds[0], POLLIN, 0};
-        char number[16] = {};
-        if (poll(&p, 1, 10000) > 0) (void)!read(fds[0], number, sizeof number - 1);
+        // Xvfb writes the number and then the line end in two writes, and
+        // ends when the second finds the pipe closed: read the whole line.
+        std::string number;
+        auto deadline = hosts_test::Clock::now() + std::chrono::seconds(10);
+        while (number.find('\n') == std::string::npos && hosts_test::Clock::now() < deadline) {
+            pollfd p = {fds[0], POLLIN, 0};
+            if (poll(&p, 1, 200) <= 0) continue;
+            char chunk[16];
+            ssize_t n = read(fds[0], chunk, sizeof chunk);
+            if (n <= 0) break;
+            number.append(chunk, static_cast<std::size_t>(n));
+        }
         close(fds[0]);
-        ASSERT_NE(number[0], '\0') << "Xvfb did not start";
-        display = ":" + std::string(number).substr(0, std::string(number).find('\n'));
+        ASSERT_NE(number.find('\n'), std::string::npos)
+            << "Xvfb did not start: " << test::read_file(ws.dir.file("xvfb.log"));
+        display = ":" + number.substr(0, number.find('\n'));
     }
 
     void TearDown() override {
@@ -226,7 +238,8 @@ class WindowHost : public ::testing::Test {
                            << (hosts_test::wait_exit(editor, 0) == -1 ? "runs" : "ended")
                            << " and printed: " << test::read_file(ws.dir.file("editor.log"))
                            << "; Xvfb on " << display << " "
-                           << (hosts_test::wait_exit(xvfb, 0) == -1 ? "runs" : "ended")
+                           << (hosts_test::wait_exit(xvfb, 0) == -1 ? "runs" : "ended") << " ("
+                           << test::read_file(ws.dir.file("xvfb.log")) << ")"
                            << "; windows named TAV: "
                            << hosts_test::run({"xdotool", "search", "--name", "TAV"}, x_env()).out;
         // A window just mapped may not take the focus yet: try again.
