@@ -109,7 +109,10 @@ class TerminalHost : public ::testing::Test {
     std::string exit_status() {
         std::string path = ws.dir.file("status");
         hosts_test::eventually(10000, [&] {
-            return test::file_exists(ws.dir.file("stty")) && test::read_file(path).size() > 0;
+            // The shell makes the stty file before stty writes into it.
+            std::string stty = ws.dir.file("stty");
+            return test::file_exists(stty) && !test::read_file(stty).empty() &&
+                   !test::read_file(path).empty();
         });
         return test::file_exists(path) ? test::read_file(path) : "(none)";
     }
