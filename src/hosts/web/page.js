@@ -217,6 +217,8 @@
 
   // ---- keys -------------------------------------------------------------------------
 
+  // The bits web_host.cpp reads: Shift 1, Ctrl 2, Alt 4, AltGr 8, Caps Lock 16,
+  // Num Lock 32.
   function modifierMask(event) {
     const altGraph = event.getModifierState && event.getModifierState('AltGraph');
     return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
@@ -383,6 +385,7 @@
     host.documentPath = docDir + '/' + name;
     host.userName = state.names[name] || name;
     documentName.textContent = host.userName;
+    document.title = host.userName + ' - TAV';
     host.watched = [
       { path: host.documentPath, stamp: stampOf(FS, host.documentPath), download: true },
       { path: dicDir + '/JISYO.DIC', stamp: stampOf(FS, dicDir + '/JISYO.DIC'), download: false },
