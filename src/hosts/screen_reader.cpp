@@ -38,9 +38,14 @@ struct CharTable {
 };
 
 struct Reader {
-    std::vector<std::uint8_t> font;              // the font file's records
-    GlyphTable index;                            // every non-blank glyph
-    GlyphTable index_without_last_column;        // the same, hashed with column 15 clear
+    std::vector<std::uint8_t> font;        // the font file's records
+    GlyphTable index;                      // every non-blank glyph
+    GlyphTable index_without_last_column;  // the same, hashed with column 15 clear
+    // The glyphs whose left half is blank, which are all a cell with a blank
+    // left half can be: a blank between words is looked up in these small
+    // tables, not in the large ones.
+    GlyphTable right_only;
+    GlyphTable right_only_without_last_column;
     std::array<std::uint64_t, 256> chars{};      // the 8 x 8 set, rows packed top first
     std::array<std::uint8_t, 256> char_order{};  // byte values in order of preference
     CharTable by_pattern;                        // chars, exactly
@@ -113,14 +118,24 @@ bool record_equals(std::int32_t n, const GlyphBytes& cell, bool without_last_col
     return true;
 }
 
-void build_table(GlyphTable& table, std::size_t count, bool without_last_column) {
+bool left_half_blank(const std::uint8_t* record) {
+    int any = 0;
+    for (std::size_t i = 0; i < font_record_size; i += 2) any |= record[i];
+    return any == 0;
+}
+
+void build_table(GlyphTable& table, std::size_t count, bool without_last_column, bool right_only) {
+    std::size_t entries = 0;
+    for (std::size_t n = 0; n < count; ++n)
+        entries += !right_only || left_half_blank(glyph_record(static_cast<std::int32_t>(n)));
     std::size_t size = 16;
-    while (size < 2 * count) size *= 2;
+    while (size < 2 * entries) size *= 2;
     table.slots.assign(size, 0);
     table.mask = size - 1;
     for (std::size_t n = 0; n < count; ++n) {
         const std::uint8_t* g = glyph_record(static_cast<std::int32_t>(n));
         if (std::all_of(g, g + font_record_size, [](std::uint8_t b) { return b == 0; })) continue;
+        if (right_only && !left_half_blank(g)) continue;
         GlyphBytes bytes{};
         std::copy(g, g + font_record_size, bytes.begin());
         if (without_last_column) {
@@ -235,10 +250,12 @@ std::int32_t match_full(const RowPixels& pixels, int k) {
     const auto& r = pixels.cells[static_cast<std::size_t>(k + 1)];
     if ((l[14] | l[15] | r[14] | r[15]) != 0) return -1;
     GlyphBytes cell{};
+    int left = 0;
     int any = 0;
     for (std::size_t j = 0; j < 14; ++j) {
         cell[2 * j] = l[j];
         cell[2 * j + 1] = r[j];
+        left |= l[j];
         any |= l[j] | r[j];
     }
     if (any == 0) return -1;
@@ -250,11 +267,14 @@ std::int32_t match_full(const RowPixels& pixels, int k) {
         std::int32_t n = scan_glyphs(cell, keep);
         return n >= 0 ? n : scan_glyphs(cell, static_cast<std::uint16_t>(keep & ~last_column));
     }
-    std::int32_t n = find_in_index(reader.index, cell, false);
+    const bool blank_left = left == 0;
+    std::int32_t n = find_in_index(blank_left ? reader.right_only : reader.index, cell, false);
     if (n >= 0) return n;
     for (std::size_t i = 1; i < cell.size(); i += 2)
         cell[i] &= static_cast<std::uint8_t>(~last_column);
-    return find_in_index(reader.index_without_last_column, cell, true);
+    return find_in_index(
+        blank_left ? reader.right_only_without_last_column : reader.index_without_last_column, cell,
+        true);
 }
 
 // ---- Unicode ----------------------------------------------------------------------
@@ -290,8 +310,10 @@ void set_reader_font(std::span<const std::uint8_t> records) {
     std::size_t count = records.size() / font_record_size;
     reader.font.assign(records.begin(),
                        records.begin() + static_cast<std::ptrdiff_t>(count * font_record_size));
-    build_table(reader.index, count, false);
-    build_table(reader.index_without_last_column, count, true);
+    build_table(reader.index, count, false, false);
+    build_table(reader.index_without_last_column, count, true, false);
+    build_table(reader.right_only, count, false, true);
+    build_table(reader.right_only_without_last_column, count, true, true);
 }
 
 bool load_reader_font(std::FILE* file) {
