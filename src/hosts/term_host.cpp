@@ -46,9 +46,12 @@ constexpr int row_lines = 16;  // pixel lines of a screen row
 constexpr std::size_t row_bytes = row_lines * pc::bytes_per_line;
 
 // The video memory a shown row was read from, and where the cursor mark
-// stood on it (-1: not on this row): the same again reads the same.
+// stood on it (-1: not on this row): the same again reads the same. A row
+// begins on an even line, so its eight even lines lie together in the even
+// bank and its eight odd lines in the odd bank.
+constexpr std::size_t bank_bytes = row_bytes / 2;
 struct RowPicture {
-    std::array<std::uint8_t, row_bytes> bytes{};
+    std::array<std::uint8_t, row_bytes> bytes{};  // even lines, then odd lines
     int mark_x = -1;
 };
 
@@ -66,19 +69,26 @@ struct TermHost {
 TermHost term;
 
 int signal_pipe[2] = {-1, -1};  // the signal handler writes the signal number here
-constexpr std::array<int, 3> exit_signals = {SIGTERM, SIGHUP, SIGINT};
+// SIGTSTP, sent from outside (the keyboard sends no signals), suspends:
+// the terminal is given back first and taken again when the process goes
+// on. Curses would do the same, but then blocks and unblocks the signal
+// around every update, two system calls a key.
+constexpr std::array<int, 4> caught_signals = {SIGTERM, SIGHUP, SIGINT, SIGTSTP};
 
-void on_exit_signal(int sig) {
+volatile sig_atomic_t signal_caught = 0;  // a signal is waiting in the pipe
+
+void on_caught_signal(int sig) {
     int saved = errno;
     auto byte = static_cast<unsigned char>(sig);
+    signal_caught = 1;
     if (signal_pipe[1] >= 0) (void)!write(signal_pipe[1], &byte, 1);
     errno = saved;
 }
 
-void catch_exit_signals(bool on) {
-    for (int sig : exit_signals) {
+void catch_signals(bool on) {
+    for (int sig : caught_signals) {
         struct sigaction action {};
-        action.sa_handler = on ? on_exit_signal : SIG_DFL;
+        action.sa_handler = on ? on_caught_signal : SIG_DFL;
         sigemptyset(&action.sa_mask);
         sigaction(sig, &action, nullptr);
     }
@@ -112,6 +122,13 @@ void use_utf8_locale() {
     }
 }
 
+// Curses is told the terminal has only the lines the host shows (when it
+// has more): the lines below are never drawn, and curses would otherwise
+// look over all of them for blank lines at every update.
+void use_shown_lines_only() {
+    if (LINES > screen_rows) resizeterm(screen_rows, COLS);
+}
+
 void enter_curses() {
     if (term.in_curses) return;
     use_utf8_locale();
@@ -120,7 +137,7 @@ void enter_curses() {
         fcntl(signal_pipe[0], F_SETFL, O_NONBLOCK);
         fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);
     }
-    catch_exit_signals(true);
+    catch_signals(true);
     initscr();
     set_escdelay(escape_wait_ms);
     raw();
@@ -128,6 +145,9 @@ void enter_curses() {
     nonl();
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
+    // The host polls for input itself: curses need not look for typed-ahead
+    // keys while it updates the terminal.
+    typeahead(-1);
     intrflush(stdscr, FALSE);
     // Every key is a key of the editor: no flow control, no literal-next,
     // no signals from the keyboard.
@@ -138,6 +158,14 @@ void enter_curses() {
         tcsetattr(STDIN_FILENO, TCSANOW, &mode);
         def_prog_mode();
     }
+    // Until curses has once been left and resumed it flushes its output
+    // after every cursor movement, so that an update reaches the terminal in
+    // several writes; leaving and resuming at once makes every update one
+    // write. The resuming refresh clears the terminal.
+    use_shown_lines_only();
+    endwin();
+    wclear(stdscr);
+    wrefresh(stdscr);
     // Ask for modified-key reports (xterm's modifyOtherKeys), so that
     // Ctrl+I arrives apart from Tab.
     std::fputs("\033[>4;1m", stdout);
@@ -145,7 +173,6 @@ void enter_curses() {
     term.in_curses = true;
     term.shown_valid = false;
     term.input_count = 0;
-    wclear(stdscr);
 }
 
 void leave_curses() {
@@ -155,7 +182,7 @@ void leave_curses() {
     std::fflush(stdout);
     endwin();
     std::fflush(stdout);
-    catch_exit_signals(false);
+    catch_signals(false);
 }
 
 // ---- drawing -------------------------------------------------------------------------
@@ -167,9 +194,20 @@ void put_char(int row, int column, wchar_t c, bool reverse) {
     mvwadd_wch(stdscr, row, column, &cell);
 }
 
-void draw_row(int row, const ScreenRow& cells) {
+// Draws the cells of a row that differ from `before` (all of them when
+// `before` is nullptr). A full-width character is drawn with its right half.
+void draw_row(int row, const ScreenRow& cells, const ScreenRow* before) {
     for (int k = 0; k < screen_columns; ++k) {
         const ScreenCell& cell = cells[static_cast<std::size_t>(k)];
+        if (before != nullptr && cell == (*before)[static_cast<std::size_t>(k)]) {
+            bool pair_same = cell.kind != CellKind::full || k + 1 >= screen_columns ||
+                             cells[static_cast<std::size_t>(k + 1)] ==
+                                 (*before)[static_cast<std::size_t>(k + 1)];
+            if (pair_same) {
+                if (cell.kind == CellKind::full) ++k;
+                continue;
+            }
+        }
         std::uint32_t u = unicode_of_cell(cell);
         switch (cell.kind) {
             case CellKind::blank:
@@ -208,13 +246,16 @@ void draw_row(int row, const ScreenRow& cells) {
 bool row_unchanged(int row, const CursorMark& mark) {
     RowPicture& picture = term.read_from[static_cast<std::size_t>(row)];
     const int mark_x = mark.shown && mark.row == row ? mark.x : -1;
-    bool same = term.shown_valid && picture.mark_x == mark_x;
-    for (int line = 0; line < row_lines; ++line) {
-        const std::uint8_t* pixels =
-            &pc::video_memory[pc::video_offset(0, 4 + row_lines * row + line)];
-        std::uint8_t* kept = &picture.bytes[static_cast<std::size_t>(line) * pc::bytes_per_line];
-        if (same && std::memcmp(kept, pixels, pc::bytes_per_line) != 0) same = false;
-        if (!same) std::memcpy(kept, pixels, pc::bytes_per_line);
+    const int top = first_row_line + row_lines * row;
+    const std::uint8_t* even = &pc::video_memory[pc::video_offset(0, top)];
+    const std::uint8_t* odd = &pc::video_memory[pc::video_offset(0, top + 1)];
+    std::uint8_t* kept = picture.bytes.data();
+    bool same = term.shown_valid && picture.mark_x == mark_x &&
+                std::memcmp(kept, even, bank_bytes) == 0 &&
+                std::memcmp(kept + bank_bytes, odd, bank_bytes) == 0;
+    if (!same) {
+        std::memcpy(kept, even, bank_bytes);
+        std::memcpy(kept + bank_bytes, odd, bank_bytes);
     }
     picture.mark_x = mark_x;
     return same;
@@ -229,9 +270,10 @@ void present() {
         if (row_unchanged(row, mark)) continue;
         ScreenRow cells{};
         read_screen_row(pc::video_memory, row, mark, cells);
-        if (term.shown_valid && cells == term.shown[static_cast<std::size_t>(row)]) continue;
-        draw_row(row, cells);
-        term.shown[static_cast<std::size_t>(row)] = cells;
+        ScreenRow& shown = term.shown[static_cast<std::size_t>(row)];
+        if (term.shown_valid && cells == shown) continue;
+        draw_row(row, cells, term.shown_valid ? &shown : nullptr);
+        shown = cells;
     }
     term.shown_valid = true;
     if (mark.shown) {
@@ -287,9 +329,28 @@ void show_size_request() {
     pc::end_process(128 + sig);
 }
 
+// The pipe is read only when the handler ran: a key costs no system call
+// for it.
+// Stops the process with the terminal given back; shows the screen again
+// when it goes on.
+void suspend() {
+    leave_curses();  // SIGTSTP back to its default
+    raise(SIGTSTP);
+    enter_curses();
+    present();
+}
+
 void check_signals() {
+    if (signal_caught == 0) return;
+    signal_caught = 0;
     unsigned char sig = 0;
-    if (signal_pipe[0] >= 0 && read(signal_pipe[0], &sig, 1) == 1) end_on_signal(sig);
+    while (signal_pipe[0] >= 0 && read(signal_pipe[0], &sig, 1) == 1) {
+        if (sig == SIGTSTP) {
+            suspend();
+        } else {
+            end_on_signal(sig);
+        }
+    }
 }
 
 // Moves every code wgetch has into the input; true when a resize came.
@@ -310,7 +371,10 @@ bool gather_input() {
 bool wait_for_input(int ms) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
     int n = poll(fds, 2, ms);
-    if (n > 0 && (fds[1].revents & POLLIN)) check_signals();
+    if (n > 0 && (fds[1].revents & POLLIN)) {
+        signal_caught = 1;
+        check_signals();
+    }
     if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN)) {
         end_on_signal(SIGHUP);  // the terminal is gone
     }
@@ -368,6 +432,7 @@ void term_wait_for_key() {
         bool resized = gather_input();
         bool had_input = term.input_count > before;
         if (resized) {
+            use_shown_lines_only();
             term.shown_valid = false;
             wclear(stdscr);
             show_screen();
