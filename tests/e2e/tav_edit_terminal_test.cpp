@@ -144,6 +144,9 @@ TEST_F(TavEditTerminal, SignalWhileEditingLeavesNoScratchDirectory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A server of its own for each case: kill-server returns before the
+        // last one has gone, and a client can reach it while it ends.
+        socket = ws.dir.file(std::string("tmux-") + c.name + ".sock");
         std::string path = ws.work + "/memo.txt";
         test::write_file(path, "text\n");
         fs::remove(ws.dir.file("status"));
