@@ -13,6 +13,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <span>
@@ -138,6 +140,16 @@ void enter_curses() {
         fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);
     }
     catch_signals(true);
+    // Curses takes the number of lines from LINES when it is set: with the
+    // shown lines only, it never allocates the lines below them. It is set
+    // until curses has started (the resuming refresh reads it again), so a
+    // resize later reads the terminal's own size.
+    winsize size{};
+    bool lines_set = false;
+    if (std::getenv("LINES") == nullptr && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+        size.ws_row > screen_rows) {
+        lines_set = setenv("LINES", "12", 1) == 0;
+    }
     initscr();
     set_escdelay(escape_wait_ms);
     raw();
@@ -166,6 +178,7 @@ void enter_curses() {
     endwin();
     wclear(stdscr);
     wrefresh(stdscr);
+    if (lines_set) unsetenv("LINES");
     // Ask for modified-key reports (xterm's modifyOtherKeys), so that
     // Ctrl+I arrives apart from Tab.
     std::fputs("\033[>4;1m", stdout);
