@@ -105,8 +105,10 @@ find_program(TAV_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TAV_DPKG_SHLIBDEPS)
   # The runtime packages of the libraries the programs and the window module
   # link, as Debian's own tools find them (SDL2 for the module; ncursesw,
-  # libpng, libc, libstdc++).
+  # libc), and libpng, which the programs open only to write a PNG screen
+  # file (src/hosts/screen_file.cpp). libstdc++ is linked in.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libncursesw6, libtinfo6, libpng16-16")

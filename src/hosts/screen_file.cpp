@@ -1,8 +1,11 @@
 // Writing the screen to a file: video memory put in line order, then a
 // binary PBM or a PNG through libpng. What the screen shows is the
-// system's; when it is written is the host's.
+// system's; when it is written is the host's. libpng (and the zlib and
+// libm it brings) is loaded only when a PNG is written, so that no other
+// run of the program pays for loading it or keeps its pages.
 #include "hosts/screen_file.h"
 
+#include <dlfcn.h>
 #include <png.h>
 
 #include <cstdio>
@@ -41,13 +44,25 @@ static bool write_png(const char* path, const ScreenBits& bits) {
             bool set = (bits[y * pc::bytes_per_line + x / 8] >> (7 - x % 8)) & 1;
             png_pixels[y * pc::screen_width + x] = set ? 0xFF : 0x00;
         }
+    // The library the build was made with, by its soname.
+    static_assert(PNG_LIBPNG_VER_SONUM == 16, "libpng16.so.16 is the library of png.h");
+    static void* library = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        std::fprintf(stderr, "tav: cannot write a PNG: %s\n", dlerror());
+        return false;
+    }
+    auto* write_to_file = reinterpret_cast<decltype(&png_image_write_to_file)>(
+        dlsym(library, "png_image_write_to_file"));
+    auto* free_image =
+        reinterpret_cast<decltype(&png_image_free)>(dlsym(library, "png_image_free"));
+    if (write_to_file == nullptr || free_image == nullptr) return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = pc::screen_width;
     image.height = pc::screen_height;
     image.format = PNG_FORMAT_GRAY;
-    bool ok = png_image_write_to_file(&image, path, 0, png_pixels.data(), 0, nullptr) != 0;
-    png_image_free(&image);
+    bool ok = write_to_file(&image, path, 0, png_pixels.data(), 0, nullptr) != 0;
+    free_image(&image);
     return ok;
 }
 

@@ -6,11 +6,11 @@
 // compared with that column left out of both sides.
 #include "hosts/screen_reader.h"
 
-#include <iconv.h>
-
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "hosts/jis_unicode.h"
 #include "screen/glyph_ranges.h"
 
 namespace hosts {
@@ -25,9 +25,10 @@ using GlyphBytes = std::array<std::uint8_t, font_record_size>;
 // empty). Glyphs go in by number, so of several equal ones the lowest is
 // met first along a probe sequence.
 struct GlyphTable {
-    std::vector<std::int32_t> slots;
+    std::vector<std::uint16_t> slots;
     std::size_t mask = 0;
 };
+constexpr std::size_t most_glyphs = 0xFFFE;  // glyph numbers + 1 fit a slot
 
 // The 8 x 8 set by pattern: the first byte value in order of preference
 // whose rows equal the key (slot: byte value + 1, 0: empty).
@@ -39,6 +40,7 @@ struct CharTable {
 
 struct Reader {
     std::vector<std::uint8_t> font;        // the font file's records
+    std::vector<std::uint16_t> columns;    // columns_of each glyph
     GlyphTable index;                      // every non-blank glyph
     GlyphTable index_without_last_column;  // the same, hashed with column 15 clear
     // The glyphs whose left half is blank, which are all a cell with a blank
@@ -54,13 +56,20 @@ struct Reader {
 };
 Reader reader;
 
-std::uint64_t hash_bytes(const std::uint8_t* bytes, std::size_t n) {
-    std::uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= bytes[i];
-        h *= 0x100000001b3ULL;
-    }
-    return h;
+// A glyph's 28 bytes as three 8-byte words and a 4-byte one, each
+// multiplied by its own odd constant, folded.
+std::uint64_t hash_glyph(const std::uint8_t* bytes) {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::uint64_t c = 0;
+    std::uint32_t d = 0;
+    std::memcpy(&a, bytes, 8);
+    std::memcpy(&b, bytes + 8, 8);
+    std::memcpy(&c, bytes + 16, 8);
+    std::memcpy(&d, bytes + 24, 4);
+    std::uint64_t h = a * 0x9E3779B97F4A7C15ULL ^ b * 0xC2B2AE3D27D4EB4FULL ^
+                      c * 0x165667B19E3779F9ULL ^ d * 0xD6E8FEB86659FD93ULL;
+    return h ^ h >> 31;
 }
 
 std::size_t hash_pattern(std::uint64_t p) {
@@ -118,40 +127,74 @@ bool record_equals(std::int32_t n, const GlyphBytes& cell, bool without_last_col
     return true;
 }
 
-bool left_half_blank(const std::uint8_t* record) {
-    int any = 0;
-    for (std::size_t i = 0; i < font_record_size; i += 2) any |= record[i];
-    return any == 0;
+// The columns a glyph (or a cell) has pixels in: one bit a column, the most
+// significant the leftmost. Equal glyphs have equal columns, also with some
+// left out, so most glyphs are passed over without comparing their bytes.
+std::uint16_t columns_of(const std::uint8_t* bytes) {
+    unsigned left = 0;
+    unsigned right = 0;
+    for (std::size_t i = 0; i < font_record_size; i += 2) {
+        left |= bytes[i];
+        right |= bytes[i + 1];
+    }
+    return static_cast<std::uint16_t>(left << 8 | right);
 }
 
-void build_table(GlyphTable& table, std::size_t count, bool without_last_column, bool right_only) {
-    std::size_t entries = 0;
-    for (std::size_t n = 0; n < count; ++n)
-        entries += !right_only || left_half_blank(glyph_record(static_cast<std::int32_t>(n)));
+// A glyph's hash with column 15 (bit 0 of every odd byte) cleared.
+std::uint64_t hash_glyph_without_last_column(const std::uint8_t* bytes) {
+    GlyphBytes cut{};
+    std::memcpy(cut.data(), bytes, cut.size());
+    for (std::size_t i = 1; i < cut.size(); i += 2)
+        cut[i] &= static_cast<std::uint8_t>(~last_column);
+    return hash_glyph(cut.data());
+}
+
+void make_table(GlyphTable& table, std::size_t entries) {
     std::size_t size = 16;
     while (size < 2 * entries) size *= 2;
     table.slots.assign(size, 0);
     table.mask = size - 1;
+}
+
+void insert(GlyphTable& table, std::uint64_t hash, std::size_t n) {
+    auto i = static_cast<std::size_t>(hash);
+    while (table.slots[i & table.mask] != 0) ++i;
+    table.slots[i & table.mask] = static_cast<std::uint16_t>(n + 1);
+}
+
+// The columns and the four tables of the font the reader holds, in one
+// pass over the glyphs (by number, so that of equal glyphs the lowest comes
+// first along a probe sequence).
+void index_font() {
+    std::size_t count = reader.font.size() / font_record_size;
+    reader.columns.resize(count);
+    std::size_t right_only = 0;
     for (std::size_t n = 0; n < count; ++n) {
+        reader.columns[n] = columns_of(glyph_record(static_cast<std::int32_t>(n)));
+        right_only += reader.columns[n] != 0 && reader.columns[n] >> 8 == 0;
+    }
+    make_table(reader.index, count);
+    make_table(reader.index_without_last_column, count);
+    make_table(reader.right_only, right_only);
+    make_table(reader.right_only_without_last_column, right_only);
+    for (std::size_t n = 0; n < count; ++n) {
+        if (reader.columns[n] == 0) continue;  // a blank glyph is no character to find
         const std::uint8_t* g = glyph_record(static_cast<std::int32_t>(n));
-        if (std::all_of(g, g + font_record_size, [](std::uint8_t b) { return b == 0; })) continue;
-        if (right_only && !left_half_blank(g)) continue;
-        GlyphBytes bytes{};
-        std::copy(g, g + font_record_size, bytes.begin());
-        if (without_last_column) {
-            for (std::size_t i = 1; i < bytes.size(); i += 2)
-                bytes[i] &= static_cast<std::uint8_t>(~last_column);
+        std::uint64_t exact = hash_glyph(g);
+        std::uint64_t cut = hash_glyph_without_last_column(g);
+        insert(reader.index, exact, n);
+        insert(reader.index_without_last_column, cut, n);
+        if (reader.columns[n] >> 8 == 0) {
+            insert(reader.right_only, exact, n);
+            insert(reader.right_only_without_last_column, cut, n);
         }
-        std::size_t i = static_cast<std::size_t>(hash_bytes(bytes.data(), bytes.size()));
-        while (table.slots[i & table.mask] != 0) ++i;
-        table.slots[i & table.mask] = static_cast<std::int32_t>(n) + 1;
     }
 }
 
 std::int32_t find_in_index(const GlyphTable& table, const GlyphBytes& cell,
                            bool without_last_column) {
     if (table.slots.empty()) return -1;
-    for (std::size_t i = static_cast<std::size_t>(hash_bytes(cell.data(), cell.size()));; ++i) {
+    for (auto i = static_cast<std::size_t>(hash_glyph(cell.data()));; ++i) {
         std::int32_t entry = table.slots[i & table.mask];
         if (entry == 0) return -1;
         if (record_equals(entry - 1, cell, without_last_column)) return entry - 1;
@@ -230,8 +273,10 @@ int match_half(const RowPixels& pixels, int k) {
 std::int32_t scan_glyphs(const GlyphBytes& cell, std::uint16_t keep) {
     auto left = static_cast<std::uint8_t>(keep >> 8);
     auto right = static_cast<std::uint8_t>(keep & 0xFF);
+    const unsigned want = columns_of(cell.data()) & keep;
     int count = reader_glyph_count();
     for (std::int32_t n = 0; n < count; ++n) {
+        if ((reader.columns[static_cast<std::size_t>(n)] & keep) != want) continue;
         const std::uint8_t* g = glyph_record(n);
         bool same = true;
         for (std::size_t i = 0; i < cell.size() && same; ++i) {
@@ -279,53 +324,29 @@ std::int32_t match_full(const RowPixels& pixels, int k) {
 
 // ---- Unicode ----------------------------------------------------------------------
 
-constexpr std::size_t jis_cells = 94 * 94;
-std::array<std::uint32_t, jis_cells> jis_unicode{};  // by (row - 0x21) * 94 + cell - 0x21
-bool jis_unicode_built = false;
-
-void build_jis_unicode() {
-    jis_unicode_built = true;
-    iconv_t cd = iconv_open("UTF-32LE", "EUC-JP");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return;
-    for (std::size_t i = 0; i < jis_cells; ++i) {
-        char in[2] = {static_cast<char>(0xA1 + i / 94), static_cast<char>(0xA1 + i % 94)};
-        unsigned char out[8] = {};
-        char* in_p = in;
-        char* out_p = reinterpret_cast<char*>(out);
-        std::size_t in_left = sizeof in;
-        std::size_t out_left = sizeof out;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &in_p, &in_left, &out_p, &out_left) != static_cast<std::size_t>(-1) &&
-            out_left == 4) {
-            jis_unicode[i] = std::uint32_t{out[0]} | std::uint32_t{out[1]} << 8 |
-                             std::uint32_t{out[2]} << 16 | std::uint32_t{out[3]} << 24;
-        }
-    }
-    iconv_close(cd);
-}
-
 }  // namespace
 
 void set_reader_font(std::span<const std::uint8_t> records) {
-    std::size_t count = records.size() / font_record_size;
+    std::size_t count = std::min(records.size() / font_record_size, most_glyphs);
     reader.font.assign(records.begin(),
                        records.begin() + static_cast<std::ptrdiff_t>(count * font_record_size));
-    build_table(reader.index, count, false, false);
-    build_table(reader.index_without_last_column, count, true, false);
-    build_table(reader.right_only, count, false, true);
-    build_table(reader.right_only_without_last_column, count, true, true);
+    index_font();
 }
 
+// Reads the file into one buffer of its size (the records the reader keeps
+// are taken from it without a second copy).
 bool load_reader_font(std::FILE* file) {
-    if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) return false;
-    std::vector<std::uint8_t> bytes;
-    std::array<std::uint8_t, 4096> chunk{};
-    std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
-    }
-    set_reader_font(bytes);
-    return !bytes.empty();
+    if (file == nullptr || std::fseek(file, 0, SEEK_END) != 0) return false;
+    long size = std::ftell(file);
+    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
+    std::size_t wanted = std::min(static_cast<std::size_t>(size), most_glyphs * font_record_size);
+    std::vector<std::uint8_t> bytes(wanted);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    bytes.resize(bytes.size() / font_record_size * font_record_size);
+    bool read_some = !bytes.empty();
+    reader.font = std::move(bytes);
+    index_font();
+    return read_some;
 }
 
 void set_reader_charset(const pc::Charset& charset) {
@@ -454,7 +475,6 @@ std::uint32_t unicode_of_cell(const ScreenCell& cell) {
             int row = cell.code >> 8;
             int column = cell.code & 0xFF;
             if (row < 0x21 || row > 0x7E || column < 0x21 || column > 0x7E) return 0;
-            if (!jis_unicode_built) build_jis_unicode();
             return jis_unicode[static_cast<std::size_t>((row - 0x21) * 94 + column - 0x21)];
         }
         case CellKind::full_right:

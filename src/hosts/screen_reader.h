@@ -49,7 +49,8 @@ struct CursorMark {
 
 using VideoMemory = std::array<std::uint8_t, pc::video_memory_size>;
 
-// The font to match against: the records of a font file, copied.
+// The font to match against: the records of a font file, copied (the
+// first 65534 glyphs; the system draws fewer than 7000).
 void set_reader_font(std::span<const std::uint8_t> records);
 // Reads the whole of an open font file (from its start) into the reader.
 bool load_reader_font(std::FILE* file);
@@ -64,10 +65,11 @@ std::uint16_t jis_of_glyph(std::int32_t n);
 CursorMark find_cursor_mark(const VideoMemory& video);
 void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, ScreenRow& cells);
 
-// Unicode for a cell: full-width characters through JIS X 0208 (EUC-JP in
-// iconv), half-width katakana as U+FF61..U+FF9F, printable ASCII as itself,
-// the end-of-line mark 0x11 as U+21B5; 0 for a cell with no such character
-// (other control bytes, unknown cells, right halves).
+// Unicode for a cell: full-width characters through JIS X 0208 (glibc's
+// EUC-JP, tabled at build time), half-width katakana as U+FF61..U+FF9F,
+// printable ASCII as itself, the end-of-line mark 0x11 as U+21B5; 0 for a
+// cell with no such character (other control bytes, unknown cells, right
+// halves).
 std::uint32_t unicode_of_cell(const ScreenCell& cell);
 constexpr std::uint32_t end_of_line_symbol = 0x21B5;  // one cell wide in common terminals
 
