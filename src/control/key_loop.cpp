@@ -233,7 +233,7 @@ void show_help() {
 
 void show_text_size() {
     // The percentage counts the end marker too; formed in 32 bits.
-    std::uint32_t percent = static_cast<std::uint32_t>(text_length) * 100U / 16000U;
+    std::uint32_t percent = static_cast<std::uint32_t>(text_length) * 100U / text_capacity;
     char line[64];
     std::snprintf(line, sizeof line,
                   "\x81y\x83"
@@ -301,10 +301,10 @@ void key_loop() {
                 text_end();
                 break;
             case Command::copy_line:
-                take_line(1);
+                take_line(copy_the_line);
                 break;
             case Command::cut_line:
-                take_line(0);
+                take_line(cut_the_line);
                 break;
             case Command::paste:
                 paste_line();

@@ -55,6 +55,9 @@ void build_data_paths() {
 
 }  // namespace
 
+// The part of `path` after its last "\" or ":" (DOS's separators) or "/"
+// (the host's, for a host path), found from the last byte backwards; the
+// whole path when it holds none.
 const char* base_name_of(const char* path) {
     std::size_t n = std::strlen(path);
     while (n > 0) {

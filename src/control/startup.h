@@ -9,10 +9,10 @@ namespace tav {
 
 extern std::array<char, 3> drive_prefix;    // first two characters of the program's path
 extern std::array<char, 80> argument_path;  // the argument, at most 79 characters
-extern std::array<char, 13> base_name;      // part after the last "\" or ":"
+extern std::array<char, 13> base_name;      // the argument's file name (base_name_of)
 extern std::array<char, 80> document_path;  // where the document is read and written
 
-const char* base_name_of(const char* path);
+const char* base_name_of(const char* path);  // the part after the last separator
 bool is_bad_name_char(std::uint8_t c);
 bool check_file_name(const char* argument);
 bool check_arguments(int argc, char** argv);

@@ -14,11 +14,7 @@
 
 namespace tav {
 
-namespace {
-
-constexpr std::int16_t text_rows = status_row;  // rows 0..10 show display lines
-
-}  // namespace
+namespace {}  // namespace
 
 void cursor_up() {
     hide_cursor_mark();
@@ -34,7 +30,7 @@ void cursor_up() {
 }
 
 void cursor_down() {
-    update_layout(static_cast<std::int16_t>(top_line + 12));
+    update_layout(static_cast<std::int16_t>(top_line + lines_read_from_top));
     hide_cursor_mark();
     if (cursor_line < line_count - 1) {
         ++cursor_line;
@@ -107,7 +103,9 @@ void page_up() {
 
 void page_down() {
     const std::int16_t r = static_cast<std::int16_t>(cursor_line - top_line);
-    update_layout(static_cast<std::int16_t>(top_line + 33));
+    // Three screens from top_line: the page shown, the next one and the one
+    // after it, so that line_count tells whether the next page is the last.
+    update_layout(static_cast<std::int16_t>(top_line + 3 * text_rows));
     hide_cursor_mark();
     const std::int16_t last_top = static_cast<std::int16_t>(line_count - text_rows);
     if (top_line < last_top) {

@@ -24,7 +24,6 @@ namespace {
 constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t lf = 0x0A;
 constexpr std::uint8_t tab = 0x09;
-constexpr std::int16_t text_rows = status_row;
 
 // "★作成限界です★(Press a key)"
 constexpr char capacity_message[] =
@@ -84,13 +83,7 @@ void place_cursor_on_offset(std::uint16_t target, std::int16_t from) {
     }
     std::int16_t column = 0;
     for (std::uint16_t p = line_start[i]; p < target && p < text_length; ++column) {
-        if (pairs_at(p)) {
-            p = static_cast<std::uint16_t>(p + 2);
-        } else if (TextBuffer[p] == cr && p + 1 < text_length && TextBuffer[p + 1] == lf) {
-            p = static_cast<std::uint16_t>(p + 2);
-        } else {
-            ++p;
-        }
+        p = static_cast<std::uint16_t>(p + char_bytes(p));
     }
     while (cursor_line < i) cursor_down();
     cursor_line = i;
@@ -105,7 +98,7 @@ bool lone_lead_before(std::uint16_t at, std::int16_t line) {
     std::uint16_t last = p;
     while (p < at) {
         last = p;
-        p = static_cast<std::uint16_t>(p + (pairs_at(p) ? 2 : 1));
+        p = static_cast<std::uint16_t>(p + char_bytes(p));
     }
     return p == at && last + 1 == at && is_lead_byte(TextBuffer[last]) && !pairs_at(last);
 }
@@ -121,6 +114,38 @@ void clear_rows_after_end(const WalkEnd& walk, std::int16_t old_line_count, bool
         if (i >= top_line + text_rows) break;
         clear_row(static_cast<std::int16_t>(i - top_line));
     }
+}
+
+struct EditEnd {
+    bool previous_changed;        // the line before the cursor's took in or lost text
+    WalkEnd walk;                 // where the re-layout walk stopped
+    std::int16_t old_line_count;  // line_count before the edit
+};
+
+// What an insertion and a deletion do alike once the bytes have moved by
+// `shift` at `at`: the re-layout walk from the cursor's line (from the line
+// before at a line start), the layout of what the text rows show, and the
+// redraw of an edit at a line start, from the line before when
+// `redraw_previous`, else from the cursor's line.
+EditEnd lay_out_after_edit(std::int16_t line, std::uint16_t at, std::int32_t shift,
+                           std::int16_t trusted, bool at_line_start, bool redraw_previous) {
+    const bool from_previous = at_line_start && line > 0;
+    EditEnd end{};
+    end.previous_changed = from_previous && previous_line_changed(line, at);
+    end.old_line_count = line_count;
+    end.walk =
+        relayout_walk(from_previous ? static_cast<std::int16_t>(line - 1) : line, shift, trusted);
+    layout_resume_line = top_line > 0 ? static_cast<std::int16_t>(top_line - 1) : 0;
+    update_layout(static_cast<std::int16_t>(top_line + lines_read_from_top));
+    if (at_line_start) {
+        if (line == top_line) {
+            if (top_line > 0) --top_line;
+            redraw_text(redraw_all);
+        } else {
+            redraw_text(redraw_previous ? redraw_from_previous : redraw_from_cursor);
+        }
+    }
+    return end;
 }
 
 }  // namespace
@@ -149,25 +174,12 @@ void insert_text(const std::uint8_t* s) {
     text_length = static_cast<std::uint16_t>(text_length + n);
     modified = 1;
 
-    const bool previous_changed = from_previous && previous_line_changed(line, at);
-    const std::int16_t old_line_count = line_count;
-    const WalkEnd walk = relayout_walk(from_previous ? static_cast<std::int16_t>(line - 1) : line,
-                                       static_cast<std::int32_t>(n), trusted);
-    layout_resume_line = top_line > 0 ? static_cast<std::int16_t>(top_line - 1) : 0;
-    update_layout(static_cast<std::int16_t>(top_line + 12));
-
-    if (at_line_start) {
-        if (line == top_line) {
-            if (top_line > 0) --top_line;
-            redraw_text(redraw_all);
-        } else {
-            redraw_text(from_previous ? redraw_from_previous : redraw_from_cursor);
-        }
-    }
+    const EditEnd end = lay_out_after_edit(line, at, static_cast<std::int32_t>(n), trusted,
+                                           at_line_start, from_previous);
     // An inserted lead byte takes the byte after it, a CR too: the text
     // can end up a display line shorter.
-    clear_rows_after_end(walk, old_line_count, false);
-    if (previous_changed || lead_pairs) {
+    clear_rows_after_end(end.walk, end.old_line_count, false);
+    if (end.previous_changed || lead_pairs) {
         // The columns no longer count from where the text went in: the
         // cursor goes by the offset just after it instead.
         place_cursor_on_offset(static_cast<std::uint16_t>(at + n),
@@ -187,14 +199,8 @@ void delete_chars(std::int16_t k) {
     std::uint16_t p = cursor_offset;
     bool tab_deleted = false;
     for (std::int16_t j = 0; j < k && p < text_length; ++j) {
-        std::uint16_t width = 1;
-        if (pairs_at(p)) {
-            width = 2;
-        } else if (TextBuffer[p] == cr && p + 1 < text_length && TextBuffer[p + 1] == lf) {
-            width = 2;
-        }
         if (TextBuffer[p] == tab) tab_deleted = true;
-        p = static_cast<std::uint16_t>(p + width);
+        p = static_cast<std::uint16_t>(p + char_bytes(p));
     }
     const std::uint16_t n = static_cast<std::uint16_t>(p - cursor_offset);
     if (cursor_offset + n > text_length - 2) return;
@@ -210,25 +216,12 @@ void delete_chars(std::int16_t k) {
     text_length = static_cast<std::uint16_t>(text_length - n);
     modified = 1;
 
-    const bool previous_changed = from_previous && previous_line_changed(line, at);
-    const std::int16_t old_line_count = line_count;
-    const WalkEnd walk = relayout_walk(from_previous ? static_cast<std::int16_t>(line - 1) : line,
-                                       -static_cast<std::int32_t>(n), trusted);
-    layout_resume_line = top_line > 0 ? static_cast<std::int16_t>(top_line - 1) : 0;
-    update_layout(static_cast<std::int16_t>(top_line + 12));
-
-    if (at_line_start) {
-        if (line == top_line) {
-            if (top_line > 0) --top_line;
-            redraw_text(redraw_all);
-        } else {
-            redraw_text(from_previous || tab_deleted ? redraw_from_previous : redraw_from_cursor);
-        }
-    }
+    const EditEnd end = lay_out_after_edit(line, at, -static_cast<std::int32_t>(n), trusted,
+                                           at_line_start, from_previous || tab_deleted);
     // The text became a display line shorter: blank the row of its old
     // last line.
-    clear_rows_after_end(walk, old_line_count, true);
-    if (previous_changed) place_cursor_on_offset(at, static_cast<std::int16_t>(line - 1));
+    clear_rows_after_end(end.walk, end.old_line_count, true);
+    if (end.previous_changed) place_cursor_on_offset(at, static_cast<std::int16_t>(line - 1));
     show_cursor_mark();
 }
 

@@ -10,6 +10,7 @@
 #include "editing/insert_delete.h"
 #include "screen/cursor_mark.h"
 #include "screen/text_rows.h"
+#include "text/geometry.h"
 #include "text/text_buffer.h"
 
 namespace tav {
@@ -43,13 +44,13 @@ void delete_taken_line(std::uint16_t start, std::uint16_t end) {
     } else {
         layout_resume_line = top_line;
     }
-    update_layout(static_cast<std::int16_t>(top_line + 12));
+    update_layout(static_cast<std::int16_t>(top_line + lines_read_from_top));
     if (previous_changed && start < line_start[line]) {
         // The character that followed the deleted line now ends the line
         // before; the cursor goes onto it.
         std::int16_t column = 0;
         for (std::uint16_t p = line_start[line - 1]; p < start; ++column) {
-            p = static_cast<std::uint16_t>(p + (pairs_at(p) ? 2 : 1));
+            p = static_cast<std::uint16_t>(p + char_bytes(p));
         }
         cursor_line = static_cast<std::int16_t>(line - 1);
         cursor_column = column;

@@ -55,6 +55,12 @@ constexpr std::uint8_t hatsuon[] = {0x82, 0xF1, 0};  // ん
 constexpr std::uint8_t sokuon[] = {0x82, 0xC1, 0};   // っ
 constexpr std::uint8_t input_mark[] = {0x81, 0x51};  // ＿
 
+// The capital of an ASCII letter, any other byte as it is: the table's
+// keys are capitals, however the letters are typed.
+std::uint8_t ascii_upper(std::uint8_t c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+
 std::size_t length_of(const std::uint8_t* s) {
     return std::strlen(reinterpret_cast<const char*>(s));
 }
@@ -127,7 +133,7 @@ void blank_status_row() {
 }
 
 bool is_consonant(std::uint8_t c) {
-    std::uint8_t u = (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c;
+    std::uint8_t u = ascii_upper(c);
     if (u < 'A' || u > 'Z') return false;
     return u != 'A' && u != 'E' && u != 'I' && u != 'O' && u != 'U';
 }
@@ -149,7 +155,7 @@ bool convert_pending() {
 }
 
 void typed_character_step(std::uint8_t c) {
-    std::uint8_t u = (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c;
+    std::uint8_t u = ascii_upper(c);
     if (!in_set(letter_set, u)) commit_before_letter = false;
     if (commit_before_letter) {
         insert_text(composition_line.data());
@@ -209,7 +215,7 @@ RomajiAnswer lookup_romaji(const std::uint8_t* pending, std::array<std::uint8_t,
     search[0] = ' ';
     for (std::size_t i = 0; i < n; ++i) {
         std::uint8_t c = pending[i];
-        search[i + 1] = (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c;
+        search[i + 1] = ascii_upper(c);
     }
     std::size_t key_length = n + 1;
     for (std::size_t at = 0; at + key_length <= romaji_table_size; ++at) {

@@ -13,6 +13,12 @@ namespace tav {
 std::int16_t mark_depth = 1;     // hide/show nesting: a show at 0 or more draws, never above 1
 std::uint16_t mark_enabled = 0;  // set by the first show that draws; hides do nothing before
 
+// The depth is raised by 2, not 1: an inner show (inside an outer hide,
+// the depth negative) draws nothing but leaves the count at 1, as if the
+// mark were on the screen, so a second inner pair after it erases and
+// draws like a pair of its own and the outer show draws at the final
+// position. A show that draws sets the count to 1 whatever it was: the
+// mark is drawn once, the count never above 1.
 void show_cursor_mark() {
     std::int16_t d = static_cast<std::int16_t>(mark_depth + 1);
     mark_depth = static_cast<std::int16_t>(mark_depth + 2);

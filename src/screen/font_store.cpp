@@ -129,7 +129,8 @@ void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y) {
         // left it, as for a code without a glyph.
         return;
     }
-    blit_glyph(static_cast<std::uint16_t>(x / 8 + (y / 2) * 80));
+    // The glyph's first line is in the even bank: the line at or above y.
+    blit_glyph(static_cast<std::uint16_t>(pc::video_offset(x, y & ~1)));
 }
 
 void blit_glyph(std::uint16_t offset) {

@@ -12,8 +12,6 @@ namespace tav {
 
 namespace {
 
-constexpr std::int16_t text_rows = status_row;  // rows 0..10 show display lines
-
 // Where display line i ends. Line 1024 of a full table has no sentinel
 // after it, so its end is where its layout ends.
 std::uint16_t end_of_line(std::int16_t i) {

@@ -56,6 +56,16 @@ inline bool pairs_at(std::uint16_t offset) {
     return offset + 3 < text_length && is_lead_byte(TextBuffer[offset]);
 }
 
+// Bytes of the character at `offset` of the text: 2 for a double-byte
+// character (pairs_at) or a CR LF, 1 for any other byte. The step of every
+// walk over the text by characters.
+inline std::uint16_t char_bytes(std::uint16_t offset) {
+    if (pairs_at(offset)) return 2;
+    return TextBuffer[offset] == 0x0D && offset + 1 < text_length && TextBuffer[offset + 1] == 0x0A
+               ? 2
+               : 1;
+}
+
 struct LaidOutLine {
     std::uint16_t next_start;  // offset at which the next display line begins
     std::uint8_t chars;        // characters of this line

@@ -358,8 +358,8 @@ TEST_P(LineCommand, TakesTheDisplayLine) {
     EXPECT_EQ(mark_depth, 1);
 }
 
-auto copy_line = [] { take_line(1); };
-auto delete_line = [] { take_line(0); };
+auto copy_line = [] { take_line(copy_the_line); };
+auto delete_line = [] { take_line(cut_the_line); };
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineCommand,
@@ -393,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Commands, DeletedLineComesBackTwiceAboveTheCursor) {
     start("one\r\ntwo\r\nthree\r\n", 0, 1, 1);
-    take_line(0);
+    take_line(cut_the_line);
     paste_line();
     paste_line();
     EXPECT_EQ(document(), "one\r\ntwo\r\ntwo\r\nthree\r\n");
@@ -401,15 +401,15 @@ TEST_F(Commands, DeletedLineComesBackTwiceAboveTheCursor) {
     EXPECT_EQ(cursor_column, 0);
     // Repeated Ctrl+D at the empty last line removes the lines above it.
     start("a\r\nb\r\n\r\n", 0, 2, 0);
-    take_line(0);
-    take_line(0);
+    take_line(cut_the_line);
+    take_line(cut_the_line);
     EXPECT_EQ(document(), "\r\n");
     EXPECT_EQ(cursor_line, 0);
 }
 
 TEST_F(Commands, DeleteLineRedrawsFromTheCursorAndBlanksBelowTheText) {
     start("x\r\nabc\r\ny\r\n", 0, 1, 0);
-    take_line(0);
+    take_line(cut_the_line);
     // Row 0 holds the line before, drawn as well; rows from 2 on are blank.
     EXPECT_EQ(rows_touched(), "###########");
     const test::Screen s = test::screen_from_video_memory();
@@ -419,7 +419,7 @@ TEST_F(Commands, DeleteLineRedrawsFromTheCursorAndBlanksBelowTheText) {
 
 TEST_F(Commands, PasteAtCapacityShowsTheMessage) {
     start(std::string(text_capacity - 4, 'c') + "\r\nab\r\n", 0, 0, 0);
-    take_line(1);  // 77 bytes, and room for 2
+    take_line(copy_the_line);  // 77 bytes, and room for 2
     pc::push_key({'q', 0x10});
     const std::string before = document();
     paste_line();
