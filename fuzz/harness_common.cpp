@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+
+#include "support/dictionary_files.h"
 
 namespace fuzz {
 
@@ -62,31 +63,18 @@ long file_size(const std::string& path) {
 
 void make_dictionary_pair(std::vector<std::string> lines, std::string& index,
                           std::string& dictionary) {
-    auto key_of = [](const std::string& l) {
-        const auto b0 = static_cast<std::uint8_t>(l.size() > 0 ? l[0] : 0);
-        const auto b1 = static_cast<std::uint8_t>(l.size() > 1 ? l[1] : 0);
-        return static_cast<std::uint16_t>(b0 << 8 | b1);
-    };
-    std::map<std::uint16_t, std::vector<std::string>> groups;
-    for (const std::string& l : lines) groups[key_of(l)].push_back(l);
-    index.clear();
-    dictionary.clear();
-    auto record = [&](std::uint16_t key, std::uint32_t offset) {
-        index.push_back(static_cast<char>(key & 0xFF));
-        index.push_back(static_cast<char>(key >> 8));
-        for (int i = 0; i < 4; ++i) index.push_back(static_cast<char>(offset >> (8 * i)));
-    };
-    for (auto& [key, group] : groups) {
-        std::sort(group.begin(), group.end(), [](const std::string& a, const std::string& b) {
-            return std::lexicographical_compare(
-                a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-                    return static_cast<std::uint8_t>(x) < static_cast<std::uint8_t>(y);
-                });
-        });
-        record(key, static_cast<std::uint32_t>(dictionary.size()));
-        for (const std::string& l : group) dictionary += l + "\n";
-    }
-    record(0, static_cast<std::uint32_t>(dictionary.size()));
+    // By group, and within a group by the lines' bytes as unsigned values.
+    std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        const std::uint16_t ka = test::index_key_of(a), kb = test::index_key_of(b);
+        if (ka != kb) return ka < kb;
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return static_cast<std::uint8_t>(x) < static_cast<std::uint8_t>(y);
+            });
+    });
+    const test::DictionaryFiles files = test::dictionary_files(lines, "\n", 0);
+    index = files.idx;
+    dictionary = files.dic;
 }
 
 std::string lines_only_reordered(const std::string& before, const std::string& after) {

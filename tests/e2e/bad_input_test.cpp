@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/dictionary_files.h"
 #include "support/run_tav.h"
 
 namespace {
@@ -26,12 +27,9 @@ const std::string kaki = "\x82\xA9\x82\xAB";  // かき
 const std::string shell = "\x8A\x4C";         // 貝, its first candidate
 const std::string kai_line = kai + " /" + shell + "/";
 
+// An index record; the offsets here all fit 32 bits.
 std::string record(unsigned key, std::size_t offset) {
-    std::string r;
-    r.push_back(static_cast<char>(key & 0xFF));
-    r.push_back(static_cast<char>(key >> 8));
-    for (int i = 0; i < 4; ++i) r.push_back(static_cast<char>((offset >> (8 * i)) & 0xFF));
-    return r;
+    return test::index_record(static_cast<std::uint16_t>(key), static_cast<std::uint32_t>(offset));
 }
 
 std::string dic_path(const Workspace& ws, const char* name) {

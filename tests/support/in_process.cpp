@@ -5,14 +5,11 @@
 #include "control/reset.h"
 #include "control/startup.h"
 #include "platform/host_link.h"
+#include "support/process_end.h"
 
 namespace test {
 
 namespace {
-
-struct ProcessEnded {
-    int status;
-};
 
 const InProcessRun* current = nullptr;
 std::size_t next_key = 0;
@@ -21,10 +18,6 @@ void give_next_key() {
     if (current->on_wait) current->on_wait();
     if (next_key >= current->keys.size()) pc::end_process(2);
     pc::push_key(current->keys[next_key++]);
-}
-
-[[noreturn]] void throw_end(int status) {
-    throw ProcessEnded{status};
 }
 
 }  // namespace
@@ -36,7 +29,7 @@ int run_in_process(const InProcessRun& run) {
     pc::HostLink link;
     link.wait_for_key = give_next_key;
     pc::attach_host(link);
-    pc::set_exit_handler(throw_end);
+    pc::set_exit_handler(throw_process_ended);
     std::vector<std::string> arg_strings = {"tav"};
     arg_strings.insert(arg_strings.end(), run.args.begin(), run.args.end());
     std::vector<char*> argv;

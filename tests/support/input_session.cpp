@@ -38,10 +38,6 @@ void out_of_keys() {
     throw OutOfKeys{};
 }
 
-void process_ended(int) {
-    throw ProcessEnded{};
-}
-
 void Composition::SetUp() {
     tav::reset_all();
     write_file(drive.file("FONT.14"), font());
@@ -51,7 +47,7 @@ void Composition::SetUp() {
     pc::HostLink link;
     link.wait_for_key = out_of_keys;
     pc::attach_host(link);
-    pc::set_exit_handler(process_ended);
+    pc::set_exit_handler(throw_process_ended);
     tav::allocate_text_buffer();
     tav::TextBuffer[0] = '\r';
     tav::TextBuffer[1] = '\n';

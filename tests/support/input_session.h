@@ -12,6 +12,7 @@
 
 #include "platform/keyboard.h"
 #include "support/encoding.h"
+#include "support/process_end.h"
 #include "support/temp_dir.h"
 
 namespace test {
@@ -46,9 +47,7 @@ inline const Keys Right{{pc::keys::right}};
 
 // The editor asked for a key after the last one given, or ended.
 struct OutOfKeys {};
-struct ProcessEnded {};
-void out_of_keys();                    // throws OutOfKeys
-[[noreturn]] void process_ended(int);  // throws ProcessEnded
+void out_of_keys();  // throws OutOfKeys
 
 // An empty document laid out as the editor has it, the fixture font (every
 // full-width character leaves a mark) and no dictionary.

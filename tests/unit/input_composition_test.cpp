@@ -35,7 +35,6 @@ using test::hex;
 using test::Keys;
 using test::out_of_keys;
 using test::OutOfKeys;
-using test::process_ended;
 using test::ProcessEnded;
 using test::repeat;
 using test::sjis;

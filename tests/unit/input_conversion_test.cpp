@@ -20,6 +20,7 @@
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 #include "screen/font_store.h"
+#include "support/dictionary_files.h"
 #include "support/fixtures.h"
 #include "support/in_process.h"
 #include "support/input_session.h"
@@ -33,7 +34,6 @@ using test::hex;
 using test::Keys;
 using test::out_of_keys;
 using test::OutOfKeys;
-using test::process_ended;
 using test::ProcessEnded;
 using test::repeat;
 using test::sjis;
@@ -41,22 +41,11 @@ using test::text_of;
 using test::typed;
 using namespace test::keys;
 
-std::string index_record(std::uint16_t key, std::uint32_t offset) {
-    std::string r(6, '\0');
-    r[0] = static_cast<char>(key & 0xFF);
-    r[1] = static_cast<char>(key >> 8);
-    for (std::size_t i = 0; i < 4; ++i) r[2 + i] = static_cast<char>(offset >> (8 * i));
-    return r;
-}
-
 // A dictionary of the given lines (UTF-8, without line ends), each ended by
 // CR LF as SKK files on DOS are, put in the order of their readings' bytes
 // (lines of one reading keep their order); one group for each run of lines
 // with the same first two bytes, and the closing record.
-struct Dictionary {
-    std::string idx;
-    std::string dic;
-};
+using Dictionary = test::DictionaryFiles;
 Dictionary make_dictionary(const std::vector<std::string>& utf8_lines) {
     std::vector<std::string> lines;
     for (const std::string& l : utf8_lines) lines.push_back(sjis(l));
@@ -67,20 +56,7 @@ Dictionary make_dictionary(const std::vector<std::string>& utf8_lines) {
     std::stable_sort(lines.begin(), lines.end(), [&](const std::string& a, const std::string& b) {
         return reading(a) < reading(b);
     });
-    Dictionary d;
-    std::uint16_t key = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        std::uint16_t k = static_cast<std::uint16_t>(static_cast<std::uint8_t>(line[0]) << 8 |
-                                                     static_cast<std::uint8_t>(line[1]));
-        if (i == 0 || k != key) {
-            key = k;
-            d.idx += index_record(key, static_cast<std::uint32_t>(d.dic.size()));
-        }
-        d.dic += line + "\r\n";
-    }
-    d.idx += index_record(0xFFFF, static_cast<std::uint32_t>(d.dic.size()));
-    return d;
+    return test::dictionary_files(lines, "\r\n");
 }
 
 class Conversion : public Composition {

@@ -18,7 +18,9 @@
 #include "control/startup.h"
 #include "input/dictionary.h"
 #include "platform/host_link.h"
+#include "support/dictionary_files.h"
 #include "support/input_session.h"
+#include "support/process_end.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -32,54 +34,21 @@ std::string text_of(const std::uint8_t* s) {
     return s ? reinterpret_cast<const char*>(s) : "(none)";
 }
 
-std::string index_record(std::uint16_t key, std::uint32_t offset) {
-    std::string r(6, '\0');
-    r[0] = static_cast<char>(key & 0xFF);
-    r[1] = static_cast<char>(key >> 8);
-    for (std::size_t i = 0; i < 4; ++i) r[2 + i] = static_cast<char>(offset >> (8 * i));
-    return r;
-}
+using test::index_record;
 
-std::uint16_t key_of(const std::string& line) {
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(line[0]) << 8 |
-                                      static_cast<std::uint8_t>(line.size() > 1 ? line[1] : 0));
-}
-
-// A dictionary of the given lines, in file order, each ended by LF; one
-// group for each run of lines with the same first two bytes, and the
-// closing record.
-struct Dictionary {
-    std::string idx;
-    std::string dic;
-    std::vector<std::uint32_t> offsets;  // of each line
-};
+// A dictionary of the given lines, in file order, each ended by LF.
+using Dictionary = test::DictionaryFiles;
 Dictionary make_dictionary(const std::vector<std::string>& lines) {
-    Dictionary d;
-    std::uint16_t key = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i == 0 || key_of(lines[i]) != key) {
-            key = key_of(lines[i]);
-            d.idx += index_record(key, static_cast<std::uint32_t>(d.dic.size()));
-        }
-        d.offsets.push_back(static_cast<std::uint32_t>(d.dic.size()));
-        d.dic += lines[i] + "\n";
-    }
-    d.idx += index_record(0xFFFF, static_cast<std::uint32_t>(d.dic.size()));
-    return d;
+    return test::dictionary_files(lines);
 }
 
-struct ProcessEnded {
-    int status;
-};
-[[noreturn]] void throw_end(int status) {
-    throw ProcessEnded{status};
-}
+using test::ProcessEnded;
 
 class DictionaryTest : public ::testing::Test {
   protected:
     void SetUp() override {
         tav::reset_all();
-        pc::set_exit_handler(throw_end);
+        pc::set_exit_handler(test::throw_process_ended);
         setenv("TAV_DRIVE_D", drive.path().c_str(), 1);
         setenv("TAV_DRIVE_C", drive_c.path().c_str(), 1);
         std::snprintf(tav::index_path.data(), tav::index_path.size(), "D:\\JISYO.IDX");

@@ -16,6 +16,7 @@
 #include "platform/keyboard.h"
 #include "platform/video_memory.h"
 #include "support/fixtures.h"
+#include "support/process_end.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -145,9 +146,7 @@ TEST(KeyScript, ErrorsNameTheirLineAndToken) {
 
 // ---- the script host -----------------------------------------------------------------
 
-struct ProcessEnded {
-    int status;
-};
+using test::ProcessEnded;
 
 class ScriptHost : public ::testing::Test {
   protected:
@@ -155,7 +154,7 @@ class ScriptHost : public ::testing::Test {
     void SetUp() override {
         pc::reset_keyboard();
         pc::attach_host(pc::HostLink{});
-        pc::set_exit_handler([](int status) { throw ProcessEnded{status}; });
+        pc::set_exit_handler(test::throw_process_ended);
         unsetenv("TAV_SCREEN");
     }
     void TearDown() override {

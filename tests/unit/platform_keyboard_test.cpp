@@ -5,22 +5,18 @@
 
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
+#include "support/process_end.h"
 
 namespace {
 
-struct ProcessEnded {
-    int status;
-};
-[[noreturn]] void throw_status(int status) {
-    throw ProcessEnded{status};
-}
+using test::ProcessEnded;
 
 class Keyboard : public ::testing::Test {
   protected:
     void SetUp() override {
         pc::reset_keyboard();
         pc::attach_host(pc::HostLink{});
-        pc::set_exit_handler(throw_status);
+        pc::set_exit_handler(test::throw_process_ended);
     }
     void TearDown() override {
         pc::reset_keyboard();
