@@ -13,9 +13,9 @@ std::optional<std::uint8_t> editor_byte_for(std::uint32_t c) {
 }
 
 Utf8Char decode_utf8(std::span<const std::uint8_t> bytes) {
-    constexpr Utf8Char malformed = {0xFFFD, 1};
+    constexpr Utf8Char malformed = {0xFFFD, 1, false};
     const std::uint8_t lead = bytes[0];
-    if (lead < 0x80) return {lead, 1};
+    if (lead < 0x80) return {lead, 1, true};
     std::size_t length = 0;
     std::uint32_t code = 0;
     std::uint32_t lowest = 0;  // the smallest character of that length (no overlong forms)
@@ -35,14 +35,14 @@ Utf8Char decode_utf8(std::span<const std::uint8_t> bytes) {
         return malformed;
     }
     for (std::size_t i = 1; i < length; ++i) {
-        if (i >= bytes.size()) return {0, 0};
-        if ((bytes[i] & 0xC0) != 0x80) return {0xFFFD, i};
+        if (i >= bytes.size()) return {0, 0, false};
+        if ((bytes[i] & 0xC0) != 0x80) return {0xFFFD, i, false};
         code = code << 6 | (bytes[i] & 0x3Fu);
     }
     if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return {0xFFFD, length};
+        return {0xFFFD, length, false};
     }
-    return {code, length};
+    return {code, length, true};
 }
 
 }  // namespace hosts

@@ -20,6 +20,7 @@ std::optional<std::uint8_t> editor_byte_for(std::uint32_t c);
 struct Utf8Char {
     std::uint32_t code = 0;  // the character; U+FFFD for a malformed sequence
     std::size_t length = 0;  // bytes it takes; 0 when the sequence is cut off at the end
+    bool valid = false;      // a whole character in its shortest form
 };
 
 // The UTF-8 character at the start of `bytes` (not empty). A byte that cannot

@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <span>
+
+#include "hosts/typed_chars.h"
 
 namespace tav_edit {
 
@@ -29,36 +32,11 @@ std::uint8_t byte_at(const std::string& s, std::size_t i) {
 // Bytes of the UTF-8 character at `i` (shortest form, no surrogates, at most
 // U+10FFFF), or 0 when there is none; its code point into `code`.
 std::size_t utf8_length(const std::string& s, std::size_t i, char32_t& code) {
-    std::uint8_t b = byte_at(s, i);
-    if (b < 0x80) {
-        code = b;
-        return 1;
-    }
-    std::size_t n = 0;
-    char32_t least = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-        code = b & 0x1Fu;
-        least = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        code = b & 0x0Fu;
-        least = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        code = b & 0x07u;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        std::uint8_t c = byte_at(s, i + k);
-        if ((c & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (c & 0x3Fu);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return n;
+    hosts::Utf8Char c = hosts::decode_utf8(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(s.data()) + i, s.size() - i));
+    if (!c.valid) return 0;
+    code = c.code;
+    return c.length;
 }
 
 bool is_sjis_lead(std::uint8_t b) {

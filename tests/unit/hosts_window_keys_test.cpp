@@ -200,19 +200,21 @@ TEST(TypedChars, Utf8Reading) {
         std::string bytes;
         std::uint32_t code;
         std::size_t length;
+        bool valid;
     };
     const C cases[] = {
-        {"a", 'a', 1},
-        {"\xC2\xA5z", 0xA5, 2},
-        {"\xE2\x80\xBE", 0x203E, 3},
-        {"\xF0\x9F\x98\x80", 0x1F600, 4},
-        {"\xEF\xBD", 0, 0},           // cut off: wait for the rest
-        {"\xC0\x80", 0xFFFD, 1},      // overlong lead
-        {"\xE0\x80\x80", 0xFFFD, 3},  // overlong
-        {"\xED\xA0\x80", 0xFFFD, 3},  // a surrogate
-        {"\xC2z", 0xFFFD, 1},         // broken: the z stays
-        {"\x80", 0xFFFD, 1},          // a lone continuation byte
-        {"\xF5\x80\x80\x80", 0xFFFD, 1},
+        {"a", 'a', 1, true},
+        {"\xC2\xA5z", 0xA5, 2, true},
+        {"\xE2\x80\xBE", 0x203E, 3, true},
+        {"\xF0\x9F\x98\x80", 0x1F600, 4, true},
+        {"\xEF\xBD", 0, 0, false},           // cut off: wait for the rest
+        {"\xC0\x80", 0xFFFD, 1, false},      // overlong lead
+        {"\xE0\x80\x80", 0xFFFD, 3, false},  // overlong
+        {"\xED\xA0\x80", 0xFFFD, 3, false},  // a surrogate
+        {"\xC2z", 0xFFFD, 1, false},         // broken: the z stays
+        {"\x80", 0xFFFD, 1, false},          // a lone continuation byte
+        {"\xF5\x80\x80\x80", 0xFFFD, 1, false},
+        {"\xEF\xBF\xBD", 0xFFFD, 3, true},  // U+FFFD itself
     };
     for (const C& c : cases) {
         std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
@@ -220,6 +222,7 @@ TEST(TypedChars, Utf8Reading) {
         hosts::Utf8Char got = hosts::decode_utf8(bytes);
         EXPECT_EQ(got.code, c.code) << c.bytes;
         EXPECT_EQ(got.length, c.length) << c.bytes;
+        EXPECT_EQ(got.valid, c.valid) << c.bytes;
     }
 }
 
