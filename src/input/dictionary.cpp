@@ -347,4 +347,32 @@ void reset_dictionary() {
     dictionary_reads = 0;
 }
 
+bool entry_line_rewritable() {
+    if (!entry_line_whole || entry_line_pos != last_line_pos) return false;
+    const auto line_length =
+        static_cast<std::int32_t>(std::strlen(reinterpret_cast<const char*>(entry_line.data())));
+    return last_line_pos >= block_start && last_line_pos + line_length <= block_end;
+}
+
+void store_entry_line(bool write_to_file) {
+    const std::size_t line_length = std::strlen(reinterpret_cast<const char*>(entry_line.data()));
+    std::memcpy(block_buffer + (last_line_pos - block_start), entry_line.data(), line_length);
+    if (write_to_file) write_back_line(static_cast<std::int32_t>(line_length));
+}
+
+void write_back_line(std::int32_t n) {
+    if (DictFile == nullptr || n <= 0 || last_line_pos < block_start ||
+        last_line_pos + n > block_end) {
+        return;
+    }
+    // Written only where the line was read: a failed seek would put it at
+    // the stream's position instead.
+    if (std::fseek(DictFile, last_line_pos, SEEK_SET) != 0) return;
+    // Not flushed: the bytes reach the file with the stream's buffer or at
+    // the end of the process. A failed write is not noticed.
+    std::size_t written = std::fwrite(block_buffer + (last_line_pos - block_start), 1,
+                                      static_cast<std::size_t>(n), DictFile);
+    static_cast<void>(written);
+}
+
 }  // namespace tav

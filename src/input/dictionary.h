@@ -56,6 +56,14 @@ std::int32_t read_line_at(std::uint8_t* d, std::int32_t p);
 std::int32_t find_entry(const std::uint8_t* reading);
 const std::uint8_t* next_candidate(const std::uint8_t* reading,
                                    CandidateMode mode);  // nullptr: none
+// Learning's part: entry_line may be changed in place and stored back when
+// it is held whole, it is the line read last and the group held has all of
+// it. store_entry_line copies it (changed, of the same length) into the
+// group held and, with `write_to_file`, into JISYO.DIC at its place through
+// write_back_line, which writes the first n bytes of the line read last.
+bool entry_line_rewritable();
+void store_entry_line(bool write_to_file);
+void write_back_line(std::int32_t n);
 void reset_dictionary();  // closes DictFile, forgets the group; for tests
 
 // Counter of reads of JISYO.DIC, for benchmarks and tests.

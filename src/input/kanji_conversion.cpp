@@ -2,8 +2,9 @@
 // offers the dictionary's candidates for the longest reading first, each
 // length with its okurigana letter and then plain, and learning, which moves
 // the committed candidate to the front of its dictionary line in memory and,
-// with `learning` on, in JISYO.DIC. The search itself is the dictionary's;
-// the composition state and its display are the composition's.
+// with `learning` on, in JISYO.DIC. The search and the storing of the line
+// learnt are the dictionary's; the composition state and its display are
+// the composition's.
 #include "input/kanji_conversion.h"
 
 #include <array>
@@ -160,13 +161,8 @@ std::uint8_t convert_to_kanji() {
 void learn_candidate(const std::uint8_t* c) {
     // Only a line held whole, the one read last, is changed; it keeps its
     // length, so the file and its index stay valid.
-    if (!entry_line_whole || entry_line_pos != last_line_pos) return;
+    if (!entry_line_rewritable()) return;
     std::size_t line_length = length_of(entry_line.data());
-    std::int32_t offset = last_line_pos - block_start;
-    if (last_line_pos < block_start ||
-        last_line_pos + static_cast<std::int32_t>(line_length) > block_end) {
-        return;
-    }
     std::size_t n = length_of(c);
     std::int32_t first = -1;  // the line's first "/"
     std::int32_t found = -1;  // the first field equal to c
@@ -189,23 +185,7 @@ void learn_candidate(const std::uint8_t* c) {
     std::memcpy(learn_buffer.data() + n + 1, entry_line.data() + first + 1, before);
     std::memcpy(entry_line.data() + first + 1, learn_buffer.data(), n + 1 + before);
 
-    std::memcpy(block_buffer + offset, entry_line.data(), line_length);
-    if (learning == 1) write_back_line(static_cast<std::int32_t>(line_length));
-}
-
-void write_back_line(std::int32_t n) {
-    if (DictFile == nullptr || n <= 0 || last_line_pos < block_start ||
-        last_line_pos + n > block_end) {
-        return;
-    }
-    // Written only where the line was read: a failed seek would put it at
-    // the stream's position instead.
-    if (std::fseek(DictFile, last_line_pos, SEEK_SET) != 0) return;
-    // Not flushed: the bytes reach the file with the stream's buffer or at
-    // the end of the process. A failed write is not noticed.
-    std::size_t written = std::fwrite(block_buffer + (last_line_pos - block_start), 1,
-                                      static_cast<std::size_t>(n), DictFile);
-    static_cast<void>(written);
+    store_entry_line(learning == 1);
 }
 
 void reset_conversion() {

@@ -10,7 +10,6 @@ extern std::uint16_t learning;  // 1: conversions are written back to JISYO.DIC
 
 std::uint8_t convert_to_kanji();  // gives the character code of the ending key
 void learn_candidate(const std::uint8_t* c);
-void write_back_line(std::int32_t n);
 void reset_conversion();  // learning and the state of one conversion to their start values, for
                           // tests
 
