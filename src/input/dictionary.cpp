@@ -26,20 +26,31 @@ std::FILE* DictFile = nullptr;                        // JISYO.DIC, "rb+", open 
 std::uint8_t* block_buffer = nullptr;                 // 26624 bytes from the heap: the group held
 std::int32_t block_start = 0;                         // file offset of block_buffer[0]
 std::int32_t block_end = 0;                           // file offset just after the bytes held
-std::int32_t read_pos = 0;       // file offset of the next byte read from the group
 std::int32_t last_line_pos = 0;  // file offset of the first byte of the line read last
 std::array<std::uint8_t, line_buffer_size> search_line{};  // line buffer of the search
 std::array<std::uint8_t, line_buffer_size> entry_line{};   // line whose candidates are offered
-std::int32_t entry_cursor = 0;    // index into entry_line of the current candidate's first byte
-std::int32_t next_line_pos = -1;  // file offset just after entry_line's line, or -1
-std::array<std::uint8_t, line_buffer_size> candidate{};  // the current candidate, zero-terminated
-std::uint32_t dictionary_reads = 0;                      // reads of JISYO.DIC into block_buffer
-bool last_line_whole = false;   // the line read last is in its buffer whole, line end included
-bool entry_line_whole = false;  // the same for entry_line
-bool block_cut = false;         // the group held is longer than block_buffer: its tail is missing
-std::int32_t entry_line_pos = -1;  // file offset of entry_line's line, or -1
+std::array<std::uint8_t, line_buffer_size> candidate{};    // the current candidate, zero-terminated
+std::uint32_t dictionary_reads = 0;                        // reads of JISYO.DIC into block_buffer
+bool entry_line_whole = false;                             // the same for entry_line
 
 namespace {
+
+// The walk through the group held and the entry offered.
+std::int32_t read_pos = 0;        // file offset of the next byte read from the group
+std::int32_t entry_cursor = 0;    // index into entry_line of the current candidate's first byte
+std::int32_t next_line_pos = -1;  // file offset just after entry_line's line, or -1
+bool last_line_whole = false;     // the line read last is in its buffer whole, line end included
+bool block_cut = false;           // the group held is longer than block_buffer: its tail is missing
+std::int32_t entry_line_pos = -1;  // file offset of entry_line's line, or -1
+
+// Reading the group held: a group into block_buffer, one byte, one line.
+void load_block(std::int32_t start, std::int32_t end);
+std::int32_t read_char();
+bool read_line(std::uint8_t* d);
+std::int32_t read_line_at(std::uint8_t* d, std::int32_t p);
+// Writes the first n bytes of the line read last back into JISYO.DIC where
+// it was read.
+void write_back_line(std::int32_t n);
 
 constexpr std::size_t index_record_size = 6;  // bytes: key, offset
 constexpr std::uint8_t line_feed = 0x0A;
@@ -147,6 +158,8 @@ void open_dictionary() {
     }
 }
 
+namespace {
+
 void load_block(std::int32_t start, std::int32_t end) {
     // An empty or reversed range reads nothing; a group longer than the
     // buffer is held in its first 26624 bytes.
@@ -167,10 +180,18 @@ void load_block(std::int32_t start, std::int32_t end) {
     block_cut = cut;
 }
 
+}  // namespace
+
+namespace {
+
 std::int32_t read_char() {
     if (read_pos >= block_end || read_pos < block_start) return -1;
     return block_buffer[read_pos++ - block_start];
 }
+
+}  // namespace
+
+namespace {
 
 bool read_line(std::uint8_t* d) {
     if (read_pos >= block_end || read_pos < block_start) return false;
@@ -195,11 +216,17 @@ bool read_line(std::uint8_t* d) {
     return true;
 }
 
+}  // namespace
+
+namespace {
+
 std::int32_t read_line_at(std::uint8_t* d, std::int32_t p) {
     read_pos = p;
     if (!read_line(d)) return -1;
     return read_pos;
 }
+
+}  // namespace
 
 std::int32_t find_entry(const std::uint8_t* reading) {
     std::size_t n = std::strlen(reinterpret_cast<const char*>(reading));
@@ -360,6 +387,8 @@ void store_entry_line(bool write_to_file) {
     if (write_to_file) write_back_line(static_cast<std::int32_t>(line_length));
 }
 
+namespace {
+
 void write_back_line(std::int32_t n) {
     if (DictFile == nullptr || n <= 0 || last_line_pos < block_start ||
         last_line_pos + n > block_end) {
@@ -374,5 +403,7 @@ void write_back_line(std::int32_t n) {
                                       static_cast<std::size_t>(n), DictFile);
     static_cast<void>(written);
 }
+
+}  // namespace
 
 }  // namespace tav

@@ -31,39 +31,26 @@ extern std::FILE* DictFile;
 extern std::uint8_t* block_buffer;  // 26624 bytes from the heap
 extern std::int32_t block_start;    // file offsets held in block_buffer
 extern std::int32_t block_end;
-extern std::int32_t read_pos;       // next byte read from block_buffer
 extern std::int32_t last_line_pos;  // first byte of the line read last
 extern std::array<std::uint8_t, line_buffer_size> search_line;
 extern std::array<std::uint8_t, line_buffer_size> entry_line;
-extern std::int32_t entry_cursor;   // index into entry_line of the current candidate
-extern std::int32_t next_line_pos;  // just after entry_line's line, or -1
 extern std::array<std::uint8_t, line_buffer_size> candidate;
-// Whether a line is held whole (not cut at 1023 bytes, and its end known:
-// its LF, or the end of a group held whole), and where entry_line begins.
-// Learning writes a line back only when it is whole.
-extern bool last_line_whole;
+// entry_line is held whole (not cut at 1023 bytes, its end known); learning
+// writes a line back only when it is.
 extern bool entry_line_whole;
-extern bool block_cut;               // the group held is longer than block_buffer
-extern std::int32_t entry_line_pos;  // file offset of entry_line's line, or -1
 
 enum class CandidateMode { new_search, next_in_entry, previous_in_entry };
 
 void open_dictionary();
-void load_block(std::int32_t start, std::int32_t end);
-std::int32_t read_char();
-bool read_line(std::uint8_t* d);
-std::int32_t read_line_at(std::uint8_t* d, std::int32_t p);
 std::int32_t find_entry(const std::uint8_t* reading);
 const std::uint8_t* next_candidate(const std::uint8_t* reading,
                                    CandidateMode mode);  // nullptr: none
 // Learning's part: entry_line may be changed in place and stored back when
 // it is held whole, it is the line read last and the group held has all of
 // it. store_entry_line copies it (changed, of the same length) into the
-// group held and, with `write_to_file`, into JISYO.DIC at its place through
-// write_back_line, which writes the first n bytes of the line read last.
+// group held and, with `write_to_file`, into JISYO.DIC where it was read.
 bool entry_line_rewritable();
 void store_entry_line(bool write_to_file);
-void write_back_line(std::int32_t n);
 void reset_dictionary();  // closes DictFile, forgets the group; for tests
 
 // Counter of reads of JISYO.DIC, for benchmarks and tests.
