@@ -18,12 +18,6 @@ endforeach()
 # NODE_PATH; the launcher must be set before the targets.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
-option(TAV_WERROR "Treat warnings as errors (the builds of make test)" OFF)
-add_compile_options(-Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wpedantic)
-if(TAV_WERROR)
-  add_compile_options(-Werror)
-endif()
-
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
 add_library(tav_platform STATIC ${PLATFORM_SOURCES} ${native_charset})
 target_include_directories(tav_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
@@ -33,7 +27,10 @@ target_compile_definitions(tav_platform PRIVATE TAV_DEFAULT_DRIVE_C="/c")
 # The system's layers (their one-way includes are checked by the native
 # build), in the RAM-font build.
 set(SYSTEM_SOURCES "")
-foreach(layer text screen editing input control)
+foreach(layer ${TAV_LAYERS})
+  if(layer STREQUAL "platform")
+    continue()
+  endif()
   file(GLOB layer_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
   list(APPEND SYSTEM_SOURCES ${layer_sources})
 endforeach()
