@@ -207,33 +207,39 @@ int row_top(int row) {
     return first_row_line + row_lines * row;
 }
 
-// One screen row as cells: the 16 bytes of each 8-pixel cell, top line
-// first, with the cursor mark's column cleared.
+// One screen row as cells: each 8-pixel cell's 16 lines as two words,
+// lines 0 to 7 and 8 to 15, the upper line in the higher byte, with the
+// cursor mark's column cleared.
 struct RowPixels {
-    std::array<std::array<std::uint8_t, row_lines>, screen_columns + 1> cells{};  // one spare
-    int mark_x = -1;                                                              // or -1
+    std::array<std::uint64_t, screen_columns + 1> top{};  // one spare cell, blank
+    std::array<std::uint64_t, screen_columns + 1> bottom{};
+    int mark_x = -1;  // or -1
+    std::uint8_t line(int k, int j) const {
+        const auto& half = j < 8 ? top : bottom;
+        return static_cast<std::uint8_t>(half[static_cast<std::size_t>(k)] >> (56 - 8 * (j % 8)));
+    }
 };
 
 void gather_row(const VideoMemory& video, int row, int mark_x, RowPixels& pixels) {
     int y_row = row_top(row);
     for (int j = 0; j < row_lines; ++j) {
         const std::uint8_t* line = &video[pc::video_offset(0, y_row + j)];
-        for (std::size_t k = 0; k < screen_columns; ++k)
-            pixels.cells[k][static_cast<std::size_t>(j)] = line[k];
+        auto& half = j < 8 ? pixels.top : pixels.bottom;
+        const int shift = 56 - 8 * (j % 8);
+        for (std::size_t k = 0; k < screen_columns; ++k) half[k] |= std::uint64_t{line[k]} << shift;
     }
     pixels.mark_x = mark_x;
     if (mark_x >= 0) {
         auto k = static_cast<std::size_t>(mark_x / 8);
-        auto bit = static_cast<std::uint8_t>(0x80 >> (mark_x % 8));
-        for (std::uint8_t& b : pixels.cells[k]) b &= static_cast<std::uint8_t>(~bit);
+        std::uint64_t bit = column_bits(static_cast<std::uint8_t>(0x80 >> (mark_x % 8)));
+        pixels.top[k] &= ~bit;
+        pixels.bottom[k] &= ~bit;
     }
 }
 
 bool cell_blank(const RowPixels& pixels, int k) {
-    const auto& c = pixels.cells[static_cast<std::size_t>(k)];
-    std::uint8_t any = 0;
-    for (std::uint8_t b : c) any |= b;
-    return any == 0;
+    auto i = static_cast<std::size_t>(k);
+    return (pixels.top[i] | pixels.bottom[i]) == 0;
 }
 
 // The mark's column within the cell at 8k (0 to 7), or -1.
@@ -245,13 +251,11 @@ int mark_in_cell(const RowPixels& pixels, int k) {
 // the row must be empty: a half-width character fills only 4 to 11.
 int match_half(const RowPixels& pixels, int k) {
     if (!reader.have_charset) return -1;
-    const auto& c = pixels.cells[static_cast<std::size_t>(k)];
-    int outside = 0;
-    for (int j = 0; j < 4; ++j)
-        outside |= c[static_cast<std::size_t>(j)] | c[static_cast<std::size_t>(12 + j)];
-    if (outside != 0) return -1;
-    std::uint64_t cell = 0;
-    for (int j = 4; j < 12; ++j) cell = cell << 8 | c[static_cast<std::size_t>(j)];
+    auto i = static_cast<std::size_t>(k);
+    const std::uint64_t top = pixels.top[i];
+    const std::uint64_t bottom = pixels.bottom[i];
+    if ((top >> 32 | (bottom & 0xFFFFFFFF)) != 0) return -1;
+    const std::uint64_t cell = top << 32 | bottom >> 32;  // lines 4 to 11
     int mark = mark_in_cell(pixels, k);
     if (mark < 0) {
         int found = find_char(reader.by_pattern, cell);
@@ -291,17 +295,18 @@ std::int32_t scan_glyphs(const GlyphBytes& cell, std::uint16_t keep) {
 // The glyph number of the 16 x 14 glyph in cells k and k + 1, or -1.
 std::int32_t match_full(const RowPixels& pixels, int k) {
     if (k + 2 > screen_columns || reader.font.empty()) return -1;
-    const auto& l = pixels.cells[static_cast<std::size_t>(k)];
-    const auto& r = pixels.cells[static_cast<std::size_t>(k + 1)];
-    if ((l[14] | l[15] | r[14] | r[15]) != 0) return -1;
+    auto i = static_cast<std::size_t>(k);
+    if (((pixels.bottom[i] | pixels.bottom[i + 1]) & 0xFFFF) != 0) return -1;  // lines 14, 15
     GlyphBytes cell{};
     int left = 0;
     int any = 0;
-    for (std::size_t j = 0; j < 14; ++j) {
-        cell[2 * j] = l[j];
-        cell[2 * j + 1] = r[j];
-        left |= l[j];
-        any |= l[j] | r[j];
+    for (int j = 0; j < 14; ++j) {
+        std::uint8_t l = pixels.line(k, j);
+        std::uint8_t r = pixels.line(k + 1, j);
+        cell[static_cast<std::size_t>(2 * j)] = l;
+        cell[static_cast<std::size_t>(2 * j + 1)] = r;
+        left |= l;
+        any |= l | r;
     }
     if (any == 0) return -1;
     int mark = pixels.mark_x - 8 * k;
@@ -315,8 +320,8 @@ std::int32_t match_full(const RowPixels& pixels, int k) {
     const bool blank_left = left == 0;
     std::int32_t n = find_in_index(blank_left ? reader.right_only : reader.index, cell, false);
     if (n >= 0) return n;
-    for (std::size_t i = 1; i < cell.size(); i += 2)
-        cell[i] &= static_cast<std::uint8_t>(~last_column);
+    for (std::size_t b = 1; b < cell.size(); b += 2)
+        cell[b] &= static_cast<std::uint8_t>(~last_column);
     return find_in_index(
         blank_left ? reader.right_only_without_last_column : reader.index_without_last_column, cell,
         true);
