@@ -1,15 +1,25 @@
 #!/bin/sh
-# The terminal host against nano: each runs in the same detached tmux
-# window (100 x 30) on the same ASCII document, the same text is typed one
-# key at a time into the middle of it, and the CPU time of the editor's
-# process (from /proc/PID/schedstat) and the bytes it wrote (wchar of
-# /proc/PID/io: all of it goes to the terminal while typing) are divided by
-# the keys typed.
-#   bench/term-compare.sh [BUILD_DIR]     (default build)
+# The terminal host against nano, each in the same detached tmux window
+# (100 x 30):
+# - per key: the same text is typed one key at a time into the middle of
+#   the same ASCII document, and the CPU time of the editor's process (from
+#   /proc/PID/schedstat) and the bytes it wrote (wchar of /proc/PID/io: all
+#   of it goes to the terminal while typing) are divided by the keys typed;
+# - start-up: from the exec to the last byte of the first picture, on a
+#   16000-byte document, RUNS times each (tav_first_frame, run inside the
+#   tmux window so that tmux shows what the editor writes), median, lowest
+#   and highest;
+# - memory: resident memory (VmRSS) after typing into that document.
+# Each ratio is TAV's over nano's; a ratio above 1.00 is MISSED and the
+# script exits non-zero.
+#   bench/term-compare.sh [BUILD_DIR [RUNS]]     (default build, 20)
 set -eu
 
 build=${1:-build}
+runs=${2:-20}
 tav=$(cd "$build" && pwd)/tav
+first_frame=$(cd "$build" && pwd)/bench/tav_first_frame
+[ -x "$first_frame" ] || { echo "term-compare: $first_frame is not built" >&2; exit 1; }
 for tool in tmux nano; do
     command -v $tool >/dev/null || { echo "term-compare: $tool is not installed" >&2; exit 1; }
 done
@@ -66,13 +76,61 @@ measure() {
 tav_line=$(measure tav "TAV_HOST=term '$tav'" F10 "F3 n")
 nano_line=$(measure nano "nano --ignorercfiles" "" "C-x n")
 
-printf '%-6s %6s %16s %16s\n' editor keys "CPU ns/key" "bytes/key"
-printf '%s\n%s\n' "$tav_line" "$nano_line" | while read -r name keys cpu bytes; do
-    printf '%-6s %6s %16s %16s\n' "$name" "$keys" "$cpu" "$bytes"
-done
+# A 16000-byte document of the same words, CR LF.
+awk 'BEGIN {
+    split("the quick brown fox jumps over the lazy dog and keeps running far away", w, " ")
+    n = 0
+    for (i = 0; n < 16000 - 80; i++) {
+        line = ""
+        for (j = 0; j < 9; j++) line = line (j ? " " : "") w[(i + j) % 14 + 1]
+        printf "%s\r\n", line
+        n += length(line) + 2
+    }
+    while (n++ < 16000) printf "x"
+}' >"$work/BIG.TXT"
+
+# name, command: start-up and memory lines ("runs median low high rss_kb").
+# The program is exec'd by the harness itself (no env in between), with
+# TAV_HOST in the harness's environment (nano ignores it).
+startup() {
+    cp "$work/BIG.TXT" "$work/$1.TXT"
+    rm -f "$work/$1.startup"
+    tmux new-session -d -s "$session" -x 100 -y 30 \
+        "cd '$work' && env TAV_HOST=term TAV_DRIVE_C='$work/drive_c' '$first_frame' $runs 'the quick' \
+         'kakikukeko' -- $2 $1.TXT 2>'$work/$1.startup'; echo done >'$work/$1.done'"
+    while [ ! -f "$work/$1.done" ]; do sleep 0.2; done
+    tmux kill-session -t "$session" 2>/dev/null || true
+    tail -1 "$work/$1.startup"
+}
+
+tav_start=$(startup tav "'$tav'")
+nano_start=$(startup nano "nano --ignorercfiles")
+
+status=0
+verdict() {  # ratio
+    awk -v r="$1" 'BEGIN { print (r <= 1.0 ? "met" : "MISSED") }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+row() {  # what, tav, nano, unit
+    r=$(ratio "$2" "$3")
+    v=$(verdict "$r")
+    [ "$v" = met ] || status=1
+    printf '%-26s %12s %12s %8s  %s\n' "$1" "$2 $4" "$3 $4" "$r" "$v"
+}
+
 set -- $tav_line
-tav_cpu=$3
-tav_bytes=$4
+tav_keys=$2 tav_cpu=$3 tav_bytes=$4
 set -- $nano_line
-awk -v tc="$tav_cpu" -v tb="$tav_bytes" -v nc="$3" -v nb="$4" 'BEGIN {
-    printf "ratio tav / nano: CPU %.2f, bytes %.2f\n", tc / nc, tb / nb }'
+nano_cpu=$3 nano_bytes=$4
+set -- $tav_start
+tav_runs=$1 tav_median=$2 tav_low=$3 tav_high=$4 tav_rss=$5
+set -- $nano_start
+nano_median=$2 nano_low=$3 nano_high=$4 nano_rss=$5
+
+printf '%-26s %12s %12s %8s  %s\n' "" tav nano ratio verdict
+row "CPU per key ($tav_keys keys)" "$tav_cpu" "$nano_cpu" ns
+row "bytes written per key" "$tav_bytes" "$nano_bytes" B
+row "start-up, median of $tav_runs" "$tav_median" "$nano_median" us
+printf '%-26s %12s %12s\n' "  lowest .. highest" "$tav_low..$tav_high" "$nano_low..$nano_high"
+row "resident memory, 16000 B" "$tav_rss" "$nano_rss" kB
+exit $status

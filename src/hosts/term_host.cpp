@@ -63,6 +63,7 @@ struct TermHost {
     std::array<ScreenRow, screen_rows> shown{};       // what the terminal shows
     std::array<RowPicture, screen_rows> read_from{};  // the pixels `shown` was read from
     bool shown_valid = false;                         // `shown` may be trusted
+    bool settled = false;                             // curses left and resumed once
     std::array<int, input_capacity> input{};          // codes from wgetch not yet decoded
     std::size_t input_count = 0;
     int empty_reads = 0;         // readable stdin that gave nothing: a hangup
@@ -131,6 +132,31 @@ void use_shown_lines_only() {
     if (LINES > screen_rows) resizeterm(screen_rows, COLS);
 }
 
+// Curses takes the number of lines from LINES when it is set: with the
+// shown lines only, it never allocates the lines below them. Set only while
+// curses starts or resumes (and not when the user set it), so that a resize
+// reads the terminal's own size. True when it was set.
+bool limit_lines() {
+    winsize size{};
+    return std::getenv("LINES") == nullptr && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+           size.ws_row > screen_rows && setenv("LINES", "12", 1) == 0;
+}
+
+// Until curses has once been left and resumed it flushes its output after
+// every cursor movement, so that an update reaches the terminal in several
+// writes; leaving and resuming once makes every update one write. Done at
+// the first key rather than on entering, so that the first picture does not
+// wait for it (the resuming refresh paints the screen again).
+void settle_curses() {
+    if (term.settled) return;
+    term.settled = true;
+    bool lines_set = limit_lines();
+    endwin();
+    wrefresh(stdscr);
+    if (lines_set) unsetenv("LINES");
+    use_shown_lines_only();
+}
+
 void enter_curses() {
     if (term.in_curses) return;
     use_utf8_locale();
@@ -140,16 +166,7 @@ void enter_curses() {
         fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);
     }
     catch_signals(true);
-    // Curses takes the number of lines from LINES when it is set: with the
-    // shown lines only, it never allocates the lines below them. It is set
-    // until curses has started (the resuming refresh reads it again), so a
-    // resize later reads the terminal's own size.
-    winsize size{};
-    bool lines_set = false;
-    if (std::getenv("LINES") == nullptr && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-        size.ws_row > screen_rows) {
-        lines_set = setenv("LINES", "12", 1) == 0;
-    }
+    bool lines_set = limit_lines();
     initscr();
     set_escdelay(escape_wait_ms);
     raw();
@@ -170,15 +187,9 @@ void enter_curses() {
         tcsetattr(STDIN_FILENO, TCSANOW, &mode);
         def_prog_mode();
     }
-    // Until curses has once been left and resumed it flushes its output
-    // after every cursor movement, so that an update reaches the terminal in
-    // several writes; leaving and resuming at once makes every update one
-    // write. The resuming refresh clears the terminal.
-    use_shown_lines_only();
-    endwin();
-    wclear(stdscr);
-    wrefresh(stdscr);
     if (lines_set) unsetenv("LINES");
+    use_shown_lines_only();
+    wclear(stdscr);
     // Ask for modified-key reports (xterm's modifyOtherKeys), so that
     // Ctrl+I arrives apart from Tab.
     std::fputs("\033[>4;1m", stdout);
@@ -452,6 +463,7 @@ void term_wait_for_key() {
         }
         if (terminal_fits() && decode_input() > 0) {
             term.empty_reads = 0;
+            settle_curses();
             return;
         }
         if (wait_for_input(-1) && !had_input && !resized) {
