@@ -174,20 +174,30 @@ void index_font() {
         right_only += reader.columns[n] != 0 && reader.columns[n] >> 8 == 0;
     }
     make_table(reader.index, count);
-    make_table(reader.index_without_last_column, count);
     make_table(reader.right_only, right_only);
-    make_table(reader.right_only_without_last_column, right_only);
     for (std::size_t n = 0; n < count; ++n) {
         if (reader.columns[n] == 0) continue;  // a blank glyph is no character to find
-        const std::uint8_t* g = glyph_record(static_cast<std::int32_t>(n));
-        std::uint64_t exact = hash_glyph(g);
-        std::uint64_t cut = hash_glyph_without_last_column(g);
+        std::uint64_t exact = hash_glyph(glyph_record(static_cast<std::int32_t>(n)));
         insert(reader.index, exact, n);
+        if (reader.columns[n] >> 8 == 0) insert(reader.right_only, exact, n);
+    }
+    reader.index_without_last_column = {};
+    reader.right_only_without_last_column = {};
+}
+
+// The tables with column 15 left out, made the first time a cell matches
+// no glyph as it is (so that start-up does not pay for them).
+void index_without_last_column() {
+    if (!reader.index_without_last_column.slots.empty()) return;
+    std::size_t count = reader.font.size() / font_record_size;
+    make_table(reader.index_without_last_column, count);
+    make_table(reader.right_only_without_last_column, reader.right_only.slots.size() / 2);
+    for (std::size_t n = 0; n < count; ++n) {
+        if (reader.columns[n] == 0) continue;
+        std::uint64_t cut =
+            hash_glyph_without_last_column(glyph_record(static_cast<std::int32_t>(n)));
         insert(reader.index_without_last_column, cut, n);
-        if (reader.columns[n] >> 8 == 0) {
-            insert(reader.right_only, exact, n);
-            insert(reader.right_only_without_last_column, cut, n);
-        }
+        if (reader.columns[n] >> 8 == 0) insert(reader.right_only_without_last_column, cut, n);
     }
 }
 
@@ -322,6 +332,7 @@ std::int32_t match_full(const RowPixels& pixels, int k) {
     if (n >= 0) return n;
     for (std::size_t b = 1; b < cell.size(); b += 2)
         cell[b] &= static_cast<std::uint8_t>(~last_column);
+    index_without_last_column();
     return find_in_index(
         blank_left ? reader.right_only_without_last_column : reader.index_without_last_column, cell,
         true);
