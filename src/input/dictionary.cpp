@@ -18,8 +18,8 @@
 namespace tav {
 
 // ---- the dictionary state -----------------------------------------------------
-std::array<char, 17> index_path{};                    // drive_prefix + "\\dic\\jisyo.idx"
-std::array<char, 17> dictionary_path{};               // drive_prefix + "\\dic\\jisyo.dic"
+std::array<char, 17> index_path{};       // drive_prefix + index_file_path, built at start-up
+std::array<char, 17> dictionary_path{};  // drive_prefix + dictionary_file_path, likewise
 std::array<DictRecord, dict_index_size> DictIndex{};  // JISYO.IDX as read
 std::uint16_t index_count = 0;                        // records in DictIndex
 std::FILE* DictFile = nullptr;                        // JISYO.DIC, "rb+", open to the end

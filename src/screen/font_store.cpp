@@ -26,7 +26,7 @@ static_assert(glyph_size == 28, "14 lines of 16 pixels");
 
 std::FILE* font_file = nullptr;               // FONT.14, open for binary reading
 std::uint8_t* resident_glyphs = nullptr;      // RAM-font build: glyphs 0..3488, 97692 bytes
-std::array<char, 16> font_path{};             // drive_prefix + "\\font\\font.14"
+std::array<char, 16> font_path{};             // drive_prefix + font_file_path, built at start-up
 std::array<std::uint8_t, 28> glyph_buffer{};  // the glyph being drawn
 const bool ram_font_build = TAV_RAM_FONT;
 std::uint32_t font_file_reads = 0;  // 28-byte glyph reads from the file while drawing
