@@ -80,6 +80,63 @@ for program in tav tav-disk; do
         "$([ "$program" = tav ] && echo ram || echo disk)" "$total" "$total" -
 done
 
+# The terminal host, as a person uses it: build/tav in a detached tmux
+# window (100 x 30) on a 60-line document; after the set-up keys the counts
+# are zeroed, 60 letters are typed one at a time, and the counts dumped.
+# Everything the process does for a key is counted: the editor, reading the
+# screen back, curses, the C library.
+term_budget=125000
+if command -v tmux >/dev/null && command -v callgrind_control >/dev/null; then
+    mkdir -p "$out/term"
+    awk 'BEGIN {
+        split("the quick brown fox jumps over the lazy dog and keeps running far away", w, " ")
+        for (i = 0; i < 60; i++) {
+            line = ""
+            for (j = 0; j < 9; j++) line = line (j ? " " : "") w[(i + j) % 14 + 1]
+            printf "%s\r\n", line
+        }
+    }' >"$out/term/DOC.TXT"
+    session=tav-budget-$$
+    tmux new-session -d -s "$session" -x 100 -y 30 \
+        "cd '$out/term' && exec env TAV_HOST=term TAV_DRIVE_C='$(cd "$build" && pwd)/drive_c' \
+         valgrind --tool=callgrind --callgrind-out-file='$out/term/cg.out' \
+         '$(cd "$build" && pwd)/tav' DOC.TXT"
+    pid=$(tmux display -p -t "$session" '#{pane_pid}')
+    # Wait for the first picture (the status row names the document).
+    for _ in $(seq 100); do
+        tmux capture-pane -p -t "$session" | grep -q 'DOC.TXT' && break
+        sleep 0.2
+    done
+    tmux send-keys -t "$session" F10 Down Down Down Down Down Right
+    sleep 2
+    callgrind_control -z "$pid" >/dev/null 2>&1
+    keys=60
+    for _ in $(seq $keys); do
+        tmux send-keys -t "$session" -l x
+        sleep 0.05
+    done
+    sleep 2
+    callgrind_control -d "$pid" >/dev/null 2>&1
+    sleep 1
+    tmux send-keys -t "$session" F3 n
+    sleep 1
+    tmux kill-session -t "$session" 2>/dev/null || true
+    dump=$(ls "$out"/term/cg.out.* 2>/dev/null | head -1)
+    total=$(awk '/^summary: / { print $2 }' "$dump" 2>/dev/null)
+    if [ -n "$total" ]; then
+        per_key=$((total / keys))
+        verdict=met
+        [ "$per_key" -le "$term_budget" ] || { verdict=MISSED; status=1; }
+        printf '%-36s %-5s %12s %12s %12s  %s\n' "term/type_letter (per key)" ram "$per_key" \
+            "$per_key" "$term_budget" "$verdict"
+    else
+        echo "callgrind-budgets: no count from the terminal host" >&2
+        status=1
+    fi
+else
+    echo "callgrind-budgets: tmux or callgrind_control missing, terminal host not counted" >&2
+fi
+
 # File reads: a cached conversion reads JISYO.DIC never, a group change
 # once; the disk-font build reads one glyph per double-byte character drawn
 # (429 for a full redraw), the RAM-font build only second-level kanji.
