@@ -5,32 +5,16 @@
 // the page offers to start it again.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as web from './support.mjs';
 
-let server;
-let chromium;
-
-before(async () => {
-  server = await web.serve(web.siteDir);
-  chromium = await web.launchBrowser();
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
-
-async function assertScreen(page, expected) {
-  const canvas = await web.canvasBits(page);
-  assert.ok(canvas, 'every canvas pixel is #FFFFFF or #000000');
-  assert.equal(web.screenDifference(canvas, expected), null);
-}
+const site = web.useSiteAndBrowser();
 
 const documentName = () => document.getElementById('document-name').textContent;
 
 test('a file opened, edited and saved is downloaded with its exact bytes and reopens after a reload', async () => {
   const downloads = web.scratchDir('tav-downloads-');
-  const { page, cdp, context, errors } = await web.openPage(chromium.browser, server.url,
+  const { page, cdp, context, errors } = await web.openPage(site.chromium.browser, site.server.url,
     { downloadDir: downloads });
   try {
     await web.waitForState(page, 'waiting', 0);
@@ -53,7 +37,7 @@ test('a file opened, edited and saved is downloaded with its exact bytes and reo
     await web.waitForState(page, 'waiting', 0);
     assert.equal(await page.evaluate(documentName), 'My Letter.txt');
     // The editor has it under an 8.3 name, which its status row shows.
-    await assertScreen(page, web.scriptHostScreen('MYLETT~1.TXT', expected, []));
+    await web.assertCanvasShows(page, web.scriptHostScreen('MYLETT~1.TXT', expected, []));
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -62,7 +46,7 @@ test('a file opened, edited and saved is downloaded with its exact bytes and reo
 });
 
 test('a file opened over changed text waits for the editor to ask and quit', async () => {
-  const { page, cdp, context } = await web.openPage(chromium.browser, server.url);
+  const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url);
   try {
     await web.waitForState(page, 'waiting', 0);
     const edit = ['F10', { text: 'Q' }];
@@ -71,7 +55,7 @@ test('a file opened over changed text waits for the editor to ask and quit', asy
     await web.chooseFile(page, 'other.txt', other);
     // The editor was asked to quit (Esc, Esc, F3) and asks about the change.
     await web.waitForState(page, 'waiting', 5);
-    await assertScreen(page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(),
+    await web.assertCanvasShows(page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(),
       [...edit, 'Esc', 'Esc', 'F3']));
     // Esc: it goes on; the file waits for it to quit.
     await web.typeKeys(page, cdp, web.keysOfTokens(['Esc', 'F3']));
@@ -79,14 +63,14 @@ test('a file opened over changed text waits for the editor to ask and quit', asy
     await web.sendKey(cdp, web.usKey('n'));
     await web.waitForDocument(page, 'other.txt');
     await web.waitForState(page, 'waiting', 8);
-    await assertScreen(page, web.scriptHostScreen('other.txt', other, []));
+    await web.assertCanvasShows(page, web.scriptHostScreen('other.txt', other, []));
   } finally {
     await context.close();
   }
 });
 
 test('short names for the editor: an 8.3 name stays, others get a free NAME~N.EXT', async () => {
-  const { page, context } = await web.openPage(chromium.browser, server.url);
+  const { page, context } = await web.openPage(site.chromium.browser, site.server.url);
   try {
     await web.waitForState(page, 'waiting', 0);
     const cases = [
@@ -111,7 +95,7 @@ test('short names for the editor: an 8.3 name stays, others get a free NAME~N.EX
 });
 
 test('a learnt candidate keeps its new place after a reload', async () => {
-  const { page, cdp, context } = await web.openPage(chromium.browser, server.url);
+  const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url);
   try {
     await web.waitForState(page, 'waiting', 0);
     // The second candidate of "kanji", committed: learning moves it first.
@@ -126,14 +110,14 @@ test('a learnt candidate keeps its new place after a reload', async () => {
     const learnt = web.scriptHostScreens('GUIDE.TXT', guide, [learn, convert]);
     const fresh = web.scriptHostScreen('GUIDE.TXT', guide, convert);
     assert.notEqual(web.screenDifference(learnt, fresh), null, 'learning changes the first candidate');
-    await assertScreen(page, learnt);
+    await web.assertCanvasShows(page, learnt);
   } finally {
     await context.close();
   }
 });
 
 test('F3 on unchanged text ends the program; the restart button starts it again', async () => {
-  const { page, cdp, context, errors } = await web.openPage(chromium.browser, server.url);
+  const { page, cdp, context, errors } = await web.openPage(site.chromium.browser, site.server.url);
   try {
     await web.waitForState(page, 'waiting', 0);
     await web.typeKeysToEnd(page, cdp, web.keysOfTokens(['Down', 'F3']));
@@ -145,7 +129,7 @@ test('F3 on unchanged text ends the program; the restart button starts it again'
     assert.deepEqual(shown, { panel: true, button: true, canvas: 0 });
     await page.click('#restart');
     await web.waitForState(page, 'waiting', 2);
-    await assertScreen(page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(), []));
+    await web.assertCanvasShows(page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(), []));
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -4,20 +4,10 @@
 // act as the editor's keys that do the same, and the browser's own action
 // is prevented for every key the editor takes.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as web from './support.mjs';
 
-let server;
-let chromium;
-
-before(async () => {
-  server = await web.serve(web.siteDir);
-  chromium = await web.launchBrowser();
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const site = web.useSiteAndBrowser();
 
 const k = web.webKey;
 const shift = { shift: true };
@@ -53,7 +43,7 @@ const layouts = [
 
 for (const layout of layouts) {
   test(`a ${layout.name} layout types what it prints`, async () => {
-    const { page, cdp, context, errors } = await web.openPage(chromium.browser, server.url);
+    const { page, cdp, context, errors } = await web.openPage(site.chromium.browser, site.server.url);
     try {
       await web.waitForState(page, 'waiting', 0);
       await web.typeKeys(page, cdp, [...web.keysOfTokens(['F10']), ...layout.keys]);
@@ -69,7 +59,7 @@ for (const layout of layouts) {
 }
 
 test('the Japanese keys switch, convert and give katakana; Ctrl+letter goes by the letter', async () => {
-  const { page, cdp, context } = await web.openPage(chromium.browser, server.url);
+  const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url);
   try {
     await web.waitForState(page, 'waiting', 0);
     const zenkaku = k('Zenkaku', 'Backquote');
@@ -92,7 +82,7 @@ test('the Japanese keys switch, convert and give katakana; Ctrl+letter goes by t
 });
 
 test("the browser's own action is prevented for the editor's keys, not for the browser's", async () => {
-  const { page, cdp, context } = await web.openPage(chromium.browser, server.url);
+  const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url);
   try {
     await web.waitForState(page, 'waiting', 0);
     await page.evaluate(() => {
@@ -118,7 +108,7 @@ test("the browser's own action is prevented for the editor's keys, not for the b
 });
 
 test('Alt+Enter switches full screen and is no key of the editor', async () => {
-  const { page, cdp, context } = await web.openPage(chromium.browser, server.url);
+  const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url);
   try {
     await web.waitForState(page, 'waiting', 0);
     const full = () => page.evaluate(() => document.fullscreenElement?.id ?? null);

@@ -4,24 +4,17 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as web from './support.mjs';
 
-let chromium;
-
-before(async () => {
-  chromium = await web.launchBrowser();
-});
-after(async () => {
-  await chromium?.close();
-});
+const site = web.useSiteAndBrowser({ serveSite: false });
 
 test('tav-offline.html alone in a folder, opened from disk, runs the editor', async () => {
   // Copied alone: nothing beside it to load.
   const dir = web.scratchDir('tav-offline-');
   fs.copyFileSync(path.join(web.siteDir, 'tav-offline.html'), path.join(dir, 'TAV.html'));
   const url = pathToFileURL(path.join(dir, 'TAV.html')).href;
-  const { page, cdp, context, errors } = await web.openPage(chromium.browser, url);
+  const { page, cdp, context, errors } = await web.openPage(site.chromium.browser, url);
   try {
     await web.waitForState(page, 'waiting', 0);
     const tokens = [{ text: 'kanji' }, 'Space'];

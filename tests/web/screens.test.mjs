@@ -3,27 +3,10 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import * as web from './support.mjs';
 
-let server;
-let chromium;
-
-before(async () => {
-  server = await web.serve(web.siteDir);
-  chromium = await web.launchBrowser();
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
-
-async function assertSameScreen(page, documentName, documentBytes, tokens) {
-  const canvas = await web.canvasBits(page);
-  assert.ok(canvas, 'every canvas pixel is #FFFFFF or #000000');
-  const expected = web.scriptHostScreen(documentName, documentBytes, tokens);
-  assert.equal(web.screenDifference(canvas, expected), null);
-}
+const site = web.useSiteAndBrowser();
 
 // A document one byte short of the editor's 16000: typing two characters
 // brings up the capacity message.
@@ -53,7 +36,7 @@ const cases = [
 
 for (const c of cases) {
   test(`the canvas equals the script host's screen: ${c.name}`, async () => {
-    const { page, cdp, context, errors } = await web.openPage(chromium.browser, server.url);
+    const { page, cdp, context, errors } = await web.openPage(site.chromium.browser, site.server.url);
     try {
       await web.waitForState(page, 'waiting', 0);
       let [name, bytes] = ['GUIDE.TXT', web.guideBytes()];
@@ -62,7 +45,7 @@ for (const c of cases) {
         await web.openDocument(page, name, bytes);
       }
       await web.typeKeys(page, cdp, web.keysOfTokens(c.tokens));
-      await assertSameScreen(page, name, bytes, c.tokens);
+      await web.assertCanvasShows(page, web.scriptHostScreen(name, bytes, c.tokens));
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
@@ -71,7 +54,7 @@ for (const c of cases) {
 }
 
 test('the screen is scaled to 4:3 with whole device pixels a line', async () => {
-  const { page, context } = await web.openPage(chromium.browser, server.url);
+  const { page, context } = await web.openPage(site.chromium.browser, site.server.url);
   try {
     await web.waitForState(page, 'waiting', 0);
     for (const [width, height] of [[1024, 700], [1400, 1000], [500, 400]]) {
@@ -97,13 +80,13 @@ test('a screenshot of the page for the README, when asked for', async (t) => {
     t.skip('TAV_SCREENSHOT_DIR is not set');
     return;
   }
-  const { page, cdp, context } = await web.openPage(chromium.browser, server.url);
+  const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url);
   try {
     await page.setViewport({ width: 1100, height: 560 });
     await web.waitForState(page, 'waiting', 0);
     const tokens = [{ text: 'nihongo' }];
     await web.typeKeys(page, cdp, web.keysOfTokens(tokens));
-    await assertSameScreen(page, 'GUIDE.TXT', web.guideBytes(), tokens);
+    await web.assertCanvasShows(page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(), tokens));
     await page.screenshot({ path: path.join(dir, 'web.png') });
     assert.ok(fs.statSync(path.join(dir, 'web.png')).size > 0);
   } finally {

@@ -8,6 +8,8 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -336,4 +338,27 @@ export async function openDocument(page, userName, bytes) {
   await chooseFile(page, userName, bytes);
   await waitForDocument(page, userName);
   await waitForState(page, 'waiting', before + (running ? 3 : 0));
+}
+
+// The built site served and one browser for the tests of a file, started
+// before its first test and stopped after its last: `site.server` and
+// `site.chromium` once the tests run.
+export function useSiteAndBrowser({ serveSite = true } = {}) {
+  const site = { server: null, chromium: null };
+  before(async () => {
+    if (serveSite) site.server = await serve(siteDir);
+    site.chromium = await launchBrowser();
+  });
+  after(async () => {
+    await site.chromium?.close();
+    await site.server?.close();
+  });
+  return site;
+}
+
+// The canvas holds only the two colours and shows `expected` pixel for pixel.
+export async function assertCanvasShows(page, expected) {
+  const canvas = await canvasBits(page);
+  assert.ok(canvas, 'every canvas pixel is #FFFFFF or #000000');
+  assert.equal(screenDifference(canvas, expected), null);
 }
