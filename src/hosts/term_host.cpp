@@ -211,16 +211,29 @@ void leave_curses() {
 
 // ---- drawing -------------------------------------------------------------------------
 
-void put_char(int row, int column, wchar_t c, bool reverse) {
+// A run of changed cells of one row, handed to curses in one call: curses
+// then places them without a cursor movement and a character check each.
+struct CellRun {
+    std::array<cchar_t, screen_columns> cells{};
+    int count = 0;
+    int column = 0;  // where the run begins
+};
+
+void add_char(CellRun& run, wchar_t c, bool reverse) {
     std::array<wchar_t, 2> text = {c, L'\0'};
-    cchar_t cell{};
-    setcchar(&cell, text.data(), reverse ? A_REVERSE : A_NORMAL, 0, nullptr);
-    mvwadd_wch(stdscr, row, column, &cell);
+    setcchar(&run.cells[static_cast<std::size_t>(run.count++)], text.data(),
+             reverse ? A_REVERSE : A_NORMAL, 0, nullptr);
+}
+
+void flush_run(int row, CellRun& run) {
+    if (run.count > 0) mvwadd_wchnstr(stdscr, row, run.column, run.cells.data(), run.count);
+    run.count = 0;
 }
 
 // Draws the cells of a row that differ from `before` (all of them when
 // `before` is nullptr). A full-width character is drawn with its right half.
 void draw_row(int row, const ScreenRow& cells, const ScreenRow* before) {
+    CellRun run;
     for (int k = 0; k < screen_columns; ++k) {
         const ScreenCell& cell = cells[static_cast<std::size_t>(k)];
         if (before != nullptr && cell == (*before)[static_cast<std::size_t>(k)]) {
@@ -228,30 +241,32 @@ void draw_row(int row, const ScreenRow& cells, const ScreenRow* before) {
                              cells[static_cast<std::size_t>(k + 1)] ==
                                  (*before)[static_cast<std::size_t>(k + 1)];
             if (pair_same) {
+                flush_run(row, run);
                 if (cell.kind == CellKind::full) ++k;
                 continue;
             }
         }
+        if (run.count == 0) run.column = k;
         std::uint32_t u = unicode_of_cell(cell);
         switch (cell.kind) {
             case CellKind::blank:
-                put_char(row, k, L' ', false);
+                add_char(run, L' ', false);
                 break;
             case CellKind::half:
                 if (u != 0) {
-                    put_char(row, k, static_cast<wchar_t>(u), false);
+                    add_char(run, static_cast<wchar_t>(u), false);
                 } else {
-                    put_char(row, k, L'.', true);  // a control byte drawn from the 8 x 8 set
+                    add_char(run, L'.', true);  // a control byte drawn from the 8 x 8 set
                 }
                 break;
             case CellKind::full: {
                 int width = u != 0 ? wcwidth(static_cast<wchar_t>(u)) : -1;
                 if (width == 2 || width == 1) {
-                    put_char(row, k, static_cast<wchar_t>(u), false);
-                    if (width == 1) put_char(row, k + 1, L' ', false);
+                    add_char(run, static_cast<wchar_t>(u), false);
+                    if (width == 1) add_char(run, L' ', false);
                 } else {
-                    put_char(row, k, L'?', true);
-                    put_char(row, k + 1, L'?', true);
+                    add_char(run, L'?', true);
+                    add_char(run, L'?', true);
                 }
                 ++k;  // the right half is drawn with it
                 break;
@@ -259,10 +274,11 @@ void draw_row(int row, const ScreenRow& cells, const ScreenRow* before) {
             case CellKind::full_right:
                 break;
             case CellKind::unknown:
-                put_char(row, k, L'?', true);
+                add_char(run, L'?', true);
                 break;
         }
     }
+    flush_run(row, run);
 }
 
 // True when a row's pixels and the mark on it are what the row was last
