@@ -6,6 +6,10 @@
 // compared with that column left out of both sides.
 #include "hosts/screen_reader.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -230,14 +234,63 @@ struct RowPixels {
     }
 };
 
+#if defined(__SSE2__)
+// Eight lines of 16 cells turned into 16 cell words: byte j of line j's
+// cells goes to bits 56 - 8j of each word. Three rounds of interleaving
+// (bytes, then pairs, then fours, the last line first) put the lines of a
+// cell side by side, the first line in the most significant byte.
+void gather_eight_lines(const std::array<const std::uint8_t*, 8>& lines, std::size_t k,
+                        std::uint64_t* words) {
+    __m128i x[8];  // a plain array: std::array drops the vector type's attributes
+    for (std::size_t j = 0; j < 8; ++j)
+        x[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lines[j] + k));
+    const __m128i b0 = _mm_unpacklo_epi8(x[7], x[6]);
+    const __m128i b1 = _mm_unpackhi_epi8(x[7], x[6]);
+    const __m128i b2 = _mm_unpacklo_epi8(x[5], x[4]);
+    const __m128i b3 = _mm_unpackhi_epi8(x[5], x[4]);
+    const __m128i b4 = _mm_unpacklo_epi8(x[3], x[2]);
+    const __m128i b5 = _mm_unpackhi_epi8(x[3], x[2]);
+    const __m128i b6 = _mm_unpacklo_epi8(x[1], x[0]);
+    const __m128i b7 = _mm_unpackhi_epi8(x[1], x[0]);
+    const __m128i p0 = _mm_unpacklo_epi16(b0, b2);  // cells 0..3, lines 7..4
+    const __m128i p1 = _mm_unpackhi_epi16(b0, b2);  // cells 4..7
+    const __m128i p2 = _mm_unpacklo_epi16(b1, b3);  // cells 8..11
+    const __m128i p3 = _mm_unpackhi_epi16(b1, b3);  // cells 12..15
+    const __m128i q0 = _mm_unpacklo_epi16(b4, b6);  // the same, lines 3..0
+    const __m128i q1 = _mm_unpackhi_epi16(b4, b6);
+    const __m128i q2 = _mm_unpacklo_epi16(b5, b7);
+    const __m128i q3 = _mm_unpackhi_epi16(b5, b7);
+    const __m128i out[8] = {
+        _mm_unpacklo_epi32(p0, q0), _mm_unpackhi_epi32(p0, q0), _mm_unpacklo_epi32(p1, q1),
+        _mm_unpackhi_epi32(p1, q1), _mm_unpacklo_epi32(p2, q2), _mm_unpackhi_epi32(p2, q2),
+        _mm_unpacklo_epi32(p3, q3), _mm_unpackhi_epi32(p3, q3),
+    };
+    for (std::size_t n = 0; n < 8; ++n)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 2 * n), out[n]);
+}
+#endif
+
 void gather_row(const VideoMemory& video, int row, int mark_x, RowPixels& pixels) {
     int y_row = row_top(row);
+#if defined(__SSE2__)
+    static_assert(screen_columns % 16 == 0);
+    for (int half_row = 0; half_row < 2; ++half_row) {
+        std::array<const std::uint8_t*, 8> lines{};
+        for (int j = 0; j < 8; ++j)
+            lines[static_cast<std::size_t>(j)] =
+                &video[pc::video_offset(0, y_row + 8 * half_row + j)];
+        std::uint64_t* words = half_row == 0 ? pixels.top.data() : pixels.bottom.data();
+        for (std::size_t k = 0; k < screen_columns; k += 16)
+            gather_eight_lines(lines, k, words + k);
+    }
+#else
     for (int j = 0; j < row_lines; ++j) {
         const std::uint8_t* line = &video[pc::video_offset(0, y_row + j)];
         auto& half = j < 8 ? pixels.top : pixels.bottom;
         const int shift = 56 - 8 * (j % 8);
         for (std::size_t k = 0; k < screen_columns; ++k) half[k] |= std::uint64_t{line[k]} << shift;
     }
+#endif
     pixels.mark_x = mark_x;
     if (mark_x >= 0) {
         auto k = static_cast<std::size_t>(mark_x / 8);
