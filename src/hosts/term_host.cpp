@@ -219,10 +219,32 @@ struct CellRun {
     int column = 0;  // where the run begins
 };
 
-void add_char(CellRun& run, wchar_t c, bool reverse) {
+void make_cell(cchar_t& cell, wchar_t c, bool reverse) {
     std::array<wchar_t, 2> text = {c, L'\0'};
-    setcchar(&run.cells[static_cast<std::size_t>(run.count++)], text.data(),
-             reverse ? A_REVERSE : A_NORMAL, 0, nullptr);
+    setcchar(&cell, text.data(), reverse ? A_REVERSE : A_NORMAL, 0, nullptr);
+}
+
+// The cells of printable ASCII, made once: most cells drawn are these, and
+// setcchar looks its text over each time.
+constexpr wchar_t first_ascii = 0x20;
+constexpr wchar_t last_ascii = 0x7E;
+std::array<cchar_t, last_ascii - first_ascii + 1> ascii_cells{};
+bool ascii_cells_made = false;
+
+void make_ascii_cells() {
+    if (ascii_cells_made) return;
+    ascii_cells_made = true;
+    for (wchar_t c = first_ascii; c <= last_ascii; ++c)
+        make_cell(ascii_cells[static_cast<std::size_t>(c - first_ascii)], c, false);
+}
+
+void add_char(CellRun& run, wchar_t c, bool reverse) {
+    cchar_t& cell = run.cells[static_cast<std::size_t>(run.count++)];
+    if (!reverse && c >= first_ascii && c <= last_ascii) {
+        cell = ascii_cells[static_cast<std::size_t>(c - first_ascii)];
+    } else {
+        make_cell(cell, c, reverse);
+    }
 }
 
 void flush_run(int row, CellRun& run) {
@@ -233,6 +255,7 @@ void flush_run(int row, CellRun& run) {
 // Draws the cells of a row that differ from `before` (all of them when
 // `before` is nullptr). A full-width character is drawn with its right half.
 void draw_row(int row, const ScreenRow& cells, const ScreenRow* before) {
+    make_ascii_cells();
     CellRun run;
     for (int k = 0; k < screen_columns; ++k) {
         const ScreenCell& cell = cells[static_cast<std::size_t>(k)];
