@@ -68,6 +68,7 @@ struct TermHost {
     std::size_t input_count = 0;
     int empty_reads = 0;         // readable stdin that gave nothing: a hangup
     bool request_shown = false;  // the terminal shows the request to enlarge it
+    bool waited = false;         // a wait has run since curses was entered
 };
 TermHost term;
 
@@ -86,6 +87,34 @@ void on_caught_signal(int sig) {
     signal_caught = 1;
     if (signal_pipe[1] >= 0) (void)!write(signal_pipe[1], &byte, 1);
     errno = saved;
+}
+
+// Curses learns of a resize through its own SIGWINCH handler, and wgetch
+// then gives KEY_RESIZE. The host's handler calls it and wakes the poll
+// too, so that a wait need not ask wgetch before it polls: what wgetch had
+// was taken at the end of the last wait, and a resize since then wakes it.
+struct sigaction curses_on_resize {};
+bool resize_wakes = false;  // the host's handler stands in front of curses'
+
+void on_resize(int sig) {
+    int saved = errno;
+    if (curses_on_resize.sa_handler != SIG_DFL && curses_on_resize.sa_handler != SIG_IGN)
+        curses_on_resize.sa_handler(sig);
+    errno = saved;
+    on_caught_signal(sig);
+}
+
+void chain_resize_handler() {
+    struct sigaction current {};
+    if (sigaction(SIGWINCH, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0) {
+        resize_wakes = false;
+        return;
+    }
+    if (current.sa_handler == on_resize) return;
+    curses_on_resize = current;
+    struct sigaction mine = current;
+    mine.sa_handler = on_resize;
+    resize_wakes = sigaction(SIGWINCH, &mine, nullptr) == 0;
 }
 
 void catch_signals(bool on) {
@@ -168,6 +197,7 @@ void enter_curses() {
     catch_signals(true);
     bool lines_set = limit_lines();
     initscr();
+    chain_resize_handler();
     set_escdelay(escape_wait_ms);
     raw();
     noecho();
@@ -195,6 +225,7 @@ void enter_curses() {
     std::fputs("\033[>4;1m", stdout);
     std::fflush(stdout);
     term.in_curses = true;
+    term.waited = false;
     term.shown_valid = false;
     term.input_count = 0;
 }
@@ -408,7 +439,9 @@ void check_signals() {
     signal_caught = 0;
     unsigned char sig = 0;
     while (signal_pipe[0] >= 0 && read(signal_pipe[0], &sig, 1) == 1) {
-        if (sig == SIGTSTP) {
+        if (sig == SIGWINCH) {
+            continue;  // wgetch gives the resize
+        } else if (sig == SIGTSTP) {
             suspend();
         } else {
             end_on_signal(sig);
@@ -490,9 +523,14 @@ void term_wait_for_key() {
     enter_curses();
     check_signals();
     show_screen();
+    // The first wait after entering asks wgetch first: a resize may have
+    // come before the host's handler stood in front of curses'.
+    bool ask_first = !resize_wakes || !term.waited;
+    term.waited = true;
     for (;;) {
         std::size_t before = term.input_count;
-        bool resized = gather_input();
+        bool resized = ask_first && gather_input();
+        ask_first = true;
         bool had_input = term.input_count > before;
         if (resized) {
             use_shown_lines_only();
