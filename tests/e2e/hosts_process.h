@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -186,5 +187,61 @@ bool eventually(int ms, Check done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
+
+// A tmux server of a test's own, reached through its socket, with one pane
+// named "tav": the terminal host's tests type into it and read it back.
+struct TmuxPane {
+    std::string socket;  // the server's socket
+    std::string conf;    // its configuration file
+    bool server = false;
+
+    Output tmux(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv = {"tmux", "-S", socket, "-f", conf};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run(argv, {{"TMUX", ""}, {"LANG", "C.UTF-8"}}, 10000);
+    }
+
+    // A pane of `columns` x `lines` running `command` in a new server.
+    void start(const std::string& command, const std::string& columns = "80",
+               const std::string& lines = "12") {
+        auto r = tmux({"new-session", "-d", "-x", columns, "-y", lines, "-s", "tav", command});
+        ASSERT_EQ(r.status, 0) << r.out;
+        server = true;
+    }
+
+    void stop() {
+        if (server) tmux({"kill-server"});
+        server = false;
+    }
+
+    // The pane's first `count` lines as they read now.
+    std::vector<std::string> pane(std::size_t count = 12) const {
+        auto r = tmux({"capture-pane", "-p", "-t", "tav"});
+        std::vector<std::string> lines;
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        lines.resize(count);
+        return lines;
+    }
+
+    // Waits until pane line `row` reads `text` (trailing blanks aside).
+    bool shows(int row, const std::string& text) const {
+        std::string last;
+        bool ok = eventually(10000, [&] {
+            last = pane(static_cast<std::size_t>(row) + 1)[static_cast<std::size_t>(row)];
+            while (!last.empty() && last.back() == ' ') last.pop_back();
+            return last == text;
+        });
+        if (!ok)
+            ADD_FAILURE() << "row " << row << " shows \"" << last << "\", not \"" << text << "\"";
+        return ok;
+    }
+
+    void keys(const std::vector<std::string>& names) const {
+        std::vector<std::string> args = {"send-keys", "-t", "tav"};
+        args.insert(args.end(), names.begin(), names.end());
+        ASSERT_EQ(tmux(args).status, 0);
+    }
+};
 
 }  // namespace hosts_test

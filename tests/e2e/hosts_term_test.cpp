@@ -28,27 +28,21 @@ using hosts_test::Env;
 class TerminalHost : public ::testing::Test {
   protected:
     test::Workspace ws;
-    std::string socket;
-    bool server = false;
+    hosts_test::TmuxPane term;
 
     void SetUp() override {
         if (!hosts_test::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
-        socket = ws.dir.file("tmux.sock");
-        test::write_file(ws.dir.file("tmux.conf"),
+        term.socket = ws.dir.file("tmux.sock");
+        term.conf = ws.dir.file("tmux.conf");
+        test::write_file(term.conf,
                          "set -s extended-keys on\n"
                          "set -s escape-time 0\n"
                          "set -g status off\n");
     }
 
-    void TearDown() override {
-        if (server) tmux({"kill-server"});
-    }
+    void TearDown() override { term.stop(); }
 
-    hosts_test::Output tmux(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {"tmux", "-S", socket, "-f", ws.dir.file("tmux.conf")};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return hosts_test::run(argv, {{"TMUX", ""}, {"LANG", "C.UTF-8"}}, 10000);
-    }
+    hosts_test::Output tmux(const std::vector<std::string>& args) { return term.tmux(args); }
 
     void start_editor(const std::string& document, const std::string& drive_c,
                       const std::string& charset, const std::string& columns = "80",
@@ -58,42 +52,16 @@ class TerminalHost : public ::testing::Test {
                               (charset.empty() ? "" : " TAV_CHARSET='" + charset + "'") + " '" +
                               TAV_BIN + "' " + document + "; echo $? > '" + ws.dir.file("status") +
                               "'; stty -a > '" + ws.dir.file("stty") + "'; sleep 30";
-        auto r = tmux({"new-session", "-d", "-x", columns, "-y", lines, "-s", "tav", command});
-        ASSERT_EQ(r.status, 0) << r.out;
-        server = true;
+        term.start(command, columns, lines);
     }
 
     void start_editor(const std::string& document) {
         start_editor(document, ws.drive_c, ws.charset);
     }
 
-    std::vector<std::string> pane() {
-        auto r = tmux({"capture-pane", "-p", "-t", "tav"});
-        std::vector<std::string> lines;
-        std::istringstream in(r.out);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        lines.resize(12);
-        return lines;
-    }
-
-    // Waits until pane line `row` reads `text` (trailing blanks aside).
-    bool shows(int row, const std::string& text) {
-        std::string last;
-        bool ok = hosts_test::eventually(10000, [&] {
-            last = pane()[static_cast<std::size_t>(row)];
-            while (!last.empty() && last.back() == ' ') last.pop_back();
-            return last == text;
-        });
-        if (!ok)
-            ADD_FAILURE() << "row " << row << " shows \"" << last << "\", not \"" << text << "\"";
-        return ok;
-    }
-
-    void keys(const std::vector<std::string>& names) {
-        std::vector<std::string> args = {"send-keys", "-t", "tav"};
-        args.insert(args.end(), names.begin(), names.end());
-        ASSERT_EQ(tmux(args).status, 0);
-    }
+    std::vector<std::string> pane() { return term.pane(); }
+    bool shows(int row, const std::string& text) { return term.shows(row, text); }
+    void keys(const std::vector<std::string>& names) { term.keys(names); }
     void type(const std::string& text) { keys({"-l", text}); }
     void raw(const std::vector<std::string>& hex) {
         std::vector<std::string> args = {"-H"};

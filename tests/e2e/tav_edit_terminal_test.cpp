@@ -21,27 +21,21 @@ namespace fs = std::filesystem;
 class TavEditTerminal : public ::testing::Test {
   protected:
     test::Workspace ws;
-    std::string socket;
-    bool server = false;
+    hosts_test::TmuxPane term;
 
     std::string scratch_root() const { return ws.dir.file("tmp"); }
 
     void SetUp() override {
         if (!hosts_test::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
-        socket = ws.dir.file("tmux.sock");
-        test::write_file(ws.dir.file("tmux.conf"), "set -s escape-time 0\nset -g status off\n");
+        term.socket = ws.dir.file("tmux.sock");
+        term.conf = ws.dir.file("tmux.conf");
+        test::write_file(term.conf, "set -s escape-time 0\nset -g status off\n");
         fs::create_directories(scratch_root());
     }
 
-    void TearDown() override {
-        if (server) tmux({"kill-server"});
-    }
+    void TearDown() override { term.stop(); }
 
-    hosts_test::Output tmux(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {"tmux", "-S", socket, "-f", ws.dir.file("tmux.conf")};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return hosts_test::run(argv, {{"TMUX", ""}, {"LANG", "C.UTF-8"}}, 10000);
-    }
+    hosts_test::Output tmux(const std::vector<std::string>& args) { return term.tmux(args); }
 
     // tav-edit on `document` in an 80 x 12 pane; its standard error and exit
     // status are kept in files.
@@ -51,34 +45,11 @@ class TavEditTerminal : public ::testing::Test {
             "' TAV_CHARSET='" + ws.charset + "' TMPDIR='" + scratch_root() + "' '" + TAV_EDIT_BIN +
             "' '" + document + "' 2> '" + ws.dir.file("err") + "'; echo $? > '" +
             ws.dir.file("status") + "'; sleep 30";
-        auto r = tmux({"new-session", "-d", "-x", "80", "-y", "12", "-s", "tav", command});
-        ASSERT_EQ(r.status, 0) << r.out;
-        server = true;
+        term.start(command);
     }
 
-    std::string row(int n) {
-        auto r = tmux({"capture-pane", "-p", "-t", "tav"});
-        std::istringstream in(r.out);
-        std::string line;
-        for (int i = 0; i <= n && std::getline(in, line); ++i) {
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        return line;
-    }
-
-    bool shows(int n, const std::string& text) {
-        std::string last;
-        bool ok = hosts_test::eventually(10000, [&] { return (last = row(n)) == text; });
-        if (!ok)
-            ADD_FAILURE() << "row " << n << " shows \"" << last << "\", not \"" << text << "\"";
-        return ok;
-    }
-
-    void keys(const std::vector<std::string>& names) {
-        std::vector<std::string> args = {"send-keys", "-t", "tav"};
-        args.insert(args.end(), names.begin(), names.end());
-        ASSERT_EQ(tmux(args).status, 0);
-    }
+    bool shows(int n, const std::string& text) { return term.shows(n, text); }
+    void keys(const std::vector<std::string>& names) { term.keys(names); }
 
     std::string exit_status() {
         std::string path = ws.dir.file("status");
@@ -146,12 +117,10 @@ TEST_F(TavEditTerminal, SignalWhileEditingLeavesNoScratchDirectory) {
         SCOPED_TRACE(c.name);
         // A server of its own for each case: kill-server returns before the
         // last one has gone, and a client can reach it while it ends.
-        socket = ws.dir.file(std::string("tmux-") + c.name + ".sock");
+        term.socket = ws.dir.file(std::string("tmux-") + c.name + ".sock");
         std::string path = ws.work + "/memo.txt";
         test::write_file(path, "text\n");
         fs::remove(ws.dir.file("status"));
-        // A server of its own for each case: the last one may still be going.
-        socket = ws.dir.file(std::string("tmux-") + c.name + ".sock");
         start("memo.txt");
         ASSERT_TRUE(shows(11, " 【memo.txt】を開きました"));
         keys({"F10"});
@@ -166,8 +135,7 @@ TEST_F(TavEditTerminal, SignalWhileEditingLeavesNoScratchDirectory) {
         EXPECT_EQ(exit_status(), c.status);
         EXPECT_TRUE(scratch_directories().empty());
         EXPECT_EQ(test::read_file(path), "text\n");
-        tmux({"kill-server"});
-        server = false;
+        term.stop();
     }
 }
 
