@@ -88,14 +88,7 @@ done
 term_budget=125000
 if command -v tmux >/dev/null && command -v callgrind_control >/dev/null; then
     mkdir -p "$out/term"
-    awk 'BEGIN {
-        split("the quick brown fox jumps over the lazy dog and keeps running far away", w, " ")
-        for (i = 0; i < 60; i++) {
-            line = ""
-            for (j = 0; j < 9; j++) line = line (j ? " " : "") w[(i + j) % 14 + 1]
-            printf "%s\r\n", line
-        }
-    }' >"$out/term/DOC.TXT"
+    "$(dirname "$0")/words-document.sh" "$out/term/DOC.TXT"
     session=tav-budget-$$
     tmux new-session -d -s "$session" -x 100 -y 30 \
         "cd '$out/term' && exec env TAV_HOST=term TAV_DRIVE_C='$(cd "$build" && pwd)/drive_c' \

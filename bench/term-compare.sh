@@ -29,15 +29,8 @@ session=tav-term-compare-$$
 trap 'tmux kill-session -t "$session" 2>/dev/null || true; rm -rf "$work"' EXIT
 cp -r "$(cd "$build" && pwd)/drive_c" "$work/drive_c"
 
-# Sixty lines of words, CR LF as the editor writes them; nano keeps the CRs.
-awk 'BEGIN {
-    split("the quick brown fox jumps over the lazy dog and keeps running far away", w, " ")
-    for (i = 0; i < 60; i++) {
-        line = ""
-        for (j = 0; j < 9; j++) line = line (j ? " " : "") w[(i + j) % 14 + 1]
-        printf "%s\r\n", line
-    }
-}' >"$work/DOC.TXT"
+# The words document (words-document.sh).
+"$(dirname "$0")/words-document.sh" "$work/DOC.TXT"
 text='typing the same words into both editors, one key at a time '
 text="$text$text$text$text$text"   # 295 keys
 
