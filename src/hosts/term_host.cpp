@@ -28,6 +28,7 @@
 
 #include "hosts/screen_reader.h"
 #include "hosts/term_keys.h"
+#include "hosts/term_output.h"
 #include "platform/charset.h"
 #include "platform/dos_files.h"
 #include "platform/host_link.h"
@@ -63,7 +64,7 @@ struct TermHost {
     std::array<ScreenRow, screen_rows> shown{};       // what the terminal shows
     std::array<RowPicture, screen_rows> read_from{};  // the pixels `shown` was read from
     bool shown_valid = false;                         // `shown` may be trusted
-    bool settled = false;                             // curses left and resumed once
+    bool output_started = false;                      // term_output has the terminal's strings
     std::array<int, input_capacity> input{};          // codes from wgetch not yet decoded
     std::size_t input_count = 0;
     int empty_reads = 0;         // readable stdin that gave nothing: a hangup
@@ -171,20 +172,14 @@ bool limit_lines() {
            size.ws_row > screen_rows && setenv("LINES", "12", 1) == 0;
 }
 
-// Until curses has once been left and resumed it flushes its output after
-// every cursor movement, so that an update reaches the terminal in several
-// writes; leaving and resuming once makes every update one write. Done at
-// the first key rather than on entering, so that the first picture does not
-// wait for it (the resuming refresh paints the screen again).
-void settle_curses() {
-    if (term.settled) return;
-    term.settled = true;
-    bool lines_set = limit_lines();
-    endwin();
-    wrefresh(stdscr);
-    if (lines_set) unsetenv("LINES");
-    use_shown_lines_only();
+// The terminal's own number of lines (curses is told only the shown ones).
+int terminal_lines() {
+    winsize size{};
+    return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 ? size.ws_row : LINES;
 }
+
+void leave_curses();
+void clear_terminal();
 
 void enter_curses() {
     if (term.in_curses) return;
@@ -219,15 +214,28 @@ void enter_curses() {
     }
     if (lines_set) unsetenv("LINES");
     use_shown_lines_only();
-    wclear(stdscr);
     // Ask for modified-key reports (xterm's modifyOtherKeys), so that
     // Ctrl+I arrives apart from Tab.
     std::fputs("\033[>4;1m", stdout);
     std::fflush(stdout);
     term.in_curses = true;
     term.waited = false;
-    term.shown_valid = false;
     term.input_count = 0;
+    // Curses sets the terminal up and reads its keys; the picture is drawn
+    // past it (term_output), and curses draws only the request to enlarge
+    // the terminal.
+    if (!term.output_started) {
+        if (!start_term_output(STDOUT_FILENO, COLS, terminal_lines())) {
+            leave_curses();
+            std::fprintf(stderr, "tav: the terminal (TERM=%s) cannot place its cursor\n",
+                         std::getenv("TERM") != nullptr ? std::getenv("TERM") : "");
+            pc::end_process(2);
+        }
+        term.output_started = true;
+    } else {
+        set_term_size(COLS, terminal_lines());
+    }
+    clear_terminal();
 }
 
 void leave_curses() {
@@ -242,97 +250,54 @@ void leave_curses() {
 
 // ---- drawing -------------------------------------------------------------------------
 
-// A run of changed cells of one row, handed to curses in one call: curses
-// then places them without a cursor movement and a character check each.
-struct CellRun {
-    std::array<cchar_t, screen_columns> cells{};
-    int count = 0;
-    int column = 0;  // where the run begins
-};
+static_assert(term_columns == screen_columns && term_rows == screen_rows);
 
-void make_cell(cchar_t& cell, wchar_t c, bool reverse) {
-    std::array<wchar_t, 2> text = {c, L'\0'};
-    setcchar(&cell, text.data(), reverse ? A_REVERSE : A_NORMAL, 0, nullptr);
-}
-
-// The cells of printable ASCII, made once: most cells drawn are these, and
-// setcchar looks its text over each time.
-constexpr wchar_t first_ascii = 0x20;
-constexpr wchar_t last_ascii = 0x7E;
-std::array<cchar_t, last_ascii - first_ascii + 1> ascii_cells{};
-bool ascii_cells_made = false;
-
-void make_ascii_cells() {
-    if (ascii_cells_made) return;
-    ascii_cells_made = true;
-    for (wchar_t c = first_ascii; c <= last_ascii; ++c)
-        make_cell(ascii_cells[static_cast<std::size_t>(c - first_ascii)], c, false);
-}
-
-void add_char(CellRun& run, wchar_t c, bool reverse) {
-    cchar_t& cell = run.cells[static_cast<std::size_t>(run.count++)];
-    if (!reverse && c >= first_ascii && c <= last_ascii) {
-        cell = ascii_cells[static_cast<std::size_t>(c - first_ascii)];
-    } else {
-        make_cell(cell, c, reverse);
-    }
-}
-
-void flush_run(int row, CellRun& run) {
-    if (run.count > 0) mvwadd_wchnstr(stdscr, row, run.column, run.cells.data(), run.count);
-    run.count = 0;
-}
-
-// Draws the cells of a row that differ from `before` (all of them when
-// `before` is nullptr). A full-width character is drawn with its right half.
-void draw_row(int row, const ScreenRow& cells, const ScreenRow* before) {
-    make_ascii_cells();
-    CellRun run;
-    for (int k = 0; k < screen_columns; ++k) {
-        const ScreenCell& cell = cells[static_cast<std::size_t>(k)];
-        if (before != nullptr && cell == (*before)[static_cast<std::size_t>(k)]) {
-            bool pair_same = cell.kind != CellKind::full || k + 1 >= screen_columns ||
-                             cells[static_cast<std::size_t>(k + 1)] ==
-                                 (*before)[static_cast<std::size_t>(k + 1)];
-            if (pair_same) {
-                flush_run(row, run);
-                if (cell.kind == CellKind::full) ++k;
-                continue;
-            }
-        }
-        if (run.count == 0) run.column = k;
-        std::uint32_t u = unicode_of_cell(cell);
+// The terminal cells of a row read back. A full-width character takes its
+// two cells; one the terminal shows narrow is followed by a blank.
+void term_row_of(const ScreenRow& cells, TermRow& row) {
+    constexpr TermCell blank{};
+    constexpr TermCell unknown{U'?', cell_reverse};
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const ScreenCell& cell = cells[k];
+        const std::uint32_t u = unicode_of_cell(cell);
         switch (cell.kind) {
             case CellKind::blank:
-                add_char(run, L' ', false);
+            case CellKind::full_right:
+                row[k] = blank;
                 break;
             case CellKind::half:
-                if (u != 0) {
-                    add_char(run, static_cast<wchar_t>(u), false);
-                } else {
-                    add_char(run, L'.', true);  // a control byte drawn from the 8 x 8 set
-                }
+                // A control byte drawn from the 8 x 8 set shows as a dot.
+                row[k] = u != 0 ? TermCell{u, 0} : TermCell{U'.', cell_reverse};
                 break;
             case CellKind::full: {
-                int width = u != 0 ? wcwidth(static_cast<wchar_t>(u)) : -1;
-                if (width == 2 || width == 1) {
-                    add_char(run, static_cast<wchar_t>(u), false);
-                    if (width == 1) add_char(run, L' ', false);
+                const int width = u != 0 ? wcwidth(static_cast<wchar_t>(u)) : -1;
+                if (k + 1 >= cells.size()) {
+                    row[k] = unknown;
+                } else if (width == 2) {
+                    row[k] = TermCell{u, cell_wide};
+                    row[++k] = TermCell{0, cell_continuation};
+                } else if (width == 1) {
+                    row[k] = TermCell{u, 0};
+                    row[++k] = blank;
                 } else {
-                    add_char(run, L'?', true);
-                    add_char(run, L'?', true);
+                    row[k] = unknown;
+                    row[++k] = unknown;
                 }
-                ++k;  // the right half is drawn with it
                 break;
             }
-            case CellKind::full_right:
-                break;
             case CellKind::unknown:
-                add_char(run, L'?', true);
+                row[k] = unknown;
                 break;
         }
     }
-    flush_run(row, run);
+}
+
+// Clears the terminal through curses, which then takes it as blank too.
+void clear_terminal() {
+    wclear(stdscr);
+    wrefresh(stdscr);
+    term_output_cleared();
+    term.shown_valid = false;
 }
 
 // True when a row's pixels and the mark on it are what the row was last
@@ -366,17 +331,15 @@ void present() {
         read_screen_row(pc::video_memory, row, mark, cells);
         ScreenRow& shown = term.shown[static_cast<std::size_t>(row)];
         if (term.shown_valid && cells == shown) continue;
-        draw_row(row, cells, term.shown_valid ? &shown : nullptr);
+        TermRow drawn;
+        term_row_of(cells, drawn);
+        term_output_row(row, drawn);
         shown = cells;
     }
     term.shown_valid = true;
-    if (mark.shown) {
-        curs_set(1);
-        wmove(stdscr, mark.row, mark.cell());
-    } else {
-        curs_set(0);
-    }
-    wrefresh(stdscr);
+    curs_set(mark.shown ? 1 : 0);
+    if (mark.shown) term_output_cursor(mark.row, mark.cell());
+    term_output_flush();
 }
 
 // ---- a terminal too small for the screen ----------------------------------------------
@@ -393,7 +356,8 @@ void show_size_request() {
                   "This terminal is %d x %d. TAV needs at least %d x %d (columns x lines): "
                   "please enlarge it. Keys typed until then wait.",
                   COLS, LINES, screen_columns, screen_rows);
-    werase(stdscr);
+    // Cleared whole: curses does not know the picture drawn past it.
+    wclear(stdscr);
     curs_set(0);
     const int width = COLS > 0 ? COLS : 1;
     const char* p = text.data();
@@ -512,7 +476,7 @@ void show_screen() {
     }
     if (term.request_shown) {
         term.request_shown = false;
-        wclear(stdscr);
+        clear_terminal();
     }
     present();
 }
@@ -534,13 +498,12 @@ void term_wait_for_key() {
         bool had_input = term.input_count > before;
         if (resized) {
             use_shown_lines_only();
-            term.shown_valid = false;
-            wclear(stdscr);
+            set_term_size(COLS, terminal_lines());
+            clear_terminal();
             show_screen();
         }
         if (terminal_fits() && decode_input() > 0) {
             term.empty_reads = 0;
-            settle_curses();
             return;
         }
         if (wait_for_input(-1) && !had_input && !resized) {
