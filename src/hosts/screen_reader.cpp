@@ -1,9 +1,11 @@
-// Matching the screen's cells against the font and the 8 x 8 set. The font
-// is read once and indexed by a hash of each glyph's 28 bytes; the 8 x 8 set
-// is searched in an order that prefers printable ASCII, then the end-of-line
-// mark and half-width katakana, when two characters look alike. The one
-// cell under the cursor mark lost a pixel column to the mark, so it is
-// compared with that column left out of both sides.
+// Matching the screen's cells against the font and the 8 x 8 set. A row's
+// cells are gathered as words of eight pixel lines each, and the font is
+// held in the same form, so that a glyph is hashed and compared as the four
+// words of the two cells it covers. The 8 x 8 set is searched in an order
+// that prefers printable ASCII, then the end-of-line mark and half-width
+// katakana, when two characters look alike. The one cell under the cursor
+// mark lost a pixel column to the mark, so it is compared with that column
+// left out of both sides.
 #include "hosts/screen_reader.h"
 
 #if defined(__SSE2__)
@@ -23,14 +25,22 @@ namespace {
 
 // ---- the font and the 8 x 8 set -------------------------------------------------
 
-using GlyphBytes = std::array<std::uint8_t, font_record_size>;
+// A glyph as the two cells it covers on the screen: for the left cell and
+// then the right one, lines 0 to 7 and lines 8 to 15 as a word each, the
+// upper line in the higher byte, bit 7 of a byte the leftmost pixel (lines
+// 14 and 15 are blank). A row's cells are gathered in the same form.
+using GlyphWords = std::array<std::uint64_t, 4>;
+constexpr std::uint16_t all_columns = 0xFFFF;  // one bit a column, the leftmost highest
 
-// The glyphs by hash: open addressing, each slot a glyph number + 1 (0:
-// empty). Glyphs go in by number, so of several equal ones the lowest is
-// met first along a probe sequence.
+// Glyphs by hash: open addressing, each slot a glyph number + 1 (0: empty),
+// the glyphs hashed and compared on the columns of `keep` only. Glyphs go
+// in by number, so of several that look the same the lowest is met first
+// along a probe sequence.
 struct GlyphTable {
     std::vector<std::uint16_t> slots;
     std::size_t mask = 0;
+    unsigned shift = 64;  // a hash's slot is its top bits
+    std::uint16_t keep = all_columns;
 };
 constexpr std::size_t most_glyphs = 0xFFFE;  // glyph numbers + 1 fit a slot
 
@@ -43,15 +53,20 @@ struct CharTable {
 };
 
 struct Reader {
-    std::vector<std::uint8_t> font;        // the font file's records
+    std::vector<GlyphWords> glyphs;        // the font file's glyphs
     std::vector<std::uint16_t> columns;    // columns_of each glyph
     GlyphTable index;                      // every non-blank glyph
-    GlyphTable index_without_last_column;  // the same, hashed with column 15 clear
+    GlyphTable index_without_last_column;  // the same, compared without column 15
     // The glyphs whose left half is blank, which are all a cell with a blank
     // left half can be: a blank between words is looked up in these small
     // tables, not in the large ones.
     GlyphTable right_only;
     GlyphTable right_only_without_last_column;
+    // Every glyph, blank ones too, compared without column 7, and without
+    // columns 7 and 15: a cell pair whose left cell the mark stands in
+    // (the mark stands in the last column of a cell).
+    GlyphTable under_mark;
+    GlyphTable under_mark_without_last_column;
     std::array<std::uint64_t, 256> chars{};      // the 8 x 8 set, rows packed top first
     std::array<std::uint8_t, 256> char_order{};  // byte values in order of preference
     CharTable by_pattern;                        // chars, exactly
@@ -60,45 +75,87 @@ struct Reader {
 };
 Reader reader;
 
-// A glyph's 28 bytes as three 8-byte words and a 4-byte one, each
-// multiplied by its own odd constant, folded.
-std::uint64_t hash_glyph(const std::uint8_t* bytes) {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-    std::uint64_t c = 0;
-    std::uint32_t d = 0;
-    std::memcpy(&a, bytes, 8);
-    std::memcpy(&b, bytes + 8, 8);
-    std::memcpy(&c, bytes + 16, 8);
-    std::memcpy(&d, bytes + 24, 4);
-    std::uint64_t h = a * 0x9E3779B97F4A7C15ULL ^ b * 0xC2B2AE3D27D4EB4FULL ^
-                      c * 0x165667B19E3779F9ULL ^ d * 0xD6E8FEB86659FD93ULL;
-    return h ^ h >> 31;
-}
-
-std::size_t hash_pattern(std::uint64_t p) {
-    p ^= p >> 29;
-    p *= 0xbf58476d1ce4e5b9ULL;
-    p ^= p >> 32;
-    return static_cast<std::size_t>(p);
-}
-
-const std::uint8_t* glyph_record(std::int32_t n) {
-    return reader.font.data() + static_cast<std::size_t>(n) * font_record_size;
-}
-
 // A character's last pixel column is where the cursor mark stands when the
 // cursor is just after it. Erasing the mark clears that column, and when
 // the row is then drawn only from the cursor on (partial mode), the
 // character keeps the cleared column: a cell that matches nothing as it is
 // is therefore matched again with its last column left out.
 constexpr std::uint8_t last_column = 0x01;
+constexpr std::uint16_t last_glyph_column = 0x0001;      // column 15 of a glyph
+constexpr std::uint16_t last_left_half_column = 0x0100;  // column 7 of a glyph
 
-std::uint64_t column_bits(std::uint8_t byte_mask) {
-    std::uint64_t m = 0;
-    for (int j = 0; j < 8; ++j) m = m << 8 | byte_mask;
-    return m;
+// A byte's columns on all eight lines of a word.
+constexpr std::uint64_t column_bits(std::uint8_t byte_mask) {
+    return byte_mask * 0x0101010101010101ULL;
 }
+
+// Both hashes are multiplicative: the top bits of a product depend on all
+// the bits of the key, and a table takes as many of them as it has slots.
+constexpr std::size_t char_slot_bits = 10;
+static_assert(char_slots == std::size_t{1} << char_slot_bits);
+
+std::size_t hash_pattern(std::uint64_t p) {
+    return static_cast<std::size_t>(p * 0xBF58476D1CE4E5B9ULL >> (64 - char_slot_bits));
+}
+
+std::uint64_t hash_glyph(const GlyphWords& w) {
+    return w[0] * 0x9E3779B97F4A7C15ULL ^ w[1] * 0xC2B2AE3D27D4EB4FULL ^
+           w[2] * 0x165667B19E3779F9ULL ^ w[3] * 0xD6E8FEB86659FD93ULL;
+}
+
+// A glyph with only the columns of `keep`.
+GlyphWords masked(const GlyphWords& w, std::uint16_t keep) {
+    const std::uint64_t left = column_bits(static_cast<std::uint8_t>(keep >> 8));
+    const std::uint64_t right = column_bits(static_cast<std::uint8_t>(keep & 0xFF));
+    return {w[0] & left, w[1] & left, w[2] & right, w[3] & right};
+}
+
+// The columns a glyph (or a cell pair) has pixels in, the most significant
+// bit the leftmost. Equal glyphs have equal columns, also with some left
+// out, so a scan passes most glyphs over without comparing their words.
+std::uint8_t columns_of_word(std::uint64_t w) {
+    w |= w >> 32;
+    w |= w >> 16;
+    w |= w >> 8;
+    return static_cast<std::uint8_t>(w & 0xFF);
+}
+
+std::uint16_t columns_of(const GlyphWords& w) {
+    return static_cast<std::uint16_t>(columns_of_word(w[0] | w[1]) << 8 |
+                                      columns_of_word(w[2] | w[3]));
+}
+
+#if defined(__SSE2__)
+// A 28-byte record of the font file (14 lines of a left and a right byte)
+// as the cells it draws: the left bytes and the right bytes taken apart in
+// line order, 16 lines each, then each eight with the first line highest.
+GlyphWords words_of_record(const std::uint8_t* record) {
+    std::array<std::uint8_t, 16> lower{};  // lines 8 to 13; 14 and 15 blank
+    std::memcpy(lower.data(), record + 16, font_record_size - 16);
+    const __m128i upper_lines = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record));
+    const __m128i lower_lines = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower.data()));
+    const __m128i low_bytes = _mm_set1_epi16(0x00FF);
+    const __m128i left = _mm_packus_epi16(_mm_and_si128(upper_lines, low_bytes),
+                                          _mm_and_si128(lower_lines, low_bytes));
+    const __m128i right =
+        _mm_packus_epi16(_mm_srli_epi16(upper_lines, 8), _mm_srli_epi16(lower_lines, 8));
+    GlyphWords w{};
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w.data()), left);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w.data() + 2), right);
+    for (std::uint64_t& x : w) x = __builtin_bswap64(x);  // SSE2: a little-endian machine
+    return w;
+}
+#else
+GlyphWords words_of_record(const std::uint8_t* record) {
+    GlyphWords w{};
+    for (std::size_t j = 0; j < 14; ++j) {
+        const auto shift = static_cast<unsigned>(56 - 8 * (j % 8));
+        w[j / 8] |= std::uint64_t{record[2 * j]} << shift;
+        w[2 + j / 8] |= std::uint64_t{record[2 * j + 1]} << shift;
+    }
+    return w;
+}
+#endif
 
 void add_char(CharTable& table, std::uint64_t key, std::uint8_t c) {
     for (std::size_t i = hash_pattern(key);; ++i) {
@@ -120,99 +177,76 @@ int find_char(const CharTable& table, std::uint64_t key) {
     }
 }
 
-// The record of glyph n, with column 15 cleared when asked.
-bool record_equals(std::int32_t n, const GlyphBytes& cell, bool without_last_column) {
-    const std::uint8_t* g = glyph_record(n);
-    for (std::size_t i = 0; i < cell.size(); ++i) {
-        std::uint8_t want = g[i];
-        if (without_last_column && i % 2 == 1) want &= static_cast<std::uint8_t>(~last_column);
-        if (want != cell[i]) return false;
-    }
-    return true;
-}
-
-// The columns a glyph (or a cell) has pixels in: one bit a column, the most
-// significant the leftmost. Equal glyphs have equal columns, also with some
-// left out, so most glyphs are passed over without comparing their bytes.
-std::uint16_t columns_of(const std::uint8_t* bytes) {
-    unsigned left = 0;
-    unsigned right = 0;
-    for (std::size_t i = 0; i < font_record_size; i += 2) {
-        left |= bytes[i];
-        right |= bytes[i + 1];
-    }
-    return static_cast<std::uint16_t>(left << 8 | right);
-}
-
-// A glyph's hash with column 15 (bit 0 of every odd byte) cleared.
-std::uint64_t hash_glyph_without_last_column(const std::uint8_t* bytes) {
-    GlyphBytes cut{};
-    std::memcpy(cut.data(), bytes, cut.size());
-    for (std::size_t i = 1; i < cut.size(); i += 2)
-        cut[i] &= static_cast<std::uint8_t>(~last_column);
-    return hash_glyph(cut.data());
-}
-
-void make_table(GlyphTable& table, std::size_t entries) {
+// A table of the glyphs `wanted` takes, compared on the columns of `keep`.
+template <typename Wanted>
+void fill_table(GlyphTable& table, std::uint16_t keep, Wanted wanted) {
+    std::size_t entries = 0;
+    for (std::size_t n = 0; n < reader.glyphs.size(); ++n)
+        if (wanted(n)) ++entries;
     std::size_t size = 16;
-    while (size < 2 * entries) size *= 2;
+    unsigned bits = 4;
+    for (; size < 2 * entries; size *= 2) ++bits;
     table.slots.assign(size, 0);
     table.mask = size - 1;
-}
-
-void insert(GlyphTable& table, std::uint64_t hash, std::size_t n) {
-    auto i = static_cast<std::size_t>(hash);
-    while (table.slots[i & table.mask] != 0) ++i;
-    table.slots[i & table.mask] = static_cast<std::uint16_t>(n + 1);
-}
-
-// The columns and the four tables of the font the reader holds, in one
-// pass over the glyphs (by number, so that of equal glyphs the lowest comes
-// first along a probe sequence).
-void index_font() {
-    std::size_t count = reader.font.size() / font_record_size;
-    reader.columns.resize(count);
-    std::size_t right_only = 0;
-    for (std::size_t n = 0; n < count; ++n) {
-        reader.columns[n] = columns_of(glyph_record(static_cast<std::int32_t>(n)));
-        right_only += reader.columns[n] != 0 && reader.columns[n] >> 8 == 0;
-    }
-    make_table(reader.index, count);
-    make_table(reader.right_only, right_only);
-    for (std::size_t n = 0; n < count; ++n) {
-        if (reader.columns[n] == 0) continue;  // a blank glyph is no character to find
-        std::uint64_t exact = hash_glyph(glyph_record(static_cast<std::int32_t>(n)));
-        insert(reader.index, exact, n);
-        if (reader.columns[n] >> 8 == 0) insert(reader.right_only, exact, n);
-    }
-    reader.index_without_last_column = {};
-    reader.right_only_without_last_column = {};
-}
-
-// The tables with column 15 left out, made the first time a cell matches
-// no glyph as it is (so that start-up does not pay for them).
-void index_without_last_column() {
-    if (!reader.index_without_last_column.slots.empty()) return;
-    std::size_t count = reader.font.size() / font_record_size;
-    make_table(reader.index_without_last_column, count);
-    make_table(reader.right_only_without_last_column, reader.right_only.slots.size() / 2);
-    for (std::size_t n = 0; n < count; ++n) {
-        if (reader.columns[n] == 0) continue;
-        std::uint64_t cut =
-            hash_glyph_without_last_column(glyph_record(static_cast<std::int32_t>(n)));
-        insert(reader.index_without_last_column, cut, n);
-        if (reader.columns[n] >> 8 == 0) insert(reader.right_only_without_last_column, cut, n);
+    table.shift = 64 - bits;
+    table.keep = keep;
+    for (std::size_t n = 0; n < reader.glyphs.size(); ++n) {
+        if (!wanted(n)) continue;
+        auto i =
+            static_cast<std::size_t>(hash_glyph(masked(reader.glyphs[n], keep)) >> table.shift);
+        while (table.slots[i & table.mask] != 0) ++i;
+        table.slots[i & table.mask] = static_cast<std::uint16_t>(n + 1);
     }
 }
 
-std::int32_t find_in_index(const GlyphTable& table, const GlyphBytes& cell,
-                           bool without_last_column) {
+// The lowest glyph that looks like `cell` on the table's columns (the cell
+// given with those columns only), or -1.
+std::int32_t find_glyph(const GlyphTable& table, const GlyphWords& cell) {
     if (table.slots.empty()) return -1;
-    for (auto i = static_cast<std::size_t>(hash_glyph(cell.data()));; ++i) {
+    for (auto i = static_cast<std::size_t>(hash_glyph(cell) >> table.shift);; ++i) {
         std::int32_t entry = table.slots[i & table.mask];
         if (entry == 0) return -1;
-        if (record_equals(entry - 1, cell, without_last_column)) return entry - 1;
+        if (masked(reader.glyphs[static_cast<std::size_t>(entry - 1)], table.keep) == cell)
+            return entry - 1;
     }
+}
+
+constexpr auto drawn = [](std::size_t n) { return reader.columns[n] != 0; };
+constexpr auto right_half_only = [](std::size_t n) {
+    return reader.columns[n] != 0 && reader.columns[n] >> 8 == 0;
+};
+constexpr auto any_glyph = [](std::size_t) { return true; };
+
+// The columns and the tables every cell may need, for the glyphs the
+// reader holds; the others are made when first needed (so that start-up
+// does not pay for them).
+void index_font() {
+    reader.columns.resize(reader.glyphs.size());
+    for (std::size_t n = 0; n < reader.glyphs.size(); ++n)
+        reader.columns[n] = columns_of(reader.glyphs[n]);
+    fill_table(reader.index, all_columns, drawn);  // a blank glyph is no character to find
+    fill_table(reader.right_only, all_columns, right_half_only);
+    reader.index_without_last_column = {};
+    reader.right_only_without_last_column = {};
+    reader.under_mark = {};
+    reader.under_mark_without_last_column = {};
+}
+
+// Made the first time a cell matches no glyph as it is.
+void index_without_last_column() {
+    if (!reader.index_without_last_column.slots.empty()) return;
+    const auto keep = static_cast<std::uint16_t>(~last_glyph_column);
+    fill_table(reader.index_without_last_column, keep, drawn);
+    fill_table(reader.right_only_without_last_column, keep, right_half_only);
+}
+
+// Made the first time the mark stands in the left cell of a pair.
+void index_under_mark() {
+    if (!reader.under_mark.slots.empty()) return;
+    const auto keep = static_cast<std::uint16_t>(~last_left_half_column);
+    fill_table(reader.under_mark, keep, any_glyph);
+    fill_table(reader.under_mark_without_last_column,
+               static_cast<std::uint16_t>(keep & ~last_glyph_column), any_glyph);
 }
 
 // ---- reading cells out of video memory --------------------------------------------
@@ -225,12 +259,12 @@ int row_top(int row) {
 // lines 0 to 7 and 8 to 15, the upper line in the higher byte, with the
 // cursor mark's column cleared.
 struct RowPixels {
-    std::array<std::uint64_t, screen_columns + 1> top{};  // one spare cell, blank
-    std::array<std::uint64_t, screen_columns + 1> bottom{};
+    std::array<std::uint64_t, screen_columns + 1> top;  // one spare cell, blank
+    std::array<std::uint64_t, screen_columns + 1> bottom;
     int mark_x = -1;  // or -1
-    std::uint8_t line(int k, int j) const {
-        const auto& half = j < 8 ? top : bottom;
-        return static_cast<std::uint8_t>(half[static_cast<std::size_t>(k)] >> (56 - 8 * (j % 8)));
+    GlyphWords pair(int k) const {
+        auto i = static_cast<std::size_t>(k);
+        return {top[i], bottom[i], top[i + 1], bottom[i + 1]};
     }
 };
 
@@ -283,7 +317,11 @@ void gather_row(const VideoMemory& video, int row, int mark_x, RowPixels& pixels
         for (std::size_t k = 0; k < screen_columns; k += 16)
             gather_eight_lines(lines, k, words + k);
     }
+    pixels.top[screen_columns] = 0;
+    pixels.bottom[screen_columns] = 0;
 #else
+    pixels.top.fill(0);
+    pixels.bottom.fill(0);
     for (int j = 0; j < row_lines; ++j) {
         const std::uint8_t* line = &video[pc::video_offset(0, y_row + j)];
         auto& half = j < 8 ? pixels.top : pixels.bottom;
@@ -300,95 +338,103 @@ void gather_row(const VideoMemory& video, int row, int mark_x, RowPixels& pixels
     }
 }
 
-bool cell_blank(const RowPixels& pixels, int k) {
-    auto i = static_cast<std::size_t>(k);
-    return (pixels.top[i] | pixels.bottom[i]) == 0;
+// What a cell is by itself: blank, not a half-width character, or the
+// byte value of the one it is.
+constexpr std::int16_t blank_cell = -2;
+constexpr std::int16_t not_half = -1;
+
+// Lines 0 to 3 and 12 to 15 of a half-width character's cell are empty: it
+// fills only 4 to 11, taken as one word.
+bool half_shaped(std::uint64_t top, std::uint64_t bottom) {
+    return (top >> 32 | (bottom & 0xFFFFFFFF)) == 0;
+}
+std::uint64_t half_lines(std::uint64_t top, std::uint64_t bottom) {
+    return top << 32 | bottom >> 32;
 }
 
-// The mark's column within the cell at 8k (0 to 7), or -1.
-int mark_in_cell(const RowPixels& pixels, int k) {
-    return pixels.mark_x >= 8 * k && pixels.mark_x < 8 * k + 8 ? pixels.mark_x - 8 * k : -1;
+std::int16_t cell_alone(std::uint64_t top, std::uint64_t bottom) {
+    if ((top | bottom) == 0) return blank_cell;
+    if (!reader.have_charset || !half_shaped(top, bottom)) return not_half;
+    const std::uint64_t cell = half_lines(top, bottom);
+    int found = find_char(reader.by_pattern, cell);
+    if (found < 0)
+        found = find_char(reader.by_pattern_without_last_column, cell & ~column_bits(last_column));
+    return static_cast<std::int16_t>(found);
 }
 
-// The half-width character in cell k, or -1. Lines 0 to 3 and 12 to 15 of
-// the row must be empty: a half-width character fills only 4 to 11.
-int match_half(const RowPixels& pixels, int k) {
-    if (!reader.have_charset) return -1;
-    auto i = static_cast<std::size_t>(k);
-    const std::uint64_t top = pixels.top[i];
-    const std::uint64_t bottom = pixels.bottom[i];
-    if ((top >> 32 | (bottom & 0xFFFFFFFF)) != 0) return -1;
-    const std::uint64_t cell = top << 32 | bottom >> 32;  // lines 4 to 11
-    int mark = mark_in_cell(pixels, k);
-    if (mark < 0) {
-        int found = find_char(reader.by_pattern, cell);
-        if (found >= 0) return found;
-        return find_char(reader.by_pattern_without_last_column, cell & ~column_bits(last_column));
+// The same for the cell the mark stands in, its column `mark` (0 to 7) left
+// out; the cell is not blank.
+std::int16_t cell_alone_under_mark(std::uint64_t top, std::uint64_t bottom, int mark) {
+    if (!reader.have_charset || !half_shaped(top, bottom)) return not_half;
+    const std::uint64_t cell = half_lines(top, bottom);
+    if (mark == 7) {
+        // Column 7 is the last column: the table without it has the
+        // characters in order of preference.
+        return static_cast<std::int16_t>(
+            find_char(reader.by_pattern_without_last_column, cell & ~column_bits(last_column)));
     }
-    // The mark hides a column: compare with it left out (one cell on the screen).
-    std::uint64_t keep = ~column_bits(static_cast<std::uint8_t>(0x80 >> mark));
+    const std::uint64_t keep = ~column_bits(static_cast<std::uint8_t>(0x80 >> mark));
     for (std::uint64_t mask : {keep, keep & ~column_bits(last_column)}) {
         for (std::uint8_t ch : reader.char_order) {
             if ((reader.chars[ch] & mask) == (cell & mask)) return ch;
         }
     }
+    return not_half;
+}
+
+// The first glyph that equals the cell pair on the columns of `keep`.
+std::int32_t scan_glyphs(const GlyphWords& cell, std::uint16_t keep) {
+    const GlyphWords want = masked(cell, keep);
+    const unsigned want_columns = columns_of(cell) & keep;
+    for (std::size_t n = 0; n < reader.glyphs.size(); ++n) {
+        if ((reader.columns[n] & keep) != want_columns) continue;
+        if (masked(reader.glyphs[n], keep) == want) return static_cast<std::int32_t>(n);
+    }
     return -1;
 }
 
-// The first glyph that equals the cell where `keep` (one bit a column,
-// the most significant the leftmost) is set.
-std::int32_t scan_glyphs(const GlyphBytes& cell, std::uint16_t keep) {
-    auto left = static_cast<std::uint8_t>(keep >> 8);
-    auto right = static_cast<std::uint8_t>(keep & 0xFF);
-    const unsigned want = columns_of(cell.data()) & keep;
-    int count = reader_glyph_count();
-    for (std::int32_t n = 0; n < count; ++n) {
-        if ((reader.columns[static_cast<std::size_t>(n)] & keep) != want) continue;
-        const std::uint8_t* g = glyph_record(n);
-        bool same = true;
-        for (std::size_t i = 0; i < cell.size() && same; ++i) {
-            std::uint8_t mask = i % 2 == 0 ? left : right;
-            same = (g[i] & mask) == (cell[i] & mask);
-        }
-        if (same) return n;
+// A cell pair with the mark in its column `mark` (0 to 15), which the
+// pixels have lost: compared with every glyph with that column left out,
+// then also without column 15.
+std::int32_t match_full_under_mark(const GlyphWords& cell, int mark, bool blank_left) {
+    if (mark == 15) {
+        // Both comparisons leave out column 15 only. The cell has pixels
+        // elsewhere, so no blank glyph is like it, and with a blank left half
+        // only a glyph with one is.
+        index_without_last_column();
+        return find_glyph(
+            blank_left ? reader.right_only_without_last_column : reader.index_without_last_column,
+            cell);
     }
-    return -1;
+    if (mark == 7) {
+        index_under_mark();
+        std::int32_t n = find_glyph(reader.under_mark, masked(cell, reader.under_mark.keep));
+        if (n >= 0) return n;
+        return find_glyph(reader.under_mark_without_last_column,
+                          masked(cell, reader.under_mark_without_last_column.keep));
+    }
+    // The mark stands elsewhere only on a screen the system did not draw.
+    auto keep = static_cast<std::uint16_t>(~(0x8000 >> mark));
+    std::int32_t n = scan_glyphs(cell, keep);
+    return n >= 0 ? n : scan_glyphs(cell, static_cast<std::uint16_t>(keep & ~last_glyph_column));
 }
 
 // The glyph number of the 16 x 14 glyph in cells k and k + 1, or -1.
 std::int32_t match_full(const RowPixels& pixels, int k) {
-    if (k + 2 > screen_columns || reader.font.empty()) return -1;
-    auto i = static_cast<std::size_t>(k);
-    if (((pixels.bottom[i] | pixels.bottom[i + 1]) & 0xFFFF) != 0) return -1;  // lines 14, 15
-    GlyphBytes cell{};
-    int left = 0;
-    int any = 0;
-    for (int j = 0; j < 14; ++j) {
-        std::uint8_t l = pixels.line(k, j);
-        std::uint8_t r = pixels.line(k + 1, j);
-        cell[static_cast<std::size_t>(2 * j)] = l;
-        cell[static_cast<std::size_t>(2 * j + 1)] = r;
-        left |= l;
-        any |= l | r;
-    }
-    if (any == 0) return -1;
-    int mark = pixels.mark_x - 8 * k;
-    if (pixels.mark_x >= 0 && mark >= 0 && mark < 16) {
-        // The mark hides one column: compare every glyph with it left out
-        // (there is one such cell on the screen).
-        auto keep = static_cast<std::uint16_t>(~(0x8000 >> mark));
-        std::int32_t n = scan_glyphs(cell, keep);
-        return n >= 0 ? n : scan_glyphs(cell, static_cast<std::uint16_t>(keep & ~last_column));
-    }
-    const bool blank_left = left == 0;
-    std::int32_t n = find_in_index(blank_left ? reader.right_only : reader.index, cell, false);
+    if (k + 2 > screen_columns || reader.glyphs.empty()) return -1;
+    const GlyphWords cell = pixels.pair(k);
+    if (((cell[1] | cell[3]) & 0xFFFF) != 0) return -1;  // lines 14, 15
+    if ((cell[0] | cell[1] | cell[2] | cell[3]) == 0) return -1;
+    const bool blank_left = (cell[0] | cell[1]) == 0;
+    const int mark = pixels.mark_x - 8 * k;
+    if (pixels.mark_x >= 0 && mark >= 0 && mark < 16)
+        return match_full_under_mark(cell, mark, blank_left);
+    std::int32_t n = find_glyph(blank_left ? reader.right_only : reader.index, cell);
     if (n >= 0) return n;
-    for (std::size_t b = 1; b < cell.size(); b += 2)
-        cell[b] &= static_cast<std::uint8_t>(~last_column);
     index_without_last_column();
-    return find_in_index(
-        blank_left ? reader.right_only_without_last_column : reader.index_without_last_column, cell,
-        true);
+    const GlyphTable& cut =
+        blank_left ? reader.right_only_without_last_column : reader.index_without_last_column;
+    return find_glyph(cut, masked(cell, cut.keep));
 }
 
 // ---- Unicode ----------------------------------------------------------------------
@@ -397,25 +443,32 @@ std::int32_t match_full(const RowPixels& pixels, int k) {
 
 void set_reader_font(std::span<const std::uint8_t> records) {
     std::size_t count = std::min(records.size() / font_record_size, most_glyphs);
-    reader.font.assign(records.begin(),
-                       records.begin() + static_cast<std::ptrdiff_t>(count * font_record_size));
+    reader.glyphs.resize(count);
+    for (std::size_t n = 0; n < count; ++n)
+        reader.glyphs[n] = words_of_record(records.data() + n * font_record_size);
     index_font();
 }
 
-// Reads the file into one buffer of its size (the records the reader keeps
-// are taken from it without a second copy).
+// Reads the records a few at a time, each turned into words as it comes.
 bool load_reader_font(std::FILE* file) {
     if (file == nullptr || std::fseek(file, 0, SEEK_END) != 0) return false;
     long size = std::ftell(file);
     if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
-    std::size_t wanted = std::min(static_cast<std::size_t>(size), most_glyphs * font_record_size);
-    std::vector<std::uint8_t> bytes(wanted);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    bytes.resize(bytes.size() / font_record_size * font_record_size);
-    bool read_some = !bytes.empty();
-    reader.font = std::move(bytes);
+    const std::size_t wanted =
+        std::min(static_cast<std::size_t>(size) / font_record_size, most_glyphs);
+    reader.glyphs.clear();
+    reader.glyphs.reserve(wanted);
+    constexpr std::size_t chunk_records = 64;
+    std::array<std::uint8_t, chunk_records * font_record_size> chunk;
+    while (reader.glyphs.size() < wanted) {
+        const std::size_t asked = std::min(wanted - reader.glyphs.size(), chunk_records);
+        const std::size_t got = std::fread(chunk.data(), font_record_size, asked, file);
+        for (std::size_t n = 0; n < got; ++n)
+            reader.glyphs.push_back(words_of_record(chunk.data() + n * font_record_size));
+        if (got < asked) break;
+    }
     index_font();
-    return read_some;
+    return !reader.glyphs.empty();
 }
 
 void set_reader_charset(const pc::Charset& charset) {
@@ -444,14 +497,19 @@ void set_reader_charset(const pc::Charset& charset) {
 }
 
 int reader_glyph_count() {
-    return static_cast<int>(reader.font.size() / font_record_size);
+    return static_cast<int>(reader.glyphs.size());
 }
 
 std::uint16_t jis_of_glyph(std::int32_t n) {
     if (n < 0) return 0;
+    // The last range that begins at or before n; most glyphs are kanji, in
+    // the last ranges.
     const tav::GlyphRange* range = &tav::glyph_ranges[0];
-    for (const tav::GlyphRange& r : tav::glyph_ranges) {
-        if (r.first_glyph <= n) range = &r;
+    for (std::size_t r = tav::glyph_ranges.size(); r-- > 0;) {
+        if (tav::glyph_ranges[r].first_glyph <= n) {
+            range = &tav::glyph_ranges[r];
+            break;
+        }
     }
     int index = (range->first_code & 0xFF) - 0x21 + (n - range->first_glyph);
     int row = (range->first_code >> 8) + index / 94;
@@ -459,19 +517,36 @@ std::uint16_t jis_of_glyph(std::int32_t n) {
     return static_cast<std::uint16_t>(row << 8 | (0x21 + index % 94));
 }
 
+// Lines 14 and 15 of a row hold nothing but the mark: only where both have
+// a pixel in the same column is the whole column looked at, and a row whose
+// two lines share none is passed over eight cells at a time.
 CursorMark find_cursor_mark(const VideoMemory& video) {
     for (int row = 0; row < screen_rows; ++row) {
         int y = row_top(row);
-        // Lines 14 and 15 of a row hold nothing but the mark.
-        const std::uint8_t* bottom = &video[pc::video_offset(0, y + row_lines - 1)];
-        for (int k = 0; k < screen_columns; ++k) {
-            std::uint8_t column = bottom[k];
-            for (int j = row_lines - 2; j >= 0 && column != 0; --j)
-                column &= video[pc::video_offset(8 * k, y + j)];
-            if (column == 0) continue;
-            int bit = 7;
-            while ((column >> bit & 1) == 0) --bit;
-            return {true, row, 8 * k + 7 - bit};
+        const std::uint8_t* line_14 = &video[pc::video_offset(0, y + row_lines - 2)];
+        const std::uint8_t* line_15 = &video[pc::video_offset(0, y + row_lines - 1)];
+        std::array<std::uint64_t, screen_columns / 8> both{};
+        std::uint64_t any = 0;
+        for (std::size_t w = 0; w < both.size(); ++w) {
+            std::uint64_t a = 0;
+            std::uint64_t b = 0;
+            std::memcpy(&a, line_14 + 8 * w, 8);
+            std::memcpy(&b, line_15 + 8 * w, 8);
+            both[w] = a & b;
+            any |= both[w];
+        }
+        if (any == 0) continue;
+        for (std::size_t w = 0; w < both.size(); ++w) {
+            if (both[w] == 0) continue;
+            for (int k = static_cast<int>(8 * w); k < static_cast<int>(8 * w + 8); ++k) {
+                std::uint8_t column = line_14[k] & line_15[k];
+                for (int j = row_lines - 3; j >= 0 && column != 0; --j)
+                    column &= video[pc::video_offset(8 * k, y + j)];
+                if (column == 0) continue;
+                int bit = 7;
+                while ((column >> bit & 1) == 0) --bit;
+                return {true, row, 8 * k + 7 - bit};
+            }
         }
     }
     return {};
@@ -480,17 +555,17 @@ CursorMark find_cursor_mark(const VideoMemory& video) {
 void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, ScreenRow& cells) {
     RowPixels pixels;
     gather_row(video, row, mark.shown && mark.row == row ? mark.x : -1, pixels);
-    // Each cell's blankness and half-width match, worked out once: the
-    // decision for a cell looks at the next one too.
-    std::array<bool, screen_columns + 1> blank{};
-    std::array<std::int16_t, screen_columns + 1> half{};
-    for (int k = 0; k < screen_columns; ++k) {
-        auto i = static_cast<std::size_t>(k);
-        blank[i] = cell_blank(pixels, k);
-        half[i] = static_cast<std::int16_t>(blank[i] ? -1 : match_half(pixels, k));
+    // What each cell is by itself, worked out once: the decision for a cell
+    // looks at the next one too.
+    std::array<std::int16_t, screen_columns + 1> alone;
+    for (std::size_t i = 0; i < screen_columns; ++i)
+        alone[i] = cell_alone(pixels.top[i], pixels.bottom[i]);
+    alone[screen_columns] = blank_cell;
+    if (pixels.mark_x >= 0 && pixels.mark_x < 8 * screen_columns) {
+        auto i = static_cast<std::size_t>(pixels.mark_x / 8);
+        if (alone[i] != blank_cell)
+            alone[i] = cell_alone_under_mark(pixels.top[i], pixels.bottom[i], pixels.mark_x % 8);
     }
-    blank[screen_columns] = true;
-    half[screen_columns] = -1;
     int k = 0;
     while (k < screen_columns) {
         auto i = static_cast<std::size_t>(k);
@@ -499,9 +574,9 @@ void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, 
             cells[i + 1] = {CellKind::full_right, 0};
             k += 2;
         };
-        if (blank[i]) {
+        if (alone[i] == blank_cell) {
             // The blank left half of a glyph drawn here, or an empty cell.
-            std::int32_t glyph = blank[i + 1] ? -1 : match_full(pixels, k);
+            std::int32_t glyph = alone[i + 1] == blank_cell ? -1 : match_full(pixels, k);
             if (glyph >= 0) {
                 put_full(glyph);
             } else {
@@ -512,17 +587,17 @@ void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, 
         }
         // Two half-width characters side by side are taken as such even if
         // some glyph looks the same as the pair.
-        bool next_half = k + 1 >= screen_columns || blank[i + 1] || half[i + 1] >= 0;
-        if (half[i] >= 0 && next_half) {
-            cells[i] = {CellKind::half, static_cast<std::uint16_t>(half[i])};
+        const bool next_half = alone[i + 1] != not_half;
+        if (alone[i] >= 0 && next_half) {
+            cells[i] = {CellKind::half, static_cast<std::uint16_t>(alone[i])};
             ++k;
             continue;
         }
-        std::int32_t glyph = k + 1 < screen_columns ? match_full(pixels, k) : -1;
+        std::int32_t glyph = match_full(pixels, k);
         if (glyph >= 0) {
             put_full(glyph);
-        } else if (half[i] >= 0) {
-            cells[i] = {CellKind::half, static_cast<std::uint16_t>(half[i])};
+        } else if (alone[i] >= 0) {
+            cells[i] = {CellKind::half, static_cast<std::uint16_t>(alone[i])};
             ++k;
         } else {
             cells[i] = {CellKind::unknown, 0};

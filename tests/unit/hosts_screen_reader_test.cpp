@@ -152,13 +152,26 @@ TEST_F(ScreenReader, FindsTheCursorMarkAndReadsTheCellItCovers) {
 
 TEST_F(ScreenReader, TheMarkOnAGlyphWithItsLastColumnSetStillMatches) {
     // 罫線 pieces and the like fill their last column; the mark hides it.
-    // Every fixture glyph has the corner pixel of line 13 set.
-    draw(5, "\x88\x9f\x88\xa0");  // 亜 唖
-    draw_mark(5, 16);
-    hosts::ScreenRow cells = read(5);
-    EXPECT_EQ(cells[1], full(0x3021));
-    EXPECT_EQ(cells[3], full(0x3022));
-    EXPECT_EQ(hosts::find_cursor_mark(pc::video_memory).cell(), 3);
+    // Every fixture glyph has the corner pixel of line 13 set, and line 1
+    // all set: the mark also hides a pixel of the left half's last column.
+    const struct {
+        const char* name;
+        int cursor_x;
+        int mark_cell;
+    } cases[] = {
+        {"over the last column of 亜", 16, 3},
+        {"over the last column of 亜's left half", 8, 2},
+    };
+    for (const auto& c : cases) {
+        pc::video_memory.fill(0);
+        draw(5, "\x88\x9f\x88\xa0");  // 亜 唖
+        draw_mark(5, c.cursor_x);
+        hosts::ScreenRow cells = read(5);
+        EXPECT_EQ(cells[1], full(0x3021)) << c.name;
+        EXPECT_EQ(cells[2], right) << c.name;
+        EXPECT_EQ(cells[3], full(0x3022)) << c.name;
+        EXPECT_EQ(hosts::find_cursor_mark(pc::video_memory).cell(), c.mark_cell) << c.name;
+    }
 }
 
 TEST_F(ScreenReader, ACharacterWhoseLastColumnAnErasedMarkClearedStillMatches) {
