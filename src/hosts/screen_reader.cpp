@@ -39,8 +39,8 @@ constexpr std::uint16_t all_columns = 0xFFFF;  // one bit a column, the leftmost
 struct GlyphTable {
     std::vector<std::uint16_t> slots;
     std::size_t mask = 0;
-    unsigned shift = 64;  // a hash's slot is its top bits
-    std::uint16_t keep = all_columns;
+    unsigned shift = 0;  // a hash's slot is its top bits (set with the slots)
+    std::uint16_t keep = 0;
 };
 constexpr std::size_t most_glyphs = 0xFFFE;  // glyph numbers + 1 fit a slot
 
@@ -52,6 +52,16 @@ struct CharTable {
     std::array<std::uint16_t, char_slots> values{};
 };
 
+// A set of column masks of a cell (8 bits), one bit each.
+using ColumnSet = std::array<std::uint64_t, 4>;
+
+void add_to(ColumnSet& set, std::uint8_t columns) {
+    set[columns >> 6] |= std::uint64_t{1} << (columns & 63);
+}
+bool has(const ColumnSet& set, std::uint8_t columns) {
+    return (set[columns >> 6] >> (columns & 63) & 1) != 0;
+}
+
 struct Reader {
     std::vector<GlyphWords> glyphs;        // the font file's glyphs
     std::vector<std::uint16_t> columns;    // columns_of each glyph
@@ -62,6 +72,11 @@ struct Reader {
     // tables, not in the large ones.
     GlyphTable right_only;
     GlyphTable right_only_without_last_column;
+    // The columns of those glyphs' right halves, as they are and without
+    // column 15 (one bit a value): a cell whose right half has pixels in
+    // other columns is none of them.
+    ColumnSet right_only_columns{};
+    ColumnSet right_only_columns_without_last{};
     // Every glyph, blank ones too, compared without column 7, and without
     // columns 7 and 15: a cell pair whose left cell the mark stands in
     // (the mark stands in the last column of a cell).
@@ -222,8 +237,16 @@ constexpr auto any_glyph = [](std::size_t) { return true; };
 // does not pay for them).
 void index_font() {
     reader.columns.resize(reader.glyphs.size());
-    for (std::size_t n = 0; n < reader.glyphs.size(); ++n)
+    reader.right_only_columns = {};
+    reader.right_only_columns_without_last = {};
+    for (std::size_t n = 0; n < reader.glyphs.size(); ++n) {
         reader.columns[n] = columns_of(reader.glyphs[n]);
+        if (!right_half_only(n)) continue;
+        const auto right = static_cast<std::uint8_t>(reader.columns[n] & 0xFF);
+        add_to(reader.right_only_columns, right);
+        add_to(reader.right_only_columns_without_last,
+               static_cast<std::uint8_t>(right & ~last_column));
+    }
     fill_table(reader.index, all_columns, drawn);  // a blank glyph is no character to find
     fill_table(reader.right_only, all_columns, right_half_only);
     reader.index_without_last_column = {};
@@ -419,6 +442,22 @@ std::int32_t match_full_under_mark(const GlyphWords& cell, int mark, bool blank_
     return n >= 0 ? n : scan_glyphs(cell, static_cast<std::uint16_t>(keep & ~last_glyph_column));
 }
 
+// A cell pair whose left cell is blank: one of the few glyphs with a blank
+// left half, if any has pixels in the same columns.
+std::int32_t match_right_only(const GlyphWords& cell) {
+    const std::uint8_t columns = columns_of_word(cell[2] | cell[3]);
+    if (has(reader.right_only_columns, columns)) {
+        std::int32_t n = find_glyph(reader.right_only, cell);
+        if (n >= 0) return n;
+    }
+    if (!has(reader.right_only_columns_without_last,
+             static_cast<std::uint8_t>(columns & ~last_column)))
+        return -1;
+    index_without_last_column();
+    const GlyphTable& cut = reader.right_only_without_last_column;
+    return find_glyph(cut, masked(cell, cut.keep));
+}
+
 // The glyph number of the 16 x 14 glyph in cells k and k + 1, or -1.
 std::int32_t match_full(const RowPixels& pixels, int k) {
     if (k + 2 > screen_columns || reader.glyphs.empty()) return -1;
@@ -429,11 +468,11 @@ std::int32_t match_full(const RowPixels& pixels, int k) {
     const int mark = pixels.mark_x - 8 * k;
     if (pixels.mark_x >= 0 && mark >= 0 && mark < 16)
         return match_full_under_mark(cell, mark, blank_left);
-    std::int32_t n = find_glyph(blank_left ? reader.right_only : reader.index, cell);
+    if (blank_left) return match_right_only(cell);
+    std::int32_t n = find_glyph(reader.index, cell);
     if (n >= 0) return n;
     index_without_last_column();
-    const GlyphTable& cut =
-        blank_left ? reader.right_only_without_last_column : reader.index_without_last_column;
+    const GlyphTable& cut = reader.index_without_last_column;
     return find_glyph(cut, masked(cell, cut.keep));
 }
 
