@@ -594,19 +594,25 @@ CursorMark find_cursor_mark(const VideoMemory& video) {
 void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, ScreenRow& cells) {
     RowPixels pixels;
     gather_row(video, row, mark.shown && mark.row == row ? mark.x : -1, pixels);
+    // The cells after the last drawn one are blank: most rows end in a run
+    // of them, passed over here a word test each.
+    int end = screen_columns;
+    while (end > 0 && (pixels.top[static_cast<std::size_t>(end - 1)] |
+                       pixels.bottom[static_cast<std::size_t>(end - 1)]) == 0)
+        --end;
     // What each cell is by itself, worked out once: the decision for a cell
     // looks at the next one too.
     std::array<std::int16_t, screen_columns + 1> alone;
-    for (std::size_t i = 0; i < screen_columns; ++i)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(end); ++i)
         alone[i] = cell_alone(pixels.top[i], pixels.bottom[i]);
-    alone[screen_columns] = blank_cell;
-    if (pixels.mark_x >= 0 && pixels.mark_x < 8 * screen_columns) {
+    alone[static_cast<std::size_t>(end)] = blank_cell;
+    if (pixels.mark_x >= 0 && pixels.mark_x < 8 * end) {
         auto i = static_cast<std::size_t>(pixels.mark_x / 8);
         if (alone[i] != blank_cell)
             alone[i] = cell_alone_under_mark(pixels.top[i], pixels.bottom[i], pixels.mark_x % 8);
     }
     int k = 0;
-    while (k < screen_columns) {
+    while (k < end) {
         auto i = static_cast<std::size_t>(k);
         auto put_full = [&](std::int32_t glyph) {
             cells[i] = {CellKind::full, jis_of_glyph(glyph)};
@@ -643,6 +649,9 @@ void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, 
             ++k;
         }
     }
+    // A glyph at the last drawn cell may have covered the first blank one.
+    for (auto i = static_cast<std::size_t>(k); i < screen_columns; ++i)
+        cells[i] = {CellKind::blank, 0};
 }
 
 std::uint32_t unicode_of_cell(const ScreenCell& cell) {
