@@ -34,6 +34,7 @@ struct Sequence {
 
 struct TerminalStrings {
     const char* address = nullptr;        // move the cursor to a line and column
+    bool ansi_address = false;            // ... as nearly every terminal does: made here
     const char* insert_cells = nullptr;   // insert n blank cells at the cursor
     const char* insert_cell = nullptr;    // insert one
     const char* delete_cells = nullptr;   // delete n cells at the cursor
@@ -149,8 +150,28 @@ std::size_t char_size(std::uint32_t c) {
 
 // ---- the terminal's state --------------------------------------------------------
 
+void gather_number(int n) {
+    std::array<char, 12> digits{};
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0 && count < digits.size());
+    while (count > 0) gather_byte(digits[--count]);
+}
+
 void move_to(int row, int column) {
     if (row == out.cursor_row && column == out.cursor_column) return;
+    out.cursor_row = row;
+    out.cursor_column = column;
+    if (out.strings.ansi_address) {
+        gather("\x1b[", 2);
+        gather_number(row + 1);
+        gather_byte(';');
+        gather_number(column + 1);
+        gather_byte('H');
+        return;
+    }
     const bool kept = row >= 0 && row < term_rows && column >= 0 && column <= term_columns;
     Sequence* address =
         kept ? &out.addresses[static_cast<std::size_t>(row * (term_columns + 1) + column)]
@@ -162,8 +183,6 @@ void move_to(int row, int column) {
     } else {
         tputs(tiparm(out.strings.address, row, column), 1, gather_byte);
     }
-    out.cursor_row = row;
-    out.cursor_column = column;
 }
 
 void set_reverse(bool on) {
@@ -400,6 +419,8 @@ bool start_term_output(int fd, int width, int height) {
     TerminalStrings& s = out.strings;
     s.address = terminal_string("cup");
     if (s.address == nullptr) return false;
+    // tiparm would cost more than the rest of a key's output.
+    s.ansi_address = std::strcmp(s.address, "\x1b[%i%p1%d;%p2%dH") == 0;
     s.insert_cells = terminal_string("ich");
     s.insert_cell = terminal_string("ich1");
     s.delete_cells = terminal_string("dch");
