@@ -218,8 +218,11 @@ class TermOutput : public ::testing::Test {
     }
 
     void TearDown() override {
-        for (int fd : pipe_fds)
+        for (int& fd : pipe_fds) {
             if (fd >= 0) close(fd);
+            fd = -1;
+        }
+        if (cur_term != nullptr) del_curterm(cur_term);
     }
 
     std::string written() {
@@ -278,7 +281,6 @@ TEST_F(TermOutput, WritesOnlyWhatAnEditChanges) {
         hosts::term_output_cursor(5, c.cursor_after);
         EXPECT_EQ(written(), c.bytes);
         TearDown();
-        pipe_fds[0] = pipe_fds[1] = -1;
     }
 }
 
@@ -404,7 +406,6 @@ TEST_F(TermOutput, AModelTerminalShowsEveryRowAsAsked) {
             }
         }
         TearDown();
-        pipe_fds[0] = pipe_fds[1] = -1;
     }
 }
 
