@@ -155,27 +155,44 @@ void use_utf8_locale() {
     }
 }
 
-// Curses is told the terminal has only the lines the host shows (when it
-// has more): the lines below are never drawn, and curses would otherwise
-// look over all of them for blank lines at every update.
-void use_shown_lines_only() {
-    if (LINES > screen_rows) resizeterm(screen_rows, COLS);
+// Curses draws only the request to enlarge a terminal too small for the
+// picture; the picture goes past it (term_output). A terminal the picture
+// fits is, for curses, the picture's size, so that its windows are no
+// larger and it looks over no more lines.
+void use_picture_size_only() {
+    if (COLS >= screen_columns && LINES >= screen_rows &&
+        (COLS > screen_columns || LINES > screen_rows))
+        resizeterm(screen_rows, screen_columns);
 }
 
-// Curses takes the number of lines from LINES when it is set: with the
-// shown lines only, it never allocates the lines below them. Set only while
-// curses starts or resumes (and not when the user set it), so that a resize
-// reads the terminal's own size. True when it was set.
-bool limit_lines() {
+// Curses takes its size from LINES and COLUMNS when they are set: with the
+// picture's size it never allocates more. Set only while curses starts or
+// resumes (and not when the user set either), so that a resize reads the
+// terminal's own size. True when they were set.
+bool limit_size() {
     winsize size{};
-    return std::getenv("LINES") == nullptr && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-           size.ws_row > screen_rows && setenv("LINES", "12", 1) == 0;
+    if (std::getenv("LINES") != nullptr || std::getenv("COLUMNS") != nullptr ||
+        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row < screen_rows ||
+        size.ws_col < screen_columns)
+        return false;
+    setenv("LINES", "12", 1);
+    setenv("COLUMNS", "80", 1);
+    return true;
 }
 
-// The terminal's own number of lines (curses is told only the shown ones).
-int terminal_lines() {
+void unlimit_size() {
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+}
+
+// The terminal's own size; curses' when the terminal does not say.
+winsize terminal_size() {
     winsize size{};
-    return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 ? size.ws_row : LINES;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        size.ws_row = static_cast<unsigned short>(LINES);
+        size.ws_col = static_cast<unsigned short>(COLS);
+    }
+    return size;
 }
 
 void leave_curses();
@@ -190,7 +207,7 @@ void enter_curses() {
         fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);
     }
     catch_signals(true);
-    bool lines_set = limit_lines();
+    bool size_set = limit_size();
     initscr();
     chain_resize_handler();
     set_escdelay(escape_wait_ms);
@@ -212,8 +229,8 @@ void enter_curses() {
         tcsetattr(STDIN_FILENO, TCSANOW, &mode);
         def_prog_mode();
     }
-    if (lines_set) unsetenv("LINES");
-    use_shown_lines_only();
+    if (size_set) unlimit_size();
+    use_picture_size_only();
     // Ask for modified-key reports (xterm's modifyOtherKeys), so that
     // Ctrl+I arrives apart from Tab.
     std::fputs("\033[>4;1m", stdout);
@@ -225,7 +242,8 @@ void enter_curses() {
     // past it (term_output), and curses draws only the request to enlarge
     // the terminal.
     if (!term.output_started) {
-        if (!start_term_output(STDOUT_FILENO, COLS, terminal_lines())) {
+        const winsize size = terminal_size();
+        if (!start_term_output(STDOUT_FILENO, size.ws_col, size.ws_row)) {
             leave_curses();
             std::fprintf(stderr, "tav: the terminal (TERM=%s) cannot place its cursor\n",
                          std::getenv("TERM") != nullptr ? std::getenv("TERM") : "");
@@ -233,7 +251,8 @@ void enter_curses() {
         }
         term.output_started = true;
     } else {
-        set_term_size(COLS, terminal_lines());
+        const winsize size = terminal_size();
+        set_term_size(size.ws_col, size.ws_row);
     }
     clear_terminal();
 }
@@ -497,8 +516,9 @@ void term_wait_for_key() {
         ask_first = true;
         bool had_input = term.input_count > before;
         if (resized) {
-            use_shown_lines_only();
-            set_term_size(COLS, terminal_lines());
+            use_picture_size_only();
+            const winsize size = terminal_size();
+            set_term_size(size.ws_col, size.ws_row);
             clear_terminal();
             show_screen();
         }
