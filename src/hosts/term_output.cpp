@@ -268,17 +268,26 @@ bool all_blank(const TermRow& cells, int from) {
     return true;
 }
 
+// A cell as one word, for comparing cells quickly.
+std::uint64_t word_of(const TermCell& cell) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, &cell, sizeof word);
+    return word;
+}
+
 // The cells that differ between two rows: false when none do. Both rows
 // hold whole characters (a wide one's right half follows it), so that the
 // span begins and ends with whole characters of both.
 bool changed_span(const TermRow& before, const TermRow& after, int& from, int& to) {
     from = 0;
-    while (from < term_columns &&
-           before[static_cast<std::size_t>(from)] == after[static_cast<std::size_t>(from)])
+    while (from < term_columns && word_of(before[static_cast<std::size_t>(from)]) ==
+                                      word_of(after[static_cast<std::size_t>(from)]))
         ++from;
     if (from == term_columns) return false;
     to = term_columns - 1;
-    while (before[static_cast<std::size_t>(to)] == after[static_cast<std::size_t>(to)]) --to;
+    while (word_of(before[static_cast<std::size_t>(to)]) ==
+           word_of(after[static_cast<std::size_t>(to)]))
+        --to;
     return true;
 }
 
@@ -289,8 +298,7 @@ struct Shift {
     int at = 0;
     int shift = 0;
     Sequence* sequence = nullptr;
-    TermRow moved{};                 // the row as the terminal shows it after the shift
-    bool rest = false;               // cells still differ ...
+    bool rest = false;               // cells still differ after the shift ...
     int rest_from = 0, rest_to = 0;  // ... these
     bool erase_rest = false;         // ... and are blank to the end: erased instead
     bool erase_spill = false;        // cells pushed past the picture are erased there
@@ -303,8 +311,9 @@ std::size_t erase_size() {
     return out.strings.erase_line != nullptr ? std::strlen(out.strings.erase_line) : 0;
 }
 
-// Plans a shift of `shift` cells at `at`, the cells from `at` on being
-// whole characters on both rows; false when the terminal cannot make it.
+// Plans a shift of `shift` cells at `at`, the first changed cell, the
+// cells from `at` on being whole characters on both rows; false when the
+// terminal cannot make it.
 bool plan_shift(const TermRow& before, const TermRow& after, int at, int shift, Shift& plan) {
     const int n = shift > 0 ? shift : -shift;
     if (at + n >= term_columns) return false;
@@ -314,18 +323,26 @@ bool plan_shift(const TermRow& before, const TermRow& after, int at, int shift, 
     if (plan.sequence == nullptr) return false;
     plan.at = at;
     plan.shift = shift;
-    TermRow& moved = plan.moved;
-    auto begin = moved.begin();
-    std::copy(before.begin(), before.begin() + at, begin);
-    if (shift > 0) {
-        std::copy(after.begin() + at, after.begin() + at + n, begin + at);
-        std::copy(before.begin() + at, before.end() - n, begin + at + n);
-    } else {
-        std::copy(before.begin() + at + n, before.end(), begin + at);
-        std::fill(moved.end() - n, moved.end(), blank_cell);
-    }
+    // What the terminal shows of cell k after the shift (and the cells an
+    // insertion makes written): the cells before `at` are the same on both
+    // rows.
+    auto moved = [&](int k) {
+        if (shift > 0) return word_of(before[static_cast<std::size_t>(k - n)]);
+        return k + n < term_columns ? word_of(before[static_cast<std::size_t>(k + n)])
+                                    : word_of(blank_cell);
+    };
+    const int first = shift > 0 ? at + n : at;
+    int from = first;
+    while (from < term_columns && moved(from) == word_of(after[static_cast<std::size_t>(from)]))
+        ++from;
+    plan.rest = from < term_columns;
     plan.size = plan.sequence->size + (shift > 0 ? cells_size(after, at, at + n - 1) : 0);
-    plan.rest = changed_span(moved, after, plan.rest_from, plan.rest_to);
+    if (plan.rest) {
+        int to = term_columns - 1;
+        while (moved(to) == word_of(after[static_cast<std::size_t>(to)])) --to;
+        plan.rest_from = from;
+        plan.rest_to = to;
+    }
     plan.erase_rest =
         plan.rest && out.strings.erase_line != nullptr && all_blank(after, plan.rest_from);
     if (plan.erase_rest) {

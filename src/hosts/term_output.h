@@ -21,8 +21,10 @@ constexpr int term_rows = 12;     // the picture's lines
 struct TermCell {
     std::uint32_t ch = U' ';
     std::uint8_t flags = 0;
+    std::array<std::uint8_t, 3> unused{};  // no padding: a cell compares as one word
     bool operator==(const TermCell&) const = default;
 };
+static_assert(sizeof(TermCell) == 8);
 constexpr std::uint8_t cell_reverse = 1;       // drawn in reverse video
 constexpr std::uint8_t cell_wide = 2;          // two columns wide: the next cell is its right half
 constexpr std::uint8_t cell_continuation = 4;  // the right half of the wide character before
