@@ -40,7 +40,7 @@ struct GlyphTable {
     std::vector<std::uint16_t> slots;
     std::size_t mask = 0;
     unsigned shift = 0;  // a hash's slot is its top bits (set with the slots)
-    std::uint16_t keep = 0;
+    GlyphWords keep{};   // the columns compared, as a mask of each word
 };
 constexpr std::size_t most_glyphs = 0xFFFE;  // glyph numbers + 1 fit a slot
 
@@ -118,11 +118,16 @@ std::uint64_t hash_glyph(const GlyphWords& w) {
            w[2] * 0x165667B19E3779F9ULL ^ w[3] * 0xD6E8FEB86659FD93ULL;
 }
 
-// A glyph with only the columns of `keep`.
-GlyphWords masked(const GlyphWords& w, std::uint16_t keep) {
+// The columns of `keep` as a mask of each word of a glyph.
+GlyphWords keep_words(std::uint16_t keep) {
     const std::uint64_t left = column_bits(static_cast<std::uint8_t>(keep >> 8));
     const std::uint64_t right = column_bits(static_cast<std::uint8_t>(keep & 0xFF));
-    return {w[0] & left, w[1] & left, w[2] & right, w[3] & right};
+    return {left, left, right, right};
+}
+
+// A glyph with only the columns of `keep`.
+GlyphWords masked(const GlyphWords& w, const GlyphWords& keep) {
+    return {w[0] & keep[0], w[1] & keep[1], w[2] & keep[2], w[3] & keep[3]};
 }
 
 // The columns a glyph (or a cell pair) has pixels in, the most significant
@@ -204,11 +209,11 @@ void fill_table(GlyphTable& table, std::uint16_t keep, Wanted wanted) {
     table.slots.assign(size, 0);
     table.mask = size - 1;
     table.shift = 64 - bits;
-    table.keep = keep;
+    table.keep = keep_words(keep);
     for (std::size_t n = 0; n < reader.glyphs.size(); ++n) {
         if (!wanted(n)) continue;
-        auto i =
-            static_cast<std::size_t>(hash_glyph(masked(reader.glyphs[n], keep)) >> table.shift);
+        auto i = static_cast<std::size_t>(hash_glyph(masked(reader.glyphs[n], table.keep)) >>
+                                          table.shift);
         while (table.slots[i & table.mask] != 0) ++i;
         table.slots[i & table.mask] = static_cast<std::uint16_t>(n + 1);
     }
@@ -407,11 +412,12 @@ std::int16_t cell_alone_under_mark(std::uint64_t top, std::uint64_t bottom, int 
 
 // The first glyph that equals the cell pair on the columns of `keep`.
 std::int32_t scan_glyphs(const GlyphWords& cell, std::uint16_t keep) {
-    const GlyphWords want = masked(cell, keep);
+    const GlyphWords mask = keep_words(keep);
+    const GlyphWords want = masked(cell, mask);
     const unsigned want_columns = columns_of(cell) & keep;
     for (std::size_t n = 0; n < reader.glyphs.size(); ++n) {
         if ((reader.columns[n] & keep) != want_columns) continue;
-        if (masked(reader.glyphs[n], keep) == want) return static_cast<std::int32_t>(n);
+        if (masked(reader.glyphs[n], mask) == want) return static_cast<std::int32_t>(n);
     }
     return -1;
 }
