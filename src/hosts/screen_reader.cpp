@@ -62,6 +62,13 @@ bool has(const ColumnSet& set, std::uint8_t columns) {
     return (set[columns >> 6] >> (columns & 63) & 1) != 0;
 }
 
+// Glyphs compared without the column of a mark that stands in a left cell
+// (column 7), and then also without column 15.
+struct MarkTables {
+    GlyphTable without_mark_column;
+    GlyphTable without_both;
+};
+
 struct Reader {
     std::vector<GlyphWords> glyphs;        // the font file's glyphs
     std::vector<std::uint16_t> columns;    // columns_of each glyph
@@ -77,11 +84,13 @@ struct Reader {
     // other columns is none of them.
     ColumnSet right_only_columns{};
     ColumnSet right_only_columns_without_last{};
-    // Every glyph, blank ones too, compared without column 7, and without
-    // columns 7 and 15: a cell pair whose left cell the mark stands in
-    // (the mark stands in the last column of a cell).
-    GlyphTable under_mark;
-    GlyphTable under_mark_without_last_column;
+    // Glyphs compared without column 7, and without columns 7 and 15: a
+    // cell pair whose left cell the mark stands in (the mark stands in the
+    // last column of a cell). Every glyph, blank ones too; and apart, the
+    // few with nothing in their left half but column 7, which are all a
+    // blank left cell can be (the mark over the blank before a word).
+    MarkTables under_mark;
+    MarkTables under_mark_right_only;
     std::array<std::uint64_t, 256> chars{};      // the 8 x 8 set, rows packed top first
     std::array<std::uint8_t, 256> char_order{};  // byte values in order of preference
     CharTable by_pattern;                        // chars, exactly
@@ -236,6 +245,9 @@ constexpr auto right_half_only = [](std::size_t n) {
     return reader.columns[n] != 0 && reader.columns[n] >> 8 == 0;
 };
 constexpr auto any_glyph = [](std::size_t) { return true; };
+constexpr auto right_half_only_but_column_7 = [](std::size_t n) {
+    return (reader.columns[n] >> 8 & ~last_column) == 0;
+};
 
 // The columns and the tables every cell may need, for the glyphs the
 // reader holds; the others are made when first needed (so that start-up
@@ -257,7 +269,7 @@ void index_font() {
     reader.index_without_last_column = {};
     reader.right_only_without_last_column = {};
     reader.under_mark = {};
-    reader.under_mark_without_last_column = {};
+    reader.under_mark_right_only = {};
 }
 
 // Made the first time a cell matches no glyph as it is.
@@ -268,13 +280,21 @@ void index_without_last_column() {
     fill_table(reader.right_only_without_last_column, keep, right_half_only);
 }
 
-// Made the first time the mark stands in the left cell of a pair.
-void index_under_mark() {
-    if (!reader.under_mark.slots.empty()) return;
+// The tables for the mark in the left cell of a pair whose left cell is
+// blank (or not), made the first time they are needed.
+const MarkTables& tables_under_mark(bool blank_left) {
+    MarkTables& tables = blank_left ? reader.under_mark_right_only : reader.under_mark;
+    if (!tables.without_mark_column.slots.empty()) return tables;
     const auto keep = static_cast<std::uint16_t>(~last_left_half_column);
-    fill_table(reader.under_mark, keep, any_glyph);
-    fill_table(reader.under_mark_without_last_column,
-               static_cast<std::uint16_t>(keep & ~last_glyph_column), any_glyph);
+    const auto keep_both = static_cast<std::uint16_t>(keep & ~last_glyph_column);
+    if (blank_left) {
+        fill_table(tables.without_mark_column, keep, right_half_only_but_column_7);
+        fill_table(tables.without_both, keep_both, right_half_only_but_column_7);
+    } else {
+        fill_table(tables.without_mark_column, keep, any_glyph);
+        fill_table(tables.without_both, keep_both, any_glyph);
+    }
+    return tables;
 }
 
 // ---- reading cells out of video memory --------------------------------------------
@@ -436,11 +456,11 @@ std::int32_t match_full_under_mark(const GlyphWords& cell, int mark, bool blank_
             cell);
     }
     if (mark == 7) {
-        index_under_mark();
-        std::int32_t n = find_glyph(reader.under_mark, masked(cell, reader.under_mark.keep));
+        const MarkTables& tables = tables_under_mark(blank_left);
+        std::int32_t n =
+            find_glyph(tables.without_mark_column, masked(cell, tables.without_mark_column.keep));
         if (n >= 0) return n;
-        return find_glyph(reader.under_mark_without_last_column,
-                          masked(cell, reader.under_mark_without_last_column.keep));
+        return find_glyph(tables.without_both, masked(cell, tables.without_both.keep));
     }
     // The mark stands elsewhere only on a screen the system did not draw.
     auto keep = static_cast<std::uint16_t>(~(0x8000 >> mark));
