@@ -16,7 +16,6 @@
 #include <cstring>
 #include <vector>
 
-#include "hosts/jis_unicode.h"
 #include "screen/glyph_ranges.h"
 
 namespace hosts {
@@ -678,28 +677,6 @@ void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, 
     // A glyph at the last drawn cell may have covered the first blank one.
     for (auto i = static_cast<std::size_t>(k); i < screen_columns; ++i)
         cells[i] = {CellKind::blank, 0};
-}
-
-std::uint32_t unicode_of_cell(const ScreenCell& cell) {
-    switch (cell.kind) {
-        case CellKind::blank:
-            return ' ';
-        case CellKind::half:
-            if (cell.code >= 0x20 && cell.code <= 0x7E) return cell.code;
-            if (cell.code >= 0xA1 && cell.code <= 0xDF) return 0xFF61 + (cell.code - 0xA1U);
-            if (cell.code == 0x11) return end_of_line_symbol;
-            return 0;
-        case CellKind::full: {
-            int row = cell.code >> 8;
-            int column = cell.code & 0xFF;
-            if (row < 0x21 || row > 0x7E || column < 0x21 || column > 0x7E) return 0;
-            return jis_unicode[static_cast<std::size_t>((row - 0x21) * 94 + column - 0x21)];
-        }
-        case CellKind::full_right:
-        case CellKind::unknown:
-            return 0;
-    }
-    return 0;
 }
 
 }  // namespace hosts

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <span>
 
+#include "hosts/jis_unicode.h"
 #include "platform/charset.h"
 #include "platform/video_memory.h"
 
@@ -65,12 +66,34 @@ std::uint16_t jis_of_glyph(std::int32_t n);
 CursorMark find_cursor_mark(const VideoMemory& video);
 void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, ScreenRow& cells);
 
+constexpr std::uint32_t end_of_line_symbol = 0x21B5;  // one cell wide in common terminals
+
 // Unicode for a cell: full-width characters through JIS X 0208 (glibc's
 // EUC-JP, tabled at build time), half-width katakana as U+FF61..U+FF9F,
 // printable ASCII as itself, the end-of-line mark 0x11 as U+21B5; 0 for a
 // cell with no such character (other control bytes, unknown cells, right
-// halves).
-std::uint32_t unicode_of_cell(const ScreenCell& cell);
-constexpr std::uint32_t end_of_line_symbol = 0x21B5;  // one cell wide in common terminals
+// halves). Here, so that a host asking for every cell of a row does not pay
+// a call for each.
+inline std::uint32_t unicode_of_cell(const ScreenCell& cell) {
+    switch (cell.kind) {
+        case CellKind::blank:
+            return ' ';
+        case CellKind::half:
+            if (cell.code >= 0x20 && cell.code <= 0x7E) return cell.code;
+            if (cell.code >= 0xA1 && cell.code <= 0xDF) return 0xFF61 + (cell.code - 0xA1U);
+            if (cell.code == 0x11) return end_of_line_symbol;
+            return 0;
+        case CellKind::full: {
+            int row = cell.code >> 8;
+            int column = cell.code & 0xFF;
+            if (row < 0x21 || row > 0x7E || column < 0x21 || column > 0x7E) return 0;
+            return jis_unicode[static_cast<std::size_t>((row - 0x21) * 94 + column - 0x21)];
+        }
+        case CellKind::full_right:
+        case CellKind::unknown:
+            return 0;
+    }
+    return 0;
+}
 
 }  // namespace hosts
