@@ -320,11 +320,16 @@ struct RowPixels {
 // cells goes to bits 56 - 8j of each word. Three rounds of interleaving
 // (bytes, then pairs, then fours, the last line first) put the lines of a
 // cell side by side, the first line in the most significant byte.
-void gather_eight_lines(const std::array<const std::uint8_t*, 8>& lines, std::size_t k,
+// The eight lines begin on an even line: their even lines lie one after
+// another in the even bank, their odd lines in the odd bank.
+void gather_eight_lines(const std::uint8_t* even, const std::uint8_t* odd, std::size_t k,
                         std::uint64_t* words) {
-    __m128i x[8];  // a plain array: std::array drops the vector type's attributes
-    for (std::size_t j = 0; j < 8; ++j)
-        x[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lines[j] + k));
+    auto line = [k](const std::uint8_t* bank, std::size_t pair) {
+        return _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(bank + pc::bytes_per_line * pair + k));
+    };
+    const __m128i x[8] = {line(even, 0), line(odd, 0), line(even, 1), line(odd, 1),
+                          line(even, 2), line(odd, 2), line(even, 3), line(odd, 3)};
     const __m128i b0 = _mm_unpacklo_epi8(x[7], x[6]);
     const __m128i b1 = _mm_unpackhi_epi8(x[7], x[6]);
     const __m128i b2 = _mm_unpacklo_epi8(x[5], x[4]);
@@ -355,14 +360,14 @@ void gather_row(const VideoMemory& video, int row, int mark_x, RowPixels& pixels
     int y_row = row_top(row);
 #if defined(__SSE2__)
     static_assert(screen_columns % 16 == 0);
+    static_assert(first_row_line % 2 == 0 && row_lines % 2 == 0);  // rows begin on even lines
     for (int half_row = 0; half_row < 2; ++half_row) {
-        std::array<const std::uint8_t*, 8> lines{};
-        for (int j = 0; j < 8; ++j)
-            lines[static_cast<std::size_t>(j)] =
-                &video[pc::video_offset(0, y_row + 8 * half_row + j)];
+        const int first = y_row + 8 * half_row;
+        const std::uint8_t* even = &video[pc::video_offset(0, first)];
+        const std::uint8_t* odd = &video[pc::video_offset(0, first + 1)];
         std::uint64_t* words = half_row == 0 ? pixels.top.data() : pixels.bottom.data();
         for (std::size_t k = 0; k < screen_columns; k += 16)
-            gather_eight_lines(lines, k, words + k);
+            gather_eight_lines(even, odd, k, words + k);
     }
     pixels.top[screen_columns] = 0;
     pixels.bottom[screen_columns] = 0;
