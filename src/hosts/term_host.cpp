@@ -65,7 +65,9 @@ struct TermHost {
     std::array<RowPicture, screen_rows> read_from{};  // the pixels `shown` was read from
     bool shown_valid = false;                         // `shown` may be trusted
     bool output_started = false;                      // term_output has the terminal's strings
-    std::array<int, input_capacity> input{};          // codes from wgetch not yet decoded
+    int columns = 0;                                  // the terminal's size
+    int lines = 0;
+    std::array<int, input_capacity> input{};  // codes from wgetch not yet decoded
     std::size_t input_count = 0;
     int empty_reads = 0;         // readable stdin that gave nothing: a hangup
     bool request_shown = false;  // the terminal shows the request to enlarge it
@@ -155,36 +157,6 @@ void use_utf8_locale() {
     }
 }
 
-// Curses draws only the request to enlarge a terminal too small for the
-// picture; the picture goes past it (term_output). A terminal the picture
-// fits is, for curses, the picture's size, so that its windows are no
-// larger and it looks over no more lines.
-void use_picture_size_only() {
-    if (COLS >= screen_columns && LINES >= screen_rows &&
-        (COLS > screen_columns || LINES > screen_rows))
-        resizeterm(screen_rows, screen_columns);
-}
-
-// Curses takes its size from LINES and COLUMNS when they are set: with the
-// picture's size it never allocates more. Set only while curses starts or
-// resumes (and not when the user set either), so that a resize reads the
-// terminal's own size. True when they were set.
-bool limit_size() {
-    winsize size{};
-    if (std::getenv("LINES") != nullptr || std::getenv("COLUMNS") != nullptr ||
-        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row < screen_rows ||
-        size.ws_col < screen_columns)
-        return false;
-    setenv("LINES", "12", 1);
-    setenv("COLUMNS", "80", 1);
-    return true;
-}
-
-void unlimit_size() {
-    unsetenv("LINES");
-    unsetenv("COLUMNS");
-}
-
 // The terminal's own size; curses' when the terminal does not say.
 winsize terminal_size() {
     winsize size{};
@@ -193,6 +165,50 @@ winsize terminal_size() {
         size.ws_col = static_cast<unsigned short>(COLS);
     }
     return size;
+}
+
+bool picture_fits(int columns, int lines) {
+    return columns >= screen_columns && lines >= screen_rows;
+}
+
+// Reads the terminal's size (after curses started or learnt of a resize,
+// so that curses has it too while the picture does not fit).
+void read_terminal_size() {
+    const winsize size = terminal_size();
+    term.columns = size.ws_col;
+    term.lines = size.ws_row;
+    set_term_size(term.columns, term.lines);
+}
+
+bool terminal_fits() {
+    return picture_fits(term.columns, term.lines);
+}
+
+// Curses draws only the request to enlarge a terminal too small for the
+// picture; the picture goes past it (term_output). While the picture fits,
+// curses is told the terminal has a single cell, so that its windows take
+// no memory and it looks over no lines.
+void use_least_size() {
+    if (terminal_fits() && (LINES != 1 || COLS != 1)) resizeterm(1, 1);
+}
+
+// Curses takes its size from LINES and COLUMNS when they are set: with a
+// single cell it never allocates windows of the terminal's size. Set only
+// while curses starts or resumes (and not when the user set either), so
+// that a resize reads the terminal's own size. True when they were set.
+bool limit_size() {
+    winsize size{};
+    if (std::getenv("LINES") != nullptr || std::getenv("COLUMNS") != nullptr ||
+        ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || !picture_fits(size.ws_col, size.ws_row))
+        return false;
+    setenv("LINES", "1", 1);
+    setenv("COLUMNS", "1", 1);
+    return true;
+}
+
+void unlimit_size() {
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
 }
 
 void leave_curses();
@@ -230,7 +246,8 @@ void enter_curses() {
         def_prog_mode();
     }
     if (size_set) unlimit_size();
-    use_picture_size_only();
+    read_terminal_size();
+    use_least_size();
     // Ask for modified-key reports (xterm's modifyOtherKeys), so that
     // Ctrl+I arrives apart from Tab.
     std::fputs("\033[>4;1m", stdout);
@@ -242,17 +259,13 @@ void enter_curses() {
     // past it (term_output), and curses draws only the request to enlarge
     // the terminal.
     if (!term.output_started) {
-        const winsize size = terminal_size();
-        if (!start_term_output(STDOUT_FILENO, size.ws_col, size.ws_row)) {
+        if (!start_term_output(STDOUT_FILENO, term.columns, term.lines)) {
             leave_curses();
             std::fprintf(stderr, "tav: the terminal (TERM=%s) cannot place its cursor\n",
                          std::getenv("TERM") != nullptr ? std::getenv("TERM") : "");
             pc::end_process(2);
         }
         term.output_started = true;
-    } else {
-        const winsize size = terminal_size();
-        set_term_size(size.ws_col, size.ws_row);
     }
     clear_terminal();
 }
@@ -262,6 +275,8 @@ void leave_curses() {
     term.in_curses = false;
     std::fputs("\033[>4;0m", stdout);
     std::fflush(stdout);
+    // Curses leaves the cursor on what it takes for the last line.
+    if (LINES < term.lines || COLS < term.columns) resizeterm(term.lines, term.columns);
     endwin();
     std::fflush(stdout);
     catch_signals(false);
@@ -362,10 +377,6 @@ void present() {
 }
 
 // ---- a terminal too small for the screen ----------------------------------------------
-
-bool terminal_fits() {
-    return COLS >= screen_columns && LINES >= screen_rows;
-}
 
 // In place of a cut picture: what size is needed and what size there is,
 // word-wrapped to the terminal's width.
@@ -516,9 +527,8 @@ void term_wait_for_key() {
         ask_first = true;
         bool had_input = term.input_count > before;
         if (resized) {
-            use_picture_size_only();
-            const winsize size = terminal_size();
-            set_term_size(size.ws_col, size.ws_row);
+            read_terminal_size();
+            use_least_size();
             clear_terminal();
             show_screen();
         }
