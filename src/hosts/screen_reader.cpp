@@ -69,7 +69,12 @@ struct MarkTables {
 };
 
 struct Reader {
-    std::vector<GlyphWords> glyphs;        // the font file's glyphs
+    // The font file's records: the first `shared_count` where the editor
+    // holds them already (its resident glyphs), the others a copy.
+    const std::uint8_t* shared = nullptr;
+    std::size_t shared_count = 0;
+    std::vector<std::uint8_t> own;
+    std::size_t glyph_count = 0;
     std::vector<std::uint16_t> columns;    // columns_of each glyph
     GlyphTable index;                      // every non-blank glyph
     GlyphTable index_without_last_column;  // the same, compared without column 15
@@ -185,6 +190,18 @@ GlyphWords words_of_record(const std::uint8_t* record) {
 }
 #endif
 
+const std::uint8_t* glyph_record(std::size_t n) {
+    return n < reader.shared_count
+               ? reader.shared + n * font_record_size
+               : reader.own.data() + (n - reader.shared_count) * font_record_size;
+}
+
+// Glyphs are held as the file's records, which take less memory than
+// their words; the words are made where a glyph is compared or hashed.
+GlyphWords glyph_words(std::size_t n) {
+    return words_of_record(glyph_record(n));
+}
+
 void add_char(CharTable& table, std::uint64_t key, std::uint8_t c) {
     for (std::size_t i = hash_pattern(key);; ++i) {
         std::size_t slot = i & (char_slots - 1);
@@ -209,7 +226,7 @@ int find_char(const CharTable& table, std::uint64_t key) {
 template <typename Wanted>
 void fill_table(GlyphTable& table, std::uint16_t keep, Wanted wanted) {
     std::size_t entries = 0;
-    for (std::size_t n = 0; n < reader.glyphs.size(); ++n)
+    for (std::size_t n = 0; n < reader.glyph_count; ++n)
         if (wanted(n)) ++entries;
     std::size_t size = 16;
     unsigned bits = 4;
@@ -218,10 +235,10 @@ void fill_table(GlyphTable& table, std::uint16_t keep, Wanted wanted) {
     table.mask = size - 1;
     table.shift = 64 - bits;
     table.keep = keep_words(keep);
-    for (std::size_t n = 0; n < reader.glyphs.size(); ++n) {
+    for (std::size_t n = 0; n < reader.glyph_count; ++n) {
         if (!wanted(n)) continue;
-        auto i = static_cast<std::size_t>(hash_glyph(masked(reader.glyphs[n], table.keep)) >>
-                                          table.shift);
+        auto i =
+            static_cast<std::size_t>(hash_glyph(masked(glyph_words(n), table.keep)) >> table.shift);
         while (table.slots[i & table.mask] != 0) ++i;
         table.slots[i & table.mask] = static_cast<std::uint16_t>(n + 1);
     }
@@ -234,7 +251,7 @@ std::int32_t find_glyph(const GlyphTable& table, const GlyphWords& cell) {
     for (auto i = static_cast<std::size_t>(hash_glyph(cell) >> table.shift);; ++i) {
         std::int32_t entry = table.slots[i & table.mask];
         if (entry == 0) return -1;
-        if (masked(reader.glyphs[static_cast<std::size_t>(entry - 1)], table.keep) == cell)
+        if (masked(glyph_words(static_cast<std::size_t>(entry - 1)), table.keep) == cell)
             return entry - 1;
     }
 }
@@ -252,11 +269,11 @@ constexpr auto right_half_only_but_column_7 = [](std::size_t n) {
 // reader holds; the others are made when first needed (so that start-up
 // does not pay for them).
 void index_font() {
-    reader.columns.resize(reader.glyphs.size());
+    reader.columns.resize(reader.glyph_count);
     reader.right_only_columns = {};
     reader.right_only_columns_without_last = {};
-    for (std::size_t n = 0; n < reader.glyphs.size(); ++n) {
-        reader.columns[n] = columns_of(reader.glyphs[n]);
+    for (std::size_t n = 0; n < reader.glyph_count; ++n) {
+        reader.columns[n] = columns_of(glyph_words(n));
         if (!right_half_only(n)) continue;
         const auto right = static_cast<std::uint8_t>(reader.columns[n] & 0xFF);
         add_to(reader.right_only_columns, right);
@@ -439,9 +456,9 @@ std::int32_t scan_glyphs(const GlyphWords& cell, std::uint16_t keep) {
     const GlyphWords mask = keep_words(keep);
     const GlyphWords want = masked(cell, mask);
     const unsigned want_columns = columns_of(cell) & keep;
-    for (std::size_t n = 0; n < reader.glyphs.size(); ++n) {
+    for (std::size_t n = 0; n < reader.glyph_count; ++n) {
         if ((reader.columns[n] & keep) != want_columns) continue;
-        if (masked(reader.glyphs[n], mask) == want) return static_cast<std::int32_t>(n);
+        if (masked(glyph_words(n), mask) == want) return static_cast<std::int32_t>(n);
     }
     return -1;
 }
@@ -490,7 +507,7 @@ std::int32_t match_right_only(const GlyphWords& cell) {
 
 // The glyph number of the 16 x 14 glyph in cells k and k + 1, or -1.
 std::int32_t match_full(const RowPixels& pixels, int k) {
-    if (k + 2 > screen_columns || reader.glyphs.empty()) return -1;
+    if (k + 2 > screen_columns || reader.glyph_count == 0) return -1;
     const GlyphWords cell = pixels.pair(k);
     if (((cell[1] | cell[3]) & 0xFFFF) != 0) return -1;  // lines 14, 15
     if ((cell[0] | cell[1] | cell[2] | cell[3]) == 0) return -1;
@@ -511,33 +528,52 @@ std::int32_t match_full(const RowPixels& pixels, int k) {
 }  // namespace
 
 void set_reader_font(std::span<const std::uint8_t> records) {
-    std::size_t count = std::min(records.size() / font_record_size, most_glyphs);
-    reader.glyphs.resize(count);
-    for (std::size_t n = 0; n < count; ++n)
-        reader.glyphs[n] = words_of_record(records.data() + n * font_record_size);
+    const std::size_t count = std::min(records.size() / font_record_size, most_glyphs);
+    reader.shared = nullptr;
+    reader.shared_count = 0;
+    reader.own.assign(records.begin(),
+                      records.begin() + static_cast<std::ptrdiff_t>(count * font_record_size));
+    reader.glyph_count = count;
     index_font();
 }
 
-// Reads the records a few at a time, each turned into words as it comes.
-bool load_reader_font(std::FILE* file) {
+namespace {
+
+// True when the file's first records are `held` (read a chunk at a time).
+bool file_begins_with(std::FILE* file, std::span<const std::uint8_t> held) {
+    std::array<std::uint8_t, 64 * font_record_size> chunk;
+    for (std::size_t at = 0; at < held.size();) {
+        const std::size_t asked = std::min(chunk.size(), held.size() - at);
+        if (std::fread(chunk.data(), 1, asked, file) != asked ||
+            std::memcmp(chunk.data(), held.data() + at, asked) != 0)
+            return false;
+        at += asked;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool load_reader_font(std::FILE* file, std::span<const std::uint8_t> held) {
     if (file == nullptr || std::fseek(file, 0, SEEK_END) != 0) return false;
     long size = std::ftell(file);
     if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
     const std::size_t wanted =
         std::min(static_cast<std::size_t>(size) / font_record_size, most_glyphs);
-    reader.glyphs.clear();
-    reader.glyphs.reserve(wanted);
-    constexpr std::size_t chunk_records = 64;
-    std::array<std::uint8_t, chunk_records * font_record_size> chunk;
-    while (reader.glyphs.size() < wanted) {
-        const std::size_t asked = std::min(wanted - reader.glyphs.size(), chunk_records);
-        const std::size_t got = std::fread(chunk.data(), font_record_size, asked, file);
-        for (std::size_t n = 0; n < got; ++n)
-            reader.glyphs.push_back(words_of_record(chunk.data() + n * font_record_size));
-        if (got < asked) break;
+    std::size_t shared = std::min(held.size() / font_record_size, wanted);
+    if (!file_begins_with(file, held.first(shared * font_record_size))) {
+        shared = 0;
+        if (std::fseek(file, 0, SEEK_SET) != 0) return false;
     }
+    reader.shared = shared > 0 ? held.data() : nullptr;
+    reader.shared_count = shared;
+    std::vector<std::uint8_t>().swap(reader.own);  // no memory kept from a font before
+    reader.own.resize((wanted - shared) * font_record_size);
+    const std::size_t got = std::fread(reader.own.data(), font_record_size, wanted - shared, file);
+    reader.own.resize(got * font_record_size);
+    reader.glyph_count = shared + got;
     index_font();
-    return !reader.glyphs.empty();
+    return reader.glyph_count > 0;
 }
 
 void set_reader_charset(const pc::Charset& charset) {
@@ -566,7 +602,7 @@ void set_reader_charset(const pc::Charset& charset) {
 }
 
 int reader_glyph_count() {
-    return static_cast<int>(reader.glyphs.size());
+    return static_cast<int>(reader.glyph_count);
 }
 
 std::uint16_t jis_of_glyph(std::int32_t n) {

@@ -54,7 +54,11 @@ using VideoMemory = std::array<std::uint8_t, pc::video_memory_size>;
 // first 65534 glyphs; the system draws fewer than 7000).
 void set_reader_font(std::span<const std::uint8_t> records);
 // Reads the whole of an open font file (from its start) into the reader.
-bool load_reader_font(std::FILE* file);
+// The records at the file's start may be held already (the editor's
+// resident glyphs): when the file's first records are the same, the reader
+// uses them where they are instead of a copy. `held` must stay while the
+// reader is used.
+bool load_reader_font(std::FILE* file, std::span<const std::uint8_t> held = {});
 void set_reader_charset(const pc::Charset& charset);
 int reader_glyph_count();
 

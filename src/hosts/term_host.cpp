@@ -34,6 +34,7 @@
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 #include "platform/video_memory.h"
+#include "screen/font_store.h"
 
 namespace hosts {
 
@@ -60,7 +61,7 @@ struct RowPicture {
 
 struct TermHost {
     bool in_curses = false;                           // curses owns the terminal
-    bool font_loaded = false;                         // the reader has the font file
+    bool font_tried = false;                          // the reader was given the font file
     std::array<ScreenRow, screen_rows> shown{};       // what the terminal shows
     std::array<RowPicture, screen_rows> read_from{};  // the pixels `shown` was read from
     bool shown_valid = false;                         // `shown` may be trusted
@@ -132,16 +133,23 @@ void catch_signals(bool on) {
 // ---- the font for reading the screen back ------------------------------------------
 
 // The system opened the font as drive_prefix + "\font\font.14", else from
-// drive C:; the same search finds the same file.
+// drive C:; the same search finds the same file. Loaded at the first wait
+// for a key, when the system has read its resident glyphs, which the
+// reader then uses where they are.
 void load_font_for_reader() {
-    if (term.font_loaded) return;
+    if (term.font_tried) return;
+    term.font_tried = true;
     std::array<char, 32> path{};
     const char* program = pc::program_path();
     std::snprintf(path.data(), path.size(), "%.2s\\font\\font.14", program);
     std::FILE* file = pc::dos_open(path.data(), "rb");
     if (file == nullptr) file = pc::dos_open("c:\\font\\font.14", "rb");
     if (file != nullptr) {
-        term.font_loaded = load_reader_font(file);
+        std::span<const std::uint8_t> held;
+        if (tav::resident_glyphs != nullptr)
+            held = {tav::resident_glyphs,
+                    static_cast<std::size_t>(tav::resident_glyph_count * tav::glyph_size)};
+        load_reader_font(file, held);
         std::fclose(file);
     }
     set_reader_charset(pc::active_charset());
@@ -514,6 +522,7 @@ void show_screen() {
 // Keys typed while the terminal is too small wait in the input until the
 // picture is back, so that nothing happens unseen.
 void term_wait_for_key() {
+    load_font_for_reader();
     enter_curses();
     check_signals();
     show_screen();
@@ -547,7 +556,6 @@ void term_wait_for_key() {
 
 void term_video_mode_changed(bool graphics) {
     if (graphics) {
-        load_font_for_reader();
         enter_curses();
     } else {
         leave_curses();

@@ -3,9 +3,11 @@
 // the last pixel column of a character, and cells that match nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,41 @@ TEST_F(ScreenReader, ReadsHalfAndFullWidthCharactersWhereTheRowDrawsThem) {
     EXPECT_FALSE(hosts::find_cursor_mark(pc::video_memory).shown);
     for (int row = 1; row < 10; ++row) {
         for (const ScreenCell& c : read(row)) EXPECT_EQ(c, blank) << "row " << row;
+    }
+}
+
+// The font file read from its start, with the editor's resident glyphs
+// (the file's first records) used where they are when they are the file's;
+// records held that differ from the file's are not used.
+TEST_F(ScreenReader, ReadsTheFontFileAndUsesTheRecordsHeldOnlyWhereTheyAreTheFilesOwn) {
+    ASSERT_NE(tav::resident_glyphs, nullptr);
+    const std::size_t held_size = tav::resident_glyph_count * tav::glyph_size;
+    std::vector<std::uint8_t> other(tav::resident_glyphs, tav::resident_glyphs + held_size);
+    other[210 * tav::glyph_size + 3] ^= 0x10;  // あ, one pixel changed
+    struct Case {
+        const char* held_what;
+        std::span<const std::uint8_t> held;
+    };
+    const Case cases[] = {
+        {"nothing held", {}},
+        {"the resident glyphs", {tav::resident_glyphs, held_size}},
+        {"records unlike the file's", other},
+    };
+    // The last resident glyph and the first after them, then the mixed line.
+    draw(0, "\x98\x72\x98\x9f");
+    draw(1, mixed_line);
+    for (const Case& c : cases) {
+        std::FILE* file = std::fopen(dir.file("c/font/FONT.14").c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(hosts::load_reader_font(file, c.held)) << c.held_what;
+        std::fclose(file);
+        EXPECT_EQ(hosts::reader_glyph_count(), font_glyphs) << c.held_what;
+        hosts::ScreenRow cells = read(0);
+        const std::vector<ScreenCell> expected = {blank, full(0x4F53), right, full(0x5021), right};
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            EXPECT_EQ(cells[k], k < expected.size() ? expected[k] : blank)
+                << c.held_what << ": cell " << k;
+        expect_mixed_line(read(1), c.held_what);
     }
 }
 
