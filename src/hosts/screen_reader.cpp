@@ -222,12 +222,8 @@ int find_char(const CharTable& table, std::uint64_t key) {
     }
 }
 
-// A table of the glyphs `wanted` takes, compared on the columns of `keep`.
-template <typename Wanted>
-void fill_table(GlyphTable& table, std::uint16_t keep, Wanted wanted) {
-    std::size_t entries = 0;
-    for (std::size_t n = 0; n < reader.glyph_count; ++n)
-        if (wanted(n)) ++entries;
+// An empty table for `entries` glyphs compared on the columns of `keep`.
+void size_table(GlyphTable& table, std::uint16_t keep, std::size_t entries) {
     std::size_t size = 16;
     unsigned bits = 4;
     for (; size < 2 * entries; size *= 2) ++bits;
@@ -235,13 +231,23 @@ void fill_table(GlyphTable& table, std::uint16_t keep, Wanted wanted) {
     table.mask = size - 1;
     table.shift = 64 - bits;
     table.keep = keep_words(keep);
-    for (std::size_t n = 0; n < reader.glyph_count; ++n) {
-        if (!wanted(n)) continue;
-        auto i =
-            static_cast<std::size_t>(hash_glyph(masked(glyph_words(n), table.keep)) >> table.shift);
-        while (table.slots[i & table.mask] != 0) ++i;
-        table.slots[i & table.mask] = static_cast<std::uint16_t>(n + 1);
-    }
+}
+
+void insert_glyph(GlyphTable& table, const GlyphWords& glyph, std::size_t n) {
+    auto i = static_cast<std::size_t>(hash_glyph(masked(glyph, table.keep)) >> table.shift);
+    while (table.slots[i & table.mask] != 0) ++i;
+    table.slots[i & table.mask] = static_cast<std::uint16_t>(n + 1);
+}
+
+// A table of the glyphs `wanted` takes, compared on the columns of `keep`.
+template <typename Wanted>
+void fill_table(GlyphTable& table, std::uint16_t keep, Wanted wanted) {
+    std::size_t entries = 0;
+    for (std::size_t n = 0; n < reader.glyph_count; ++n)
+        if (wanted(n)) ++entries;
+    size_table(table, keep, entries);
+    for (std::size_t n = 0; n < reader.glyph_count; ++n)
+        if (wanted(n)) insert_glyph(table, glyph_words(n), n);
 }
 
 // The lowest glyph that looks like `cell` on the table's columns (the cell
@@ -266,34 +272,32 @@ constexpr auto right_half_only_but_column_7 = [](std::size_t n) {
 };
 
 // The columns and the tables every cell may need, for the glyphs the
-// reader holds; the others are made when first needed (so that start-up
-// does not pay for them).
+// reader holds; the tables for the mark are made when first needed. The
+// two large tables are filled in the same pass as the columns, so that
+// each glyph's words are made once (they are sized for every glyph).
 void index_font() {
+    const auto without_last = static_cast<std::uint16_t>(~last_glyph_column);
     reader.columns.resize(reader.glyph_count);
     reader.right_only_columns = {};
     reader.right_only_columns_without_last = {};
+    size_table(reader.index, all_columns, reader.glyph_count);
+    size_table(reader.index_without_last_column, without_last, reader.glyph_count);
     for (std::size_t n = 0; n < reader.glyph_count; ++n) {
-        reader.columns[n] = columns_of(glyph_words(n));
+        const GlyphWords glyph = glyph_words(n);
+        reader.columns[n] = columns_of(glyph);
+        if (!drawn(n)) continue;  // a blank glyph is no character to find
+        insert_glyph(reader.index, glyph, n);
+        insert_glyph(reader.index_without_last_column, glyph, n);
         if (!right_half_only(n)) continue;
         const auto right = static_cast<std::uint8_t>(reader.columns[n] & 0xFF);
         add_to(reader.right_only_columns, right);
         add_to(reader.right_only_columns_without_last,
                static_cast<std::uint8_t>(right & ~last_column));
     }
-    fill_table(reader.index, all_columns, drawn);  // a blank glyph is no character to find
     fill_table(reader.right_only, all_columns, right_half_only);
-    reader.index_without_last_column = {};
-    reader.right_only_without_last_column = {};
+    fill_table(reader.right_only_without_last_column, without_last, right_half_only);
     reader.under_mark = {};
     reader.under_mark_right_only = {};
-}
-
-// Made the first time a cell matches no glyph as it is.
-void index_without_last_column() {
-    if (!reader.index_without_last_column.slots.empty()) return;
-    const auto keep = static_cast<std::uint16_t>(~last_glyph_column);
-    fill_table(reader.index_without_last_column, keep, drawn);
-    fill_table(reader.right_only_without_last_column, keep, right_half_only);
 }
 
 // The tables for the mark in the left cell of a pair whose left cell is
@@ -471,7 +475,6 @@ std::int32_t match_full_under_mark(const GlyphWords& cell, int mark, bool blank_
         // Both comparisons leave out column 15 only. The cell has pixels
         // elsewhere, so no blank glyph is like it, and with a blank left half
         // only a glyph with one is.
-        index_without_last_column();
         return find_glyph(
             blank_left ? reader.right_only_without_last_column : reader.index_without_last_column,
             cell);
@@ -500,7 +503,6 @@ std::int32_t match_right_only(const GlyphWords& cell) {
     if (!has(reader.right_only_columns_without_last,
              static_cast<std::uint8_t>(columns & ~last_column)))
         return -1;
-    index_without_last_column();
     const GlyphTable& cut = reader.right_only_without_last_column;
     return find_glyph(cut, masked(cell, cut.keep));
 }
@@ -518,7 +520,6 @@ std::int32_t match_full(const RowPixels& pixels, int k) {
     if (blank_left) return match_right_only(cell);
     std::int32_t n = find_glyph(reader.index, cell);
     if (n >= 0) return n;
-    index_without_last_column();
     const GlyphTable& cut = reader.index_without_last_column;
     return find_glyph(cut, masked(cell, cut.keep));
 }
