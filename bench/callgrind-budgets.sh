@@ -85,7 +85,7 @@ done
 # are zeroed, 60 letters are typed one at a time, and the counts dumped.
 # Everything the process does for a key is counted: the editor, reading the
 # screen back, curses, the C library.
-term_budget=65000
+term_budget=45000
 if command -v tmux >/dev/null && command -v callgrind_control >/dev/null; then
     mkdir -p "$out/term"
     "$(dirname "$0")/words-document.sh" "$out/term/DOC.TXT"
