@@ -30,7 +30,6 @@
 #include "hosts/term_keys.h"
 #include "hosts/term_output.h"
 #include "platform/charset.h"
-#include "platform/dos_files.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 #include "platform/video_memory.h"
@@ -62,9 +61,8 @@ struct RowPicture {
 struct TermHost {
     bool in_curses = false;                           // curses owns the terminal
     bool font_tried = false;                          // the reader was given the font file
-    std::array<ScreenRow, screen_rows> shown{};       // what the terminal shows
-    std::array<RowPicture, screen_rows> read_from{};  // the pixels `shown` was read from
-    bool shown_valid = false;                         // `shown` may be trusted
+    std::array<RowPicture, screen_rows> read_from{};  // the pixels each row shown was read from
+    bool shown_valid = false;                         // `read_from` may be trusted
     bool output_started = false;                      // term_output has the terminal's strings
     int columns = 0;                                  // the terminal's size
     int lines = 0;
@@ -132,25 +130,18 @@ void catch_signals(bool on) {
 
 // ---- the font for reading the screen back ------------------------------------------
 
-// The system opened the font as drive_prefix + "\font\font.14", else from
-// drive C:; the same search finds the same file. Loaded at the first wait
-// for a key, when the system has read its resident glyphs, which the
-// reader then uses where they are.
+// The reader reads the font file the system has open (every read of the
+// system's seeks first), at the first wait for a key, when the system has
+// read its resident glyphs too: the reader then uses them where they are.
 void load_font_for_reader() {
     if (term.font_tried) return;
     term.font_tried = true;
-    std::array<char, 32> path{};
-    const char* program = pc::program_path();
-    std::snprintf(path.data(), path.size(), "%.2s\\font\\font.14", program);
-    std::FILE* file = pc::dos_open(path.data(), "rb");
-    if (file == nullptr) file = pc::dos_open("c:\\font\\font.14", "rb");
-    if (file != nullptr) {
+    if (tav::font_file != nullptr) {
         std::span<const std::uint8_t> held;
         if (tav::resident_glyphs != nullptr)
             held = {tav::resident_glyphs,
                     static_cast<std::size_t>(tav::resident_glyph_count * tav::glyph_size)};
-        load_reader_font(file, held);
-        std::fclose(file);
+        load_reader_font(tav::font_file, held);
     }
     set_reader_charset(pc::active_charset());
 }
@@ -292,8 +283,6 @@ void leave_curses() {
 
 // ---- drawing -------------------------------------------------------------------------
 
-static_assert(term_columns == screen_columns && term_rows == screen_rows);
-
 // The terminal cells of a row read back. A full-width character takes its
 // two cells; one the terminal shows narrow is followed by a blank.
 void term_row_of(const ScreenRow& cells, TermRow& row) {
@@ -362,21 +351,18 @@ bool row_unchanged(int row, const CursorMark& mark) {
     return same;
 }
 
-// Shows the screen: only rows whose pixels changed are read back, only rows
-// whose characters changed are drawn again, and the terminal cursor stands
+// Shows the screen: only rows whose pixels changed are read back, the
+// output writes only what of them changed, and the terminal cursor stands
 // where the cursor mark is.
 void present() {
     CursorMark mark = find_cursor_mark(pc::video_memory);
     for (int row = 0; row < screen_rows; ++row) {
         if (row_unchanged(row, mark)) continue;
-        ScreenRow cells{};
+        ScreenRow cells;
         read_screen_row(pc::video_memory, row, mark, cells);
-        ScreenRow& shown = term.shown[static_cast<std::size_t>(row)];
-        if (term.shown_valid && cells == shown) continue;
         TermRow drawn;
         term_row_of(cells, drawn);
         term_output_row(row, drawn);
-        shown = cells;
     }
     term.shown_valid = true;
     curs_set(mark.shown ? 1 : 0);

@@ -42,22 +42,23 @@ struct TerminalStrings {
     const char* reverse_video = nullptr;  // reverse video on
     const char* plain_video = nullptr;    // every attribute off
     const char* erase_line = nullptr;     // blank the line from the cursor on
+    std::size_t erase_size = 0;           // its length, for weighing a plan
     bool margin_wraps = false;            // writing the last column moves to the next line
     bool last_column_waits = false;       // ... only when the next character comes
 };
 
 struct Output {
     int fd = -1;
-    int width = term_columns;
-    int height = term_rows;
+    int width = screen_columns;
+    int height = screen_rows;
     TerminalStrings strings;
-    std::array<TermRow, term_rows> shown{};  // what the terminal shows
-    int cursor_row = -1;                     // where the cursor is; -1: not known
+    std::array<TermRow, screen_rows> shown{};  // what the terminal shows
+    int cursor_row = -1;                       // where the cursor is; -1: not known
     int cursor_column = -1;
     bool reverse = false;  // reverse video is on
     std::array<char, output_bytes> buffer{};
     std::size_t used = 0;
-    std::array<Sequence, term_rows*(term_columns + 1)>
+    std::array<Sequence, screen_rows*(screen_columns + 1)>
         addresses{};                                      // one column past the picture too
     std::array<Sequence, most_shifted + 1> insertions{};  // by the cells inserted
     std::array<Sequence, most_shifted + 1> deletions{};
@@ -172,9 +173,9 @@ void move_to(int row, int column) {
         gather_byte('H');
         return;
     }
-    const bool kept = row >= 0 && row < term_rows && column >= 0 && column <= term_columns;
+    const bool kept = row >= 0 && row < screen_rows && column >= 0 && column <= screen_columns;
     Sequence* address =
-        kept ? &out.addresses[static_cast<std::size_t>(row * (term_columns + 1) + column)]
+        kept ? &out.addresses[static_cast<std::size_t>(row * (screen_columns + 1) + column)]
              : nullptr;
     if (address != nullptr && !address->made)
         make_sequence(*address, tiparm(out.strings.address, row, column));
@@ -263,7 +264,7 @@ Sequence* shift_sequence(bool insert, int n) {
 }
 
 bool all_blank(const TermRow& cells, int from) {
-    for (int k = from; k < term_columns; ++k)
+    for (int k = from; k < screen_columns; ++k)
         if (cells[static_cast<std::size_t>(k)] != blank_cell) return false;
     return true;
 }
@@ -280,11 +281,11 @@ std::uint64_t word_of(const TermCell& cell) {
 // span begins and ends with whole characters of both.
 bool changed_span(const TermRow& before, const TermRow& after, int& from, int& to) {
     from = 0;
-    while (from < term_columns && word_of(before[static_cast<std::size_t>(from)]) ==
-                                      word_of(after[static_cast<std::size_t>(from)]))
+    while (from < screen_columns && word_of(before[static_cast<std::size_t>(from)]) ==
+                                        word_of(after[static_cast<std::size_t>(from)]))
         ++from;
-    if (from == term_columns) return false;
-    to = term_columns - 1;
+    if (from == screen_columns) return false;
+    to = screen_columns - 1;
     while (word_of(before[static_cast<std::size_t>(to)]) ==
            word_of(after[static_cast<std::size_t>(to)]))
         --to;
@@ -307,16 +308,12 @@ struct Shift {
 
 constexpr std::size_t address_bytes = 8;  // about a cursor address
 
-std::size_t erase_size() {
-    return out.strings.erase_line != nullptr ? std::strlen(out.strings.erase_line) : 0;
-}
-
 // Plans a shift of `shift` cells at `at`, the first changed cell, the
 // cells from `at` on being whole characters on both rows; false when the
 // terminal cannot make it.
 bool plan_shift(const TermRow& before, const TermRow& after, int at, int shift, Shift& plan) {
     const int n = shift > 0 ? shift : -shift;
-    if (at + n >= term_columns) return false;
+    if (at + n >= screen_columns) return false;
     if (shift < 0 && (before[static_cast<std::size_t>(at + n)].flags & cell_continuation) != 0)
         return false;  // it would split a wide character
     plan.sequence = shift_sequence(shift > 0, n);
@@ -328,17 +325,17 @@ bool plan_shift(const TermRow& before, const TermRow& after, int at, int shift, 
     // rows.
     auto moved = [&](int k) {
         if (shift > 0) return word_of(before[static_cast<std::size_t>(k - n)]);
-        return k + n < term_columns ? word_of(before[static_cast<std::size_t>(k + n)])
-                                    : word_of(blank_cell);
+        return k + n < screen_columns ? word_of(before[static_cast<std::size_t>(k + n)])
+                                      : word_of(blank_cell);
     };
     const int first = shift > 0 ? at + n : at;
     int from = first;
-    while (from < term_columns && moved(from) == word_of(after[static_cast<std::size_t>(from)]))
+    while (from < screen_columns && moved(from) == word_of(after[static_cast<std::size_t>(from)]))
         ++from;
-    plan.rest = from < term_columns;
+    plan.rest = from < screen_columns;
     plan.size = plan.sequence->size + (shift > 0 ? cells_size(after, at, at + n - 1) : 0);
     if (plan.rest) {
-        int to = term_columns - 1;
+        int to = screen_columns - 1;
         while (moved(to) == word_of(after[static_cast<std::size_t>(to)])) --to;
         plan.rest_from = from;
         plan.rest_to = to;
@@ -346,15 +343,15 @@ bool plan_shift(const TermRow& before, const TermRow& after, int at, int shift, 
     plan.erase_rest =
         plan.rest && out.strings.erase_line != nullptr && all_blank(after, plan.rest_from);
     if (plan.erase_rest) {
-        plan.size += address_bytes + erase_size();
+        plan.size += address_bytes + out.strings.erase_size;
     } else if (plan.rest) {
         plan.size += address_bytes + cells_size(after, plan.rest_from, plan.rest_to);
     }
-    plan.erase_spill = shift > 0 && out.width > term_columns && !plan.erase_rest &&
-                       !all_blank(before, term_columns - n);
+    plan.erase_spill = shift > 0 && out.width > screen_columns && !plan.erase_rest &&
+                       !all_blank(before, screen_columns - n);
     if (plan.erase_spill) {
         if (out.strings.erase_line == nullptr) return false;
-        plan.size += address_bytes + erase_size();
+        plan.size += address_bytes + out.strings.erase_size;
     }
     return true;
 }
@@ -386,7 +383,7 @@ void make_shift(int row, const TermRow& before, const TermRow& after, const Shif
         write_cells(row, after, plan.rest_from, plan.rest_to);
     }
     if (plan.erase_spill) {
-        move_to(row, term_columns);
+        move_to(row, screen_columns);
         tputs(out.strings.erase_line, 1, gather_byte);
     }
 }
@@ -414,7 +411,7 @@ void update_row(int row, const TermRow& before, const TermRow& after, int from, 
             shift = true;
         }
     };
-    for (int n = 1; n <= most_shifted && from + n < term_columns; ++n) {
+    for (int n = 1; n <= most_shifted && from + n < screen_columns; ++n) {
         // Only a shift that lines the first changed cells up is worth planning.
         if (after[static_cast<std::size_t>(from + n)] == before[static_cast<std::size_t>(from)])
             consider(n);
@@ -445,6 +442,7 @@ bool start_term_output(int fd, int width, int height) {
     s.reverse_video = terminal_string("rev");
     s.plain_video = terminal_string("sgr0");
     s.erase_line = terminal_string("el");
+    s.erase_size = s.erase_line != nullptr ? std::strlen(s.erase_line) : 0;
     if (s.plain_video == nullptr) s.reverse_video = nullptr;  // it could not be turned off
     s.margin_wraps = tigetflag("am") > 0;
     s.last_column_waits = tigetflag("xenl") > 0;
@@ -471,12 +469,12 @@ void term_output_row(int row, const TermRow& cells) {
     int from = 0;
     int to = 0;
     if (!changed_span(before, cells, from, to)) return;
-    const TermCell corner = before[term_columns - 1];
+    const TermCell corner = before[screen_columns - 1];
     out.corner = Output::Corner::written;
     update_row(row, before, cells, from, to);
     before = cells;
-    if (out.corner == Output::Corner::erased) before[term_columns - 1] = blank_cell;
-    if (out.corner == Output::Corner::kept) before[term_columns - 1] = corner;
+    if (out.corner == Output::Corner::erased) before[screen_columns - 1] = blank_cell;
+    if (out.corner == Output::Corner::kept) before[screen_columns - 1] = corner;
 }
 
 void term_output_cursor(int row, int column) {

@@ -11,10 +11,9 @@
 #include <array>
 #include <cstdint>
 
-namespace hosts {
+#include "hosts/screen_reader.h"
 
-constexpr int term_columns = 80;  // the picture's columns
-constexpr int term_rows = 12;     // the picture's lines
+namespace hosts {
 
 // One terminal cell: a character, or the right half of the wide character
 // in the cell before.
@@ -28,7 +27,7 @@ static_assert(sizeof(TermCell) == 8);
 constexpr std::uint8_t cell_reverse = 1;       // drawn in reverse video
 constexpr std::uint8_t cell_wide = 2;          // two columns wide: the next cell is its right half
 constexpr std::uint8_t cell_continuation = 4;  // the right half of the wide character before
-using TermRow = std::array<TermCell, term_columns>;
+using TermRow = std::array<TermCell, screen_columns>;
 
 // Takes the terminal's strings for the terminal curses has set up, which
 // writes to `fd`, is `width` columns wide and has `height` lines. False

@@ -365,16 +365,16 @@ TEST_F(TermOutput, AModelTerminalShowsEveryRowAsAsked) {
         SCOPED_TRACE(type.name);
         start(type.name, type.width, type.height);
         Terminal terminal(type.width, type.height, type.auto_margins, type.margin_waits);
-        std::vector<TermRow> rows(hosts::term_rows);
+        std::vector<TermRow> rows(hosts::screen_rows);
         std::mt19937 random(20261220);
         for (int update = 0; update < 3000; ++update) {
             for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n) {
-                const int r = static_cast<int>(random() % hosts::term_rows);
+                const int r = static_cast<int>(random() % hosts::screen_rows);
                 rows[static_cast<std::size_t>(r)] = edit(rows[static_cast<std::size_t>(r)], random);
                 hosts::term_output_row(r, rows[static_cast<std::size_t>(r)]);
             }
-            const int cursor_row = static_cast<int>(random() % hosts::term_rows);
-            const int cursor_column = static_cast<int>(random() % hosts::term_columns);
+            const int cursor_row = static_cast<int>(random() % hosts::screen_rows);
+            const int cursor_column = static_cast<int>(random() % hosts::screen_columns);
             hosts::term_output_cursor(cursor_row, cursor_column);
             const std::string bytes = written();
             terminal.take(bytes);
@@ -387,7 +387,7 @@ TEST_F(TermOutput, AModelTerminalShowsEveryRowAsAsked) {
                     // The last character of the last line, when writing it
                     // would scroll the terminal, shows as it should or not
                     // at all.
-                    const bool inside = r < hosts::term_rows && c < hosts::term_columns;
+                    const bool inside = r < hosts::screen_rows && c < hosts::screen_columns;
                     const TermCell wanted =
                         inside ? rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]
                                : TermCell{};
