@@ -247,10 +247,6 @@ void enter_curses() {
     if (size_set) unlimit_size();
     read_terminal_size();
     use_least_size();
-    // Ask for modified-key reports (xterm's modifyOtherKeys), so that
-    // Ctrl+I arrives apart from Tab.
-    std::fputs("\033[>4;1m", stdout);
-    std::fflush(stdout);
     term.in_curses = true;
     term.waited = false;
     term.input_count = 0;
@@ -266,14 +262,20 @@ void enter_curses() {
         }
         term.output_started = true;
     }
+    // Ask for modified-key reports (xterm's modifyOtherKeys), so that
+    // Ctrl+I arrives apart from Tab.
+    std::fputs("\033[>4;1m", stdout);
+    std::fflush(stdout);
     clear_terminal();
 }
 
 void leave_curses() {
     if (!term.in_curses) return;
     term.in_curses = false;
-    std::fputs("\033[>4;0m", stdout);
-    std::fflush(stdout);
+    if (term.output_started) {
+        std::fputs("\033[>4;0m", stdout);
+        std::fflush(stdout);
+    }
     // Curses leaves the cursor on what it takes for the last line.
     if (LINES < term.lines || COLS < term.columns) resizeterm(term.lines, term.columns);
     endwin();

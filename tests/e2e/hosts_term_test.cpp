@@ -262,4 +262,24 @@ TEST_F(TerminalHost, TooSmallAsksToBeEnlargedAndKeepsTheKeysTyped) {
     expect_terminal_restored();
 }
 
+// A terminal without a cursor address cannot show the picture: the editor
+// says so and ends with status 2, having asked the terminal for nothing
+// (everything written to the terminal is kept by script(1)).
+TEST(TerminalHostRefusal, ATerminalThatCannotPlaceItsCursorIsRefused) {
+    if (!hosts_test::on_path("script")) GTEST_SKIP() << "script is not installed";
+    test::Workspace ws;
+    const std::string written = ws.dir.file("typescript");
+    std::string command = TAV_BIN;
+    command = "'" + command + "' memo.txt";
+    hosts_test::Output run =
+        hosts_test::run({"script", "-qec", command, written},
+                        {{"TERM", "dumb"}, {"TAV_HOST", "term"}, {"TAV_DRIVE_C", ws.drive_c}});
+    EXPECT_EQ(run.status, 2);
+    std::string terminal = test::read_file(written);
+    EXPECT_NE(terminal.find("tav: the terminal (TERM=dumb) cannot place its cursor\r\n"),
+              std::string::npos)
+        << terminal;
+    EXPECT_EQ(terminal.find("\x1b[>4"), std::string::npos) << "modified-key reports asked for";
+}
+
 }  // namespace
