@@ -45,7 +45,7 @@ run: build
 # Benchmarks in both builds, the instruction budgets under callgrind, and the
 # comparisons with libskk and nano (about 75 s).
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target tav_bench tav_bench_disk tav_skk_compare tav_first_frame
+	cmake --build $(BUILD) -j $(JOBS) --target tav_bench tav_bench_disk tav_skk_compare tav_first_frame tav_key_floor
 	$(BUILD)/bench/tav_bench
 	$(BUILD)/bench/tav_bench_disk
 	bench/callgrind-budgets.sh $(BUILD)

@@ -10,6 +10,8 @@
 #   tmux window so that tmux shows what the editor writes), median, lowest
 #   and highest;
 # - memory: resident memory (VmRSS) after typing into that document.
+# The floor under the CPU per key is measured the same way on
+# tav_key_floor, which only waits for a key, reads it and writes five bytes.
 # Each ratio is TAV's over nano's; a ratio above 1.00 is MISSED and the
 # script exits non-zero.
 #   bench/term-compare.sh [BUILD_DIR [RUNS]]     (default build, 20)
@@ -19,7 +21,10 @@ build=${1:-build}
 runs=${2:-20}
 tav=$(cd "$build" && pwd)/tav
 first_frame=$(cd "$build" && pwd)/bench/tav_first_frame
-[ -x "$first_frame" ] || { echo "term-compare: $first_frame is not built" >&2; exit 1; }
+key_floor=$(cd "$build" && pwd)/bench/tav_key_floor
+for program in "$first_frame" "$key_floor"; do
+    [ -x "$program" ] || { echo "term-compare: $program is not built" >&2; exit 1; }
+done
 for tool in tmux nano; do
     command -v $tool >/dev/null || { echo "term-compare: $tool is not installed" >&2; exit 1; }
 done
@@ -68,6 +73,7 @@ measure() {
 
 tav_line=$(measure tav "TAV_HOST=term '$tav'" F10 "F3 n")
 nano_line=$(measure nano "nano --ignorercfiles" "" "C-x n")
+floor_line=$(measure floor "'$key_floor'" "" "C-c")
 
 # A 16000-byte document of the same words, CR LF.
 awk 'BEGIN {
@@ -115,6 +121,8 @@ set -- $tav_line
 tav_keys=$2 tav_cpu=$3 tav_bytes=$4
 set -- $nano_line
 nano_cpu=$3 nano_bytes=$4
+set -- $floor_line
+floor_cpu=$3
 set -- $tav_start
 tav_runs=$1 tav_median=$2 tav_low=$3 tav_high=$4 tav_rss=$5
 set -- $nano_start
@@ -122,6 +130,8 @@ nano_median=$2 nano_low=$3 nano_high=$4 nano_rss=$5
 
 printf '%-26s %12s %12s %8s  %s\n' "" tav nano ratio verdict
 row "CPU per key ($tav_keys keys)" "$tav_cpu" "$nano_cpu" ns
+printf '%-26s %12s %12s %8s\n' "  floor: wait, read, write" "$floor_cpu ns" "" \
+    "$(ratio "$floor_cpu" "$nano_cpu")"
 row "bytes written per key" "$tav_bytes" "$nano_bytes" B
 row "start-up, median of $tav_runs" "$tav_median" "$nano_median" us
 printf '%-26s %12s %12s\n' "  lowest .. highest" "$tav_low..$tav_high" "$nano_low..$nano_high"
