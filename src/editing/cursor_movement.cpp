@@ -14,8 +14,6 @@
 
 namespace tav {
 
-namespace {}  // namespace
-
 void cursor_up() {
     hide_cursor_mark();
     if (cursor_line != 0) {

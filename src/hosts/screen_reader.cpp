@@ -319,10 +319,6 @@ const MarkTables& tables_under_mark(bool blank_left) {
 
 // ---- reading cells out of video memory --------------------------------------------
 
-int row_top(int row) {
-    return first_row_line + row_lines * row;
-}
-
 // One screen row as cells: each 8-pixel cell's 16 lines as two words,
 // lines 0 to 7 and 8 to 15, the upper line in the higher byte, with the
 // cursor mark's column cleared.
@@ -523,8 +519,6 @@ std::int32_t match_full(const RowPixels& pixels, int k) {
     const GlyphTable& cut = reader.index_without_last_column;
     return find_glyph(cut, masked(cell, cut.keep));
 }
-
-// ---- Unicode ----------------------------------------------------------------------
 
 }  // namespace
 

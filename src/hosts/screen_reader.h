@@ -26,6 +26,11 @@ constexpr int first_row_line = 4;     // pixel line where row 0 begins
 constexpr int row_lines = 16;         // pixel lines per row
 constexpr int font_record_size = 28;  // bytes of one 16 x 14 glyph
 
+// The pixel line where screen row `row` begins.
+constexpr int row_top(int row) {
+    return first_row_line + row_lines * row;
+}
+
 enum class CellKind : std::uint8_t {
     blank,       // nothing drawn
     half,        // an 8 x 8 character; code is its byte

@@ -45,7 +45,6 @@ constexpr int escape_wait_ms = 25;           // how long a lone Esc waits for th
 constexpr int sequence_wait_ms = 50;         // how long a begun sequence waits for its end
 constexpr std::size_t input_capacity = 512;  // codes gathered before decoding
 
-constexpr int row_lines = 16;  // pixel lines of a screen row
 constexpr std::size_t row_bytes = row_lines * pc::bytes_per_line;
 
 // The video memory a shown row was read from, and where the cursor mark
@@ -338,7 +337,7 @@ void clear_terminal() {
 bool row_unchanged(int row, const CursorMark& mark) {
     RowPicture& picture = term.read_from[static_cast<std::size_t>(row)];
     const int mark_x = mark.shown && mark.row == row ? mark.x : -1;
-    const int top = first_row_line + row_lines * row;
+    const int top = row_top(row);
     const std::uint8_t* even = &pc::video_memory[pc::video_offset(0, top)];
     const std::uint8_t* odd = &pc::video_memory[pc::video_offset(0, top + 1)];
     std::uint8_t* kept = picture.bytes.data();
@@ -413,8 +412,6 @@ void show_size_request() {
     pc::end_process(128 + sig);
 }
 
-// The pipe is read only when the handler ran: a key costs no system call
-// for it.
 // Stops the process with the terminal given back; shows the screen again
 // when it goes on.
 void suspend() {
@@ -424,6 +421,8 @@ void suspend() {
     present();
 }
 
+// The pipe is read only when the handler ran: a key costs no system call
+// for it.
 void check_signals() {
     if (signal_caught == 0) return;
     signal_caught = 0;

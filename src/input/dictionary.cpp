@@ -180,18 +180,10 @@ void load_block(std::int32_t start, std::int32_t end) {
     block_cut = cut;
 }
 
-}  // namespace
-
-namespace {
-
 std::int32_t read_char() {
     if (read_pos >= block_end || read_pos < block_start) return -1;
     return block_buffer[read_pos++ - block_start];
 }
-
-}  // namespace
-
-namespace {
 
 bool read_line(std::uint8_t* d) {
     if (read_pos >= block_end || read_pos < block_start) return false;
@@ -215,10 +207,6 @@ bool read_line(std::uint8_t* d) {
         read_pos - last_line_pos == static_cast<std::int32_t>(n) && (ended || !block_cut);
     return true;
 }
-
-}  // namespace
-
-namespace {
 
 std::int32_t read_line_at(std::uint8_t* d, std::int32_t p) {
     read_pos = p;
