@@ -10,8 +10,8 @@ ASAN_BUILD ?= build-asan
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
-# Warnings are errors in these builds (WERROR=OFF to look past them).
-WERROR ?= ON
+# Warnings are errors (the build's default); WERROR=OFF looks past them.
+WERROR_OPTION = $(if $(WERROR),-DTAV_WERROR=$(WERROR))
 
 .PHONY: deps build check sanitize fuzz format-check test run bench bench-web clean web web-test
 
@@ -19,7 +19,7 @@ deps:
 	@tools/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR_OPTION)
 	cmake --build $(BUILD) -j $(JOBS)
 
 check: build
@@ -27,12 +27,12 @@ check: build
 
 sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTAV_SANITIZE=ON -DTAV_BENCH=OFF \
-	    -DTAV_WERROR=$(WERROR)
+	    $(WERROR_OPTION)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 fuzz: deps
-	FUZZ_SECONDS=$(FUZZ_SECONDS) TAV_WERROR=$(WERROR) fuzz/run-all.sh
+	FUZZ_SECONDS=$(FUZZ_SECONDS) WERROR_OPTION="$(WERROR_OPTION)" fuzz/run-all.sh
 
 format-check: deps
 	tools/format-check.sh
@@ -56,7 +56,7 @@ bench: build
 # emscripten); the data files come from the native build's tools.
 web: build
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTAV_NATIVE_BUILD=$(abspath $(BUILD)) \
-	    -DTAV_WERROR=$(WERROR)
+	    $(WERROR_OPTION)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The page's tests in headless Chromium, against the native script host.

@@ -106,7 +106,7 @@ if(TAV_DPKG_SHLIBDEPS)
   # The runtime packages of the libraries the programs and the window module
   # link, as Debian's own tools find them (SDL2 for the module; ncursesw,
   # libc), and libpng, which the programs open only to write a PNG screen
-  # file (src/hosts/screen_file.cpp). libstdc++ is linked in.
+  # file (src/hosts/script/screen_file.cpp). libstdc++ is linked in.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16")
 else()

@@ -18,11 +18,8 @@ endforeach()
 # NODE_PATH; the launcher must be set before the targets.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
-file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
-add_library(tav_platform STATIC ${PLATFORM_SOURCES} ${native_charset})
-target_include_directories(tav_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # Drive C: is /c in the page's file system (page.js fills it).
-target_compile_definitions(tav_platform PRIVATE TAV_DEFAULT_DRIVE_C="/c")
+tav_add_platform(NAME tav_platform DRIVE_C /c CHARSET ${native_charset} INCLUDE ${CMAKE_SOURCE_DIR}/src)
 
 # The system's layers (their one-way includes are checked by the native
 # build), in the RAM-font build.
@@ -54,10 +51,12 @@ set(web_link_options
   -sASYNCIFY_STACK_SIZE=65536
   "SHELL:--closure 0")
 
-add_library(tav_web_host STATIC
-  ${CMAKE_SOURCE_DIR}/src/hosts/web_host.cpp ${CMAKE_SOURCE_DIR}/src/hosts/web_keys.cpp
-  ${CMAKE_SOURCE_DIR}/src/hosts/bios_keys.cpp ${CMAKE_SOURCE_DIR}/src/hosts/typed_chars.cpp)
-target_link_libraries(tav_web_host PUBLIC tav_platform)
+# The web host and what it shares with the other hosts (the JIS table made
+# by the native build's tools).
+tav_add_host_folder(shared ${TAV_NATIVE_BUILD}/generated/jis_unicode.cpp)
+target_link_libraries(tav_hosts_shared PUBLIC tav_platform)
+tav_add_host_folder(web)
+target_link_libraries(tav_hosts_web PUBLIC tav_hosts_shared)
 
 # Two builds of one page: tav.js with tav.wasm and the data package beside
 # it, for serving; and one self-contained script (the wasm and the data
@@ -69,7 +68,7 @@ foreach(variant served single)
     set(target tav_single)
   endif()
   add_executable(${target} ${CMAKE_SOURCE_DIR}/src/hosts/web_main.cpp)
-  target_link_libraries(${target} PRIVATE tav_web_host tav_system_ram)
+  target_link_libraries(${target} PRIVATE tav_hosts_web tav_hosts_shared tav_system_ram)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   if(variant STREQUAL "served")
     set(files_option --preload-file)
@@ -91,18 +90,24 @@ foreach(variant served single)
     ${native_drive_c}/dic/JISYO.DIC ${CMAKE_SOURCE_DIR}/samples/GUIDE.TXT)
 endforeach()
 
-# The page: index.html loads tav.js; tav-offline.html is the same page with
-# everything inside it.
-set(page_files ${web_dir}/index.html ${web_dir}/page.js ${web_dir}/page.css)
+# The page: index.html loads tav.js and the page's scripts; every file of
+# the web host's folder but its C++ is the site's. tav-offline.html is the
+# same page with everything inside it.
+file(GLOB page_files CONFIGURE_DEPENDS ${web_dir}/*)
+list(FILTER page_files EXCLUDE REGEX "\\.(cpp|h)$")
+set(page_outputs "")
+foreach(file ${page_files})
+  get_filename_component(name ${file} NAME)
+  list(APPEND page_outputs ${site_dir}/${name})
+endforeach()
 add_custom_command(
-  OUTPUT ${site_dir}/index.html ${site_dir}/page.js ${site_dir}/page.css
-         ${site_dir}/tav-offline.html
+  OUTPUT ${page_outputs} ${site_dir}/tav-offline.html
   COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${site_dir}
-  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/index.html -DPAGE_JS=${web_dir}/page.js
-          -DPAGE_CSS=${web_dir}/page.css -DTAV_JS=$<TARGET_FILE:tav_single>
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/index.html -DPAGE_DIR=${web_dir}
+          -DTAV_JS=$<TARGET_FILE:tav_single>
           -DOUTPUT=${site_dir}/tav-offline.html -P ${CMAKE_SOURCE_DIR}/cmake/InlinePage.cmake
   DEPENDS ${page_files} tav_single ${CMAKE_SOURCE_DIR}/cmake/InlinePage.cmake
   COMMENT "Laying out the page"
   VERBATIM)
 add_custom_target(tav_site ALL
-  DEPENDS ${site_dir}/index.html ${site_dir}/tav-offline.html tav)
+  DEPENDS ${page_outputs} ${site_dir}/tav-offline.html tav)

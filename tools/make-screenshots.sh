@@ -16,13 +16,13 @@ out=$repo/docs/screenshots
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" -j "$(nproc)" --target tav tav-disk hosts_sdl_test hosts_term_test
+cmake --build "$build" -j "$(nproc)" --target tav tav-disk e2e_hosts_window_test e2e_hosts_terminal_test
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-TAV_SCREENSHOT_DIR=$scratch "$build/tests/hosts_sdl_test" \
+TAV_SCREENSHOT_DIR=$scratch "$build/tests/e2e_hosts_window_test" \
   --gtest_filter='WindowHost.ShowsTheGuideWithKanaBeingComposedAndSavesAScreenshot'
-TAV_SCREENSHOT_DIR=$scratch "$build/tests/hosts_term_test" \
+TAV_SCREENSHOT_DIR=$scratch "$build/tests/e2e_hosts_terminal_test" \
   --gtest_filter='TerminalHost.ShowsTheGuideWithKanaBeingComposedAndSavesTheCapture'
 for f in window.png terminal.txt; do
   if [ ! -s "$scratch/$f" ]; then

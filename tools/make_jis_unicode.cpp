@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(out,
                  "// Made by tools/make_jis_unicode from glibc's EUC-JP table.\n"
-                 "#include \"hosts/jis_unicode.h\"\n\n"
+                 "#include \"hosts/shared/jis_unicode.h\"\n\n"
                  "namespace hosts {\n\n"
                  "const std::array<std::uint16_t, jis_codes> jis_unicode = {\n");
     int mapped = 0;

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hosts/script_host.h"
-#include "hosts/term_host.h"
+#include "hosts/script/script_host.h"
+#include "hosts/terminal/term_host.h"
 #include "hosts/window_module.h"
 #include "platform/host_link.h"
 
@@ -44,19 +44,22 @@ void attach_chosen_host() {
     } else if (std::strcmp(choice, "script") == 0) {
         if (!have_keys) refuse("TAV_HOST=script needs a key script in TAV_KEYS");
         attach_script_host(keys);
-    } else if (std::strcmp(choice, "sdl") == 0) {
+    } else if (std::strcmp(choice, "window") == 0 || std::strcmp(choice, "sdl") == 0) {
         std::array<char, 512> why{};
         if (!attach_window_module(why.data(), why.size())) {
-            if (why[0] == '\0') refuse("TAV_HOST=sdl: no display can be opened");
-            std::fprintf(stderr, "tav: TAV_HOST=sdl: the window cannot be opened: %s\n",
-                         why.data());
+            if (why[0] == '\0') {
+                std::fprintf(stderr, "tav: TAV_HOST=%s: no display can be opened\n", choice);
+            } else {
+                std::fprintf(stderr, "tav: TAV_HOST=%s: the window cannot be opened: %s\n", choice,
+                             why.data());
+            }
             pc::end_process(2);
         }
     } else if (std::strcmp(choice, "term") == 0) {
         if (!attach_term_host())
             refuse("TAV_HOST=term: standard input or output is not a terminal");
     } else {
-        std::fprintf(stderr, "tav: unknown TAV_HOST \"%s\" (script, sdl or term)\n", choice);
+        std::fprintf(stderr, "tav: unknown TAV_HOST \"%s\" (script, window or term)\n", choice);
         pc::end_process(2);
     }
 }

@@ -3,7 +3,7 @@
 // first wait for a key, main runs on a stack that Asyncify rewound, and
 // its return would reach no caller that ends the runtime.
 #include "control/startup.h"
-#include "hosts/web_host.h"
+#include "hosts/web/web_host.h"
 #include "platform/host_link.h"
 
 int main(int argc, char** argv) {

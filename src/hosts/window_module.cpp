@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hosts/window_entry.h"
+#include "hosts/window/window_entry.h"
 
 namespace hosts {
 

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <span>
 
-#include "hosts/typed_chars.h"
+#include "hosts/shared/typed_chars.h"
 
 namespace tav_edit {
 

@@ -1,0 +1,63 @@
+// The script host: keys from TAV_KEYS delivered one step at a time when the
+// system waits, the screen to TAV_SCREEN when they run out. Parsing is
+// key_script.cpp's, the picture screen_file.cpp's.
+#include "hosts/script/script_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "hosts/script/key_script.h"
+#include "hosts/script/screen_file.h"
+#include "platform/host_link.h"
+#include "platform/keyboard.h"
+
+namespace hosts {
+
+static KeyScript script;           // the keys of TAV_KEYS, read at start
+static std::size_t next_step = 0;  // index of the step delivered next
+
+// The system waits on an empty buffer: the next step, or the end.
+static void deliver_next_step() {
+    if (next_step < script.steps.size()) {
+        const ScriptStep& step = script.steps[next_step++];
+        for (std::uint32_t i = 0; i < step.count; ++i) pc::push_key(script.keys[step.first + i]);
+        return;
+    }
+    const char* screen = std::getenv("TAV_SCREEN");
+    if (screen && *screen && !write_screen_file(screen))
+        std::fprintf(stderr, "tav: cannot write the screen to %s\n", screen);
+    std::fprintf(stderr, "key script ended\n");
+    pc::end_process(2);
+}
+
+void attach_script_host(const char* keys_path) {
+    std::FILE* file = std::fopen(keys_path, "rb");
+    if (!file) {
+        std::fprintf(stderr, "tav: cannot read the key script %s\n", keys_path);
+        pc::end_process(2);
+    }
+    std::vector<char> text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.insert(text.end(), buffer, buffer + n);
+    bool read_error = std::ferror(file);
+    std::fclose(file);
+    if (read_error) {
+        std::fprintf(stderr, "tav: cannot read the key script %s\n", keys_path);
+        pc::end_process(2);
+    }
+    ScriptError error;
+    if (!parse_key_script(text.data(), text.size(), script, error)) {
+        std::fprintf(stderr, "tav: %s:%d: %s: %s\n", keys_path, error.line, error.what,
+                     error.token);
+        pc::end_process(2);
+    }
+    next_step = 0;
+    pc::HostLink link;
+    link.wait_for_key = deliver_next_step;
+    pc::attach_host(link);
+}
+
+}  // namespace hosts

@@ -1,0 +1,155 @@
+// The web host. When the system waits for a key, the video memory is
+// painted on the canvas (only when it changed), open streams are flushed so
+// that the page can keep what was written, and the system sleeps on a
+// promise that the page resolves with its next keyboard event (Asyncify
+// unwinds and rewinds the stack around the wait). The events are turned
+// into BIOS keys here (web_keys.h); the page only forwards them.
+#include "hosts/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "hosts/web/web_keys.h"
+#include "platform/host_link.h"
+#include "platform/keyboard.h"
+#include "platform/video_memory.h"
+
+// The page's side, in web/page.js: Module.tavHost.
+EM_ASYNC_JS(void, web_next_event, (), { await Module.tavHost.nextEvent(); });
+EM_JS(int, web_take_event, (char* key, int key_size, char* code, int code_size), {
+    var event = Module.tavHost.takeEvent();
+    if (!event) return -1;
+    stringToUTF8(event.key, key, key_size);
+    stringToUTF8(event.code, code, code_size);
+    return event.mods;
+});
+// Pixel lines `first` to `first + count - 1` of the RGBA picture at `rgba`
+// (640 x 200) have changed.
+EM_JS(void, web_paint, (const std::uint8_t* rgba, int first, int count),
+      { Module.tavHost.paint(HEAPU8.subarray(rgba, rgba + 640 * 200 * 4), first, count); });
+EM_JS(void, web_waiting, (int keys_taken), { Module.tavHost.waiting(keys_taken); });
+EM_JS(void, web_video_mode, (int graphics), { Module.tavHost.videoMode(graphics); });
+EM_JS(void, web_ending, (int keys_taken), { Module.tavHost.ending(keys_taken); });
+
+namespace hosts {
+
+namespace {
+
+// Bits of the modifier mask the page gives with each event.
+constexpr int mod_shift = 1;
+constexpr int mod_ctrl = 2;
+constexpr int mod_alt = 4;
+constexpr int mod_alt_graph = 8;
+constexpr int mod_caps_lock = 16;
+constexpr int mod_num_lock = 32;
+
+constexpr std::size_t pixel_count =
+    static_cast<std::size_t>(pc::screen_width) * static_cast<std::size_t>(pc::screen_height);
+
+struct WebHost {
+    std::array<std::uint8_t, pixel_count * 4> rgba{};           // the canvas's pixels, RGBA
+    std::array<std::uint8_t, pc::video_memory_size> painted{};  // video memory last painted
+    bool ever_painted = false;
+    int keys_pushed = 0;  // keys put into the type-ahead buffer since the program started
+    std::array<char, 64> key{};
+    std::array<char, 32> code{};
+};
+WebHost web;
+
+// Paints the pixel lines that changed since the last paint (all of them
+// the first time): the lines from the first changed one to the last.
+void paint_if_changed() {
+    int first = pc::screen_height;
+    int last = -1;
+    for (int y = 0; y < pc::screen_height; ++y) {
+        std::size_t at = pc::video_offset(0, y);
+        bool same = web.ever_painted &&
+                    std::memcmp(&pc::video_memory[at], &web.painted[at], pc::bytes_per_line) == 0;
+        if (same) continue;
+        if (first > y) first = y;
+        last = y;
+    }
+    if (last < 0) return;
+    web.painted = pc::video_memory;
+    web.ever_painted = true;
+    constexpr std::size_t line_size = static_cast<std::size_t>(pc::screen_width) * 4;
+    for (int y = first; y <= last; ++y) {
+        const std::uint8_t* line = &pc::video_memory[pc::video_offset(0, y)];
+        std::uint8_t* out = web.rgba.data() + static_cast<std::size_t>(y) * line_size;
+        for (std::size_t b = 0; b < pc::bytes_per_line; ++b) {
+            std::uint8_t bits = line[b];
+            for (int bit = 7; bit >= 0; --bit) {
+                std::uint8_t level = ((bits >> bit) & 1) != 0 ? 0xFF : 0x00;
+                out[0] = level;
+                out[1] = level;
+                out[2] = level;
+                out[3] = 0xFF;
+                out += 4;
+            }
+        }
+    }
+    web_paint(web.rgba.data(), first, last - first + 1);
+}
+
+// Turns the page's queued events into keys; true when any became one.
+bool take_events() {
+    bool got_key = false;
+    for (;;) {
+        int mask = web_take_event(web.key.data(), static_cast<int>(web.key.size()), web.code.data(),
+                                  static_cast<int>(web.code.size()));
+        if (mask < 0) return got_key;
+        WebModifiers mods;
+        mods.shift = (mask & mod_shift) != 0;
+        mods.ctrl = (mask & mod_ctrl) != 0;
+        mods.alt = (mask & mod_alt) != 0;
+        mods.alt_graph = (mask & mod_alt_graph) != 0;
+        mods.caps_lock = (mask & mod_caps_lock) != 0;
+        mods.num_lock = (mask & mod_num_lock) != 0;
+        auto key = bios_key_for_web(std::string_view(web.key.data()),
+                                    std::string_view(web.code.data()), mods);
+        if (key && pc::push_key(*key)) {
+            ++web.keys_pushed;
+            got_key = true;
+        }
+    }
+}
+
+void web_wait_for_key() {
+    // What the system wrote (a save, the dictionary's learning) reaches the
+    // file system before the page looks at it.
+    std::fflush(nullptr);
+    paint_if_changed();
+    web_waiting(web.keys_pushed);
+    while (!take_events()) web_next_event();
+}
+
+void web_video_mode_changed(bool graphics) {
+    if (graphics) {
+        web.ever_painted = false;
+        paint_if_changed();
+    }
+    web_video_mode(graphics ? 1 : 0);
+}
+
+// The keys the system took before it ended count too; streams are flushed
+// by the end of the process, after this.
+void web_process_ending(int) {
+    web_ending(web.keys_pushed);
+}
+
+}  // namespace
+
+void attach_web_host() {
+    pc::HostLink link;
+    link.wait_for_key = web_wait_for_key;
+    link.video_mode_changed = web_video_mode_changed;
+    link.process_ending = web_process_ending;
+    pc::attach_host(link);
+}
+
+}  // namespace hosts

@@ -1,0 +1,250 @@
+// The window host. While the system is in mode 6 a window shows the
+// 640 x 200 screen stretched to a 4:3 picture, as a CGA monitor showed it,
+// with sharp pixels and black bars where the window's shape differs. The
+// window is drawn whenever the system waits for a key; between keys the
+// host sleeps in SDL_WaitEvent. Typed characters follow the user's layout,
+// other keys their place on a PC keyboard (window_keys). Closing the window is F3, so the system
+// asks before unsaved text is lost; two Escs go before it, since the composition and the conversion
+// take no command keys: they end those first (the key loop ignores an Esc).
+#include "hosts/window/window_host.h"
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "hosts/window/window_keys.h"
+#include "hosts/window/window_size.h"
+#include "platform/host_link.h"
+#include "platform/keyboard.h"
+#include "platform/video_memory.h"
+
+namespace hosts {
+
+namespace {
+
+// ---- state -----------------------------------------------------------------------
+
+constexpr std::uint32_t foreground = 0xFFFFFFFF;  // ARGB
+constexpr std::uint32_t background = 0xFF000000;
+
+struct WindowHost {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;                                            // 640 x 200 ARGB
+    std::array<std::uint32_t, pc::screen_width * pc::screen_height> pixels{};  // the texture's copy
+    bool video_ready = false;                                                  // SDL_Init succeeded
+    WindowKeyState keys;  // between a key press and the text it types
+};
+WindowHost host;
+
+// ---- the window --------------------------------------------------------------------
+
+// The document's name: the argument after the last "/" or "\", as the
+// program was started (read from /proc so the host needs nothing from the
+// system).
+void document_title(std::array<char, 160>& title) {
+    std::array<char, 4096> cmdline{};
+    std::size_t n = 0;
+    if (std::FILE* f = std::fopen("/proc/self/cmdline", "rb")) {
+        n = std::fread(cmdline.data(), 1, cmdline.size() - 1, f);
+        std::fclose(f);
+    }
+    const char* argument = nullptr;
+    std::size_t first_end = std::strlen(cmdline.data());
+    if (first_end + 1 < n) argument = cmdline.data() + first_end + 1;
+    const char* name = argument;
+    for (const char* p = argument; p != nullptr && *p != '\0'; ++p) {
+        if (*p == '/' || *p == '\\' || *p == ':') name = p + 1;
+    }
+    if (name != nullptr && *name != '\0') {
+        std::snprintf(title.data(), title.size(), "%s - TAV", name);
+    } else {
+        std::snprintf(title.data(), title.size(), "TAV");
+    }
+}
+
+// The window's size from the room the first display gives a window (its
+// bounds less the desktop's panels). Nothing is remembered from an earlier
+// run.
+WindowSize window_size_for_display() {
+    SDL_Rect room{0, 0, 640, 480};
+    if (SDL_GetDisplayUsableBounds(0, &room) != 0) SDL_GetDisplayBounds(0, &room);
+    return start_window_size(room.w, room.h);
+}
+
+void open_window() {
+    if (host.window != nullptr) return;
+    std::array<char, 160> title{};
+    document_title(title);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: sharp pixels
+    WindowSize size = window_size_for_display();
+    host.window = SDL_CreateWindow(title.data(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   size.width, size.height, SDL_WINDOW_RESIZABLE);
+    if (host.window == nullptr) {
+        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        pc::end_process(1);
+    }
+    host.renderer = SDL_CreateRenderer(host.window, -1, 0);
+    if (host.renderer == nullptr)
+        host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
+    if (host.renderer != nullptr) {
+        host.texture =
+            SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              pc::screen_width, pc::screen_height);
+    }
+    if (host.texture == nullptr) {
+        std::fprintf(stderr, "cannot draw in the window: %s\n", SDL_GetError());
+        pc::end_process(1);
+    }
+    SDL_StartTextInput();  // typed characters as the user's layout makes them
+}
+
+void close_window() {
+    if (host.texture != nullptr) SDL_DestroyTexture(host.texture);
+    if (host.renderer != nullptr) SDL_DestroyRenderer(host.renderer);
+    if (host.window != nullptr) SDL_DestroyWindow(host.window);
+    host.texture = nullptr;
+    host.renderer = nullptr;
+    host.window = nullptr;
+    SDL_PumpEvents();
+}
+
+// The largest 4:3 rectangle in the window's drawable area, centred.
+SDL_Rect picture_rect() {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(host.renderer, &w, &h);
+    SDL_Rect r{0, 0, w, h};
+    if (static_cast<long>(w) * 3 > static_cast<long>(h) * 4) {
+        r.w = h * 4 / 3;
+        r.x = (w - r.w) / 2;
+    } else {
+        r.h = w * 3 / 4;
+        r.y = (h - r.h) / 2;
+    }
+    return r;
+}
+
+void present() {
+    if (host.renderer == nullptr) return;
+    for (int y = 0; y < pc::screen_height; ++y) {
+        const std::uint8_t* line = &pc::video_memory[pc::video_offset(0, y)];
+        std::uint32_t* out = &host.pixels[static_cast<std::size_t>(y * pc::screen_width)];
+        for (int x = 0; x < pc::screen_width; ++x) {
+            out[x] = (line[x / 8] >> (7 - x % 8) & 1) ? foreground : background;
+        }
+    }
+    SDL_UpdateTexture(host.texture, nullptr, host.pixels.data(),
+                      pc::screen_width * static_cast<int>(sizeof(std::uint32_t)));
+    SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(host.renderer);
+    SDL_Rect target = picture_rect();
+    SDL_RenderCopy(host.renderer, host.texture, nullptr, &target);
+    SDL_RenderPresent(host.renderer);
+}
+
+void toggle_full_screen() {
+    bool full = (SDL_GetWindowFlags(host.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(host.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// ---- events --------------------------------------------------------------------------
+
+// The user closes the window: leave a conversion and a composition, which
+// would swallow F3, then ask to quit.
+bool push_quit() {
+    pc::push_key(pc::keys::esc);
+    pc::push_key(pc::keys::esc);
+    return pc::push_key(pc::keys::f3);
+}
+
+bool push_keys(const WindowKeys& keys) {
+    bool pushed = false;
+    for (std::size_t i = 0; i < keys.count; ++i) pushed = pc::push_key(keys.keys[i]) || pushed;
+    return pushed;
+}
+
+// Handles one event; true when it put a key into the type-ahead buffer.
+bool handle_event(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return push_quit();
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return push_quit();
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                present();
+            }
+            return false;
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& k = event.key.keysym;
+            bool alt = (k.mod & KMOD_ALT) != 0;
+            if (alt && (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER)) {
+                if (event.key.repeat == 0) toggle_full_screen();
+                return false;
+            }
+            SDL_Event next;
+            bool text_follows =
+                SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                next.type == SDL_TEXTINPUT;
+            return push_keys(window_key_down(host.keys, k, text_follows, current_window_layout()));
+        }
+        case SDL_TEXTINPUT:
+            return push_keys(window_text(host.keys, event.text.text));
+        default:
+            return false;
+    }
+}
+
+void window_wait_for_key() {
+    open_window();
+    present();
+    bool got_key = false;
+    while (!got_key) {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0) {
+            std::fprintf(stderr, "window events failed: %s\n", SDL_GetError());
+            pc::end_process(1);
+        }
+        got_key = handle_event(event);
+    }
+    // Whatever else is already there is typed ahead.
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle_event(event);
+}
+
+void window_video_mode_changed(bool graphics) {
+    if (graphics) {
+        open_window();
+        present();
+    } else {
+        close_window();
+    }
+}
+
+void window_process_ending(int) {
+    close_window();
+    if (host.video_ready) SDL_Quit();
+    host.video_ready = false;
+}
+
+}  // namespace
+
+bool attach_window_host() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return false;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    host.video_ready = true;
+    pc::HostLink link;
+    link.wait_for_key = window_wait_for_key;
+    link.video_mode_changed = window_video_mode_changed;
+    link.process_ending = window_process_ending;
+    pc::attach_host(link);
+    return true;
+}
+
+}  // namespace hosts

@@ -1,8 +1,0 @@
-// The window module's entry point, found by name when the module is loaded.
-#include "hosts/window_entry.h"
-
-#include "hosts/sdl_host.h"
-
-extern "C" __attribute__((visibility("default"))) bool tav_attach_window_host() {
-    return hosts::attach_sdl_host();
-}

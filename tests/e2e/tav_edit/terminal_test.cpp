@@ -1,0 +1,142 @@
+// tav-edit with a person's timing, in the terminal host under tmux: the
+// file changed by someone else while the editor waits at the F2 prompt, and
+// signals while editing, after which no scratch directory is left behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/hosts_process.h"
+#include "support/run_tav.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TavEditTerminal : public ::testing::Test {
+  protected:
+    test::Workspace ws;
+    hosts_test::TmuxPane term;
+
+    std::string scratch_root() const { return ws.dir.file("tmp"); }
+
+    void SetUp() override {
+        if (!hosts_test::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
+        term.socket = ws.dir.file("tmux.sock");
+        term.conf = ws.dir.file("tmux.conf");
+        test::write_file(term.conf, "set -s escape-time 0\nset -g status off\n");
+        fs::create_directories(scratch_root());
+    }
+
+    void TearDown() override { term.stop(); }
+
+    hosts_test::Output tmux(const std::vector<std::string>& args) { return term.tmux(args); }
+
+    // tav-edit on `document` in an 80 x 12 pane; its standard error and exit
+    // status are kept in files.
+    void start(const std::string& document) {
+        std::string command =
+            "cd '" + ws.work + "' && env LANG=C.UTF-8 TAV_HOST=term TAV_DRIVE_C='" + ws.drive_c +
+            "' TAV_CHARSET='" + ws.charset + "' TMPDIR='" + scratch_root() + "' '" + TAV_EDIT_BIN +
+            "' '" + document + "' 2> '" + ws.dir.file("err") + "'; echo $? > '" +
+            ws.dir.file("status") + "'; sleep 30";
+        term.start(command);
+    }
+
+    bool shows(int n, const std::string& text) { return term.shows(n, text); }
+    void keys(const std::vector<std::string>& names) { term.keys(names); }
+
+    std::string exit_status() {
+        std::string path = ws.dir.file("status");
+        hosts_test::eventually(
+            10000, [&] { return test::file_exists(path) && !test::read_file(path).empty(); });
+        return test::file_exists(path) ? test::read_file(path) : "(none)";
+    }
+
+    // The tav-edit process whose parent is `parent` (the pane's shell, or
+    // tav-edit itself for the editor it runs).
+    int tav_edit_child_of(int parent) { return hosts_test::child_process(parent, "tav-edit"); }
+
+    int session_pid() {
+        return tav_edit_child_of(
+            std::atoi(tmux({"display", "-p", "-t", "tav", "#{pane_pid}"}).out.c_str()));
+    }
+
+    std::vector<std::string> scratch_directories() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(scratch_root()))
+            names.push_back(e.path().filename());
+        return names;
+    }
+};
+
+TEST_F(TavEditTerminal, FileChangedAtTheSavePromptIsNotOverwritten) {
+    std::string path = ws.work + "/memo.txt";
+    test::write_file(path, "old\n");
+    start("memo.txt");
+    ASSERT_TRUE(shows(11, " 【memo.txt】を開きました"));
+    keys({"F10"});
+    keys({"-l", "x"});
+    ASSERT_TRUE(shows(0, " xold↵"));
+    keys({"F2"});
+    ASSERT_TRUE(shows(11, " テキストを保存しますか？（y/n/Esc）"));
+    test::write_file(path, "theirs\n");
+    keys({"-l", "y"});
+    EXPECT_TRUE(shows(11, " 他で変更されていたので .tav-conflict に保存しました"));
+    keys({"F3"});
+    EXPECT_EQ(exit_status(), "3\n");
+    EXPECT_EQ(test::read_file(path), "theirs\n");
+    EXPECT_EQ(test::read_file(path + ".tav-conflict"), "xold\n");
+    EXPECT_EQ(test::read_file(ws.dir.file("err")),
+              "tav-edit: " + path +
+                  " was changed by someone else after it was opened; it was left as it is and the "
+                  "edited text was saved to " +
+                  path + ".tav-conflict\n");
+    EXPECT_TRUE(scratch_directories().empty());
+}
+
+TEST_F(TavEditTerminal, SignalWhileEditingLeavesNoScratchDirectory) {
+    struct Case {
+        const char* name;
+        int signal;
+        bool to_editor;  // sent to the editor tav-edit runs rather than to tav-edit
+        const char* status;
+    };
+    const Case cases[] = {
+        {"term", SIGTERM, false, "143\n"},
+        {"hangup", SIGHUP, false, "129\n"},
+        {"interrupt", SIGINT, false, "130\n"},
+        {"editor_killed", SIGKILL, true, "137\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A server of its own for each case: kill-server returns before the
+        // last one has gone, and a client can reach it while it ends.
+        term.socket = ws.dir.file(std::string("tmux-") + c.name + ".sock");
+        std::string path = ws.work + "/memo.txt";
+        test::write_file(path, "text\n");
+        fs::remove(ws.dir.file("status"));
+        start("memo.txt");
+        ASSERT_TRUE(shows(11, " 【memo.txt】を開きました"));
+        keys({"F10"});
+        keys({"-l", "abc"});
+        ASSERT_TRUE(shows(0, " abctext↵"));
+        EXPECT_EQ(scratch_directories().size(), 1u);
+        int pid = session_pid();
+        ASSERT_GT(pid, 0);
+        if (c.to_editor) pid = tav_edit_child_of(pid);
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, c.signal), 0);
+        EXPECT_EQ(exit_status(), c.status);
+        EXPECT_TRUE(scratch_directories().empty());
+        EXPECT_EQ(test::read_file(path), "text\n");
+        term.stop();
+    }
+}
+
+}  // namespace
