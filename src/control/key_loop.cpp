@@ -1,7 +1,7 @@
 // The editor's main loop: one key at a time through the command table,
 // either a command of its own (help, save prompt, quit, the two switches,
-// the text size) or a hand-over to the cursor commands, the line commands
-// or type_char.
+// the text size) or a hand-over to the cursor commands, the line commands,
+// the paste of the desktop's clipboard or type_char.
 #include "control/key_loop.h"
 
 #include <array>
@@ -11,6 +11,7 @@
 #include "control/document_file.h"
 #include "control/typing.h"
 #include "editing/cursor_movement.h"
+#include "editing/desktop_clipboard.h"
 #include "editing/insert_delete.h"
 #include "editing/line_commands.h"
 #include "input/kanji_conversion.h"
@@ -48,6 +49,7 @@ enum class Command : std::uint8_t {
     cut_line,
     paste,
     text_size,
+    paste_clipboard,
 };
 
 // A command matches only when both codes match: Tab (9, 0x0F) is typed,
@@ -57,7 +59,7 @@ struct CommandKey {
     Command command;
 };
 
-constexpr std::array<CommandKey, 19> CommandTable = {{
+constexpr std::array<CommandKey, 20> CommandTable = {{
     {pc::keys::f1, Command::help},
     {pc::keys::f2, Command::save_prompt},
     {pc::keys::f3, Command::quit},
@@ -77,6 +79,7 @@ constexpr std::array<CommandKey, 19> CommandTable = {{
     {pc::keys::ctrl_d, Command::cut_line},
     {pc::keys::ctrl_v, Command::paste},
     {pc::keys::ctrl_i, Command::text_size},
+    {pc::keys::paste, Command::paste_clipboard},
 }};
 
 constexpr std::uint8_t escape = pc::character::escape;
@@ -311,6 +314,9 @@ void key_loop() {
                 break;
             case Command::text_size:
                 show_text_size();
+                break;
+            case Command::paste_clipboard:
+                paste_clipboard();
                 break;
         }
     }

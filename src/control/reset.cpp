@@ -9,6 +9,7 @@
 #include "input/dictionary.h"
 #include "input/kanji_conversion.h"
 #include "platform/charset.h"
+#include "platform/clipboard.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "screen/cursor_mark.h"
@@ -30,6 +31,7 @@ void reset_all() {
     pc::reset_keyboard();
     pc::reset_graphics_state();
     pc::reset_charset();
+    pc::reset_clipboard();
 }
 
 }  // namespace tav

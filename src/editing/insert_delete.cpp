@@ -148,9 +148,32 @@ EditEnd lay_out_after_edit(std::int16_t line, std::uint16_t at, std::int32_t shi
     return end;
 }
 
-}  // namespace
+// How the cursor follows an insertion: by the columns counted, stepping
+// down one display line at most (every insertion a key makes), or onto the
+// offset just after the text however many lines it takes (a paste).
+enum class CursorStep : std::uint8_t { one_line, after_text };
 
-void insert_text(const std::uint8_t* s) {
+// Puts the cursor on the character at `target` after a paste, searching
+// from display line `from`: when that character lies below the screen the
+// text is shown with it on the last row, as the scrolls of that many
+// cursor_down calls would leave it, but drawn once.
+void place_cursor_after_paste(std::uint16_t target, std::int16_t from) {
+    std::int16_t i = from;
+    for (;;) {
+        if (i + 1 > layout_resume_line) update_layout(static_cast<std::int16_t>(i + 1));
+        if (i + 1 >= line_count || line_start[i + 1] > target) break;
+        ++i;
+    }
+    if (i >= top_line + text_rows) {
+        top_line = static_cast<std::int16_t>(i - (text_rows - 1));
+        update_layout(static_cast<std::int16_t>(top_line + lines_read_from_top));
+        cursor_line = i;
+        redraw_text(redraw_all);
+    }
+    place_cursor_on_offset(target, i);
+}
+
+void insert_with_step(const std::uint8_t* s, CursorStep step) {
     const std::size_t n = std::strlen(reinterpret_cast<const char*>(s));
     if (text_length + n - 2 > text_capacity) {
         report_capacity_limit();
@@ -179,11 +202,13 @@ void insert_text(const std::uint8_t* s) {
     // An inserted lead byte takes the byte after it, a CR too: the text
     // can end up a display line shorter.
     clear_rows_after_end(end.walk, end.old_line_count, false);
-    if (end.previous_changed || lead_pairs) {
+    const auto after = static_cast<std::uint16_t>(at + n);
+    if (step == CursorStep::after_text) {
+        place_cursor_after_paste(after, static_cast<std::int16_t>(line > 0 ? line - 1 : 0));
+    } else if (end.previous_changed || lead_pairs) {
         // The columns no longer count from where the text went in: the
         // cursor goes by the offset just after it instead.
-        place_cursor_on_offset(static_cast<std::uint16_t>(at + n),
-                               static_cast<std::int16_t>(lead_pairs ? line : line - 1));
+        place_cursor_on_offset(after, static_cast<std::int16_t>(lead_pairs ? line : line - 1));
     } else {
         cursor_column = static_cast<std::int16_t>(cursor_column + count_chars(s));
         if (cursor_column >= line_chars[cursor_line]) {
@@ -192,6 +217,16 @@ void insert_text(const std::uint8_t* s) {
         }
     }
     show_cursor_mark();
+}
+
+}  // namespace
+
+void insert_text(const std::uint8_t* s) {
+    insert_with_step(s, CursorStep::one_line);
+}
+
+void insert_pasted_text(const std::uint8_t* s) {
+    insert_with_step(s, CursorStep::after_text);
 }
 
 void delete_chars(std::int16_t k) {

@@ -7,6 +7,9 @@
 namespace tav {
 
 void insert_text(const std::uint8_t* s);  // zero-terminated
+// insert_text for a paste: the cursor ends just after the text however many
+// display lines it takes.
+void insert_pasted_text(const std::uint8_t* s);
 void delete_chars(std::int16_t k);
 std::int16_t count_chars(const std::uint8_t* s);  // zero-terminated
 void report_capacity_limit();

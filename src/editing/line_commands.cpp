@@ -1,12 +1,13 @@
 // Ctrl+C, Ctrl+D and Ctrl+V: copying the cursor's display line into a
-// one-line clipboard, deleting it, and inserting the clipboard at the start
-// of the cursor's display line. The range is found with the cursor
-// commands; the insertion is insert_text's.
+// one-line clipboard (and onto the desktop's), deleting it, and inserting
+// the one-line clipboard at the start of the cursor's display line. The range is found with the
+// cursor commands; the insertion is insert_text's.
 #include "editing/line_commands.h"
 
 #include <cstring>
 
 #include "editing/cursor_movement.h"
+#include "editing/desktop_clipboard.h"
 #include "editing/insert_delete.h"
 #include "screen/cursor_mark.h"
 #include "screen/text_rows.h"
@@ -80,6 +81,7 @@ void take_line(std::int16_t copy_only) {
     clip_length = length;
     std::memcpy(line_clipboard.data(), TextBuffer + start, static_cast<std::size_t>(length));
     line_clipboard[static_cast<std::size_t>(length)] = 0;
+    copy_to_clipboard(line_clipboard.data(), length);
 
     if (copy_only == 1 || length == 0) return;
     delete_taken_line(start, static_cast<std::uint16_t>(start + length));

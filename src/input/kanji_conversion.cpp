@@ -123,6 +123,10 @@ std::uint8_t convert_to_kanji() {
         std::uint16_t scan = 0;
         std::uint16_t character = 0;
         read_key(scan, character);
+        if (character == pc::keys::paste.character && scan == pc::keys::paste.scan) {
+            // Nothing is pasted into a conversion, and it goes on.
+            continue;
+        }
         if (character == key_space) {
             offer_next();
         } else if (character == 0 && scan == scan_up) {

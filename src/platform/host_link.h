@@ -2,6 +2,8 @@
 // hooks before the system starts; the system's code never sees them.
 #pragma once
 
+#include <cstdint>
+
 namespace pc {
 
 struct HostLink {
@@ -17,6 +19,9 @@ struct HostLink {
     // A file was replaced whole by finish_replacement (a save went through):
     // its host path, as the replacement named it.
     void (*file_replaced)(const char* host_path) = nullptr;
+    // The system wrote the clipboard (a line copied or cut): its text,
+    // `size` bytes of Shift-JIS with CR LF, for the host's desktop.
+    void (*clipboard_written)(const std::uint8_t* text, std::uint32_t size) = nullptr;
 };
 
 void attach_host(const HostLink& link);

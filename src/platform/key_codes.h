@@ -159,6 +159,14 @@ constexpr Key ctrl_e = ctrl('e');
 constexpr Key ctrl_i = ctrl('i');
 constexpr Key ctrl_t = ctrl('t');
 constexpr Key ctrl_v = ctrl('v');
+
+// The paste key, which a host delivers after it has filled the clipboard
+// (platform/clipboard.h) from its desktop. No key of the PC keyboard gives
+// this pair through interrupt 0x16 (set-1 scan codes end at 0x58, the
+// enhanced keyboard's extended codes at 0xA6), so no key changes its
+// meaning; where the system does not paste it is an ignored extended key,
+// and the console read gives 0, then 0xFF, which answers no prompt.
+constexpr Key paste{0, 0xFF};
 }  // namespace keys
 
 }  // namespace pc

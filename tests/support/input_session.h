@@ -43,6 +43,7 @@ inline const Keys Up{{pc::keys::up}};
 inline const Keys Down{{pc::keys::down}};
 inline const Keys Left{{pc::keys::left}};
 inline const Keys Right{{pc::keys::right}};
+inline const Keys Paste{{pc::keys::paste}};
 }  // namespace keys
 
 // The editor asked for a key after the last one given, or ended.

@@ -441,6 +441,7 @@ TEST_F(Composition, KeySequences) {
         {"Esc abandons", typed("kana") + Esc, "", false, ""},
         {"Space with only k pending", typed("k") + Space, "", true, "k"},
         {"function key ignored", typed("ka") + F1, "", true, sjis("か")},
+        {"paste key ignored", typed("ka") + Paste + typed("i"), "", true, sjis("かい")},
         {"F7 F8 F9 ignored without keys", typed("kk") + BS + F7 + F8 + F9, "", true, sjis("っ")},
         {"Enter after keys were walked back", typed("kk") + BS + Enter, sjis("っ"), false, ""},
     };

@@ -112,6 +112,7 @@ TEST_F(Conversion, OkuriganaReadingOffersItsCandidatesWithTheRest) {
          "かいたか"},
         {"Backspace takes the last kana", typed("kaita") + Space + BS + Enter, "かい"},
         {"other keys cancel", typed("kaita") + Space + Down + Enter, "かいた"},
+        {"the paste key does not", typed("kaita") + Space + Paste + Enter, "書いた"},
         {"Space without kana does nothing", typed("k") + Space + typed("a") + Enter, "か"},
         {"Esc inserts nothing", typed("kaita") + Space + Esc, "", true},
     };
