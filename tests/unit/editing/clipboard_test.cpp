@@ -3,6 +3,8 @@
 // input mode), its refusals (too long, a character the document cannot
 // hold) and the copy of a taken line onto the clipboard. The clipboard is
 // filled as a host fills it.
+#include "platform/clipboard.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,14 +12,13 @@
 #include "control/key_loop.h"
 #include "editing/desktop_clipboard.h"
 #include "editing/line_commands.h"
-#include "platform/clipboard.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 #include "screen/cursor_mark.h"
 #include "screen/text_rows.h"
-#include "screen_fixture.h"
 #include "support/encoding.h"
 #include "support/invariants.h"
+#include "support/screen_fixture.h"
 #include "text/geometry.h"
 
 namespace {
