@@ -52,6 +52,11 @@ constexpr std::uint8_t insert = 0x52;
 constexpr std::uint8_t del = 0x53;
 constexpr std::uint8_t f11 = 0x57;
 constexpr std::uint8_t f12 = 0x58;
+// Keys beyond the US keyboard's: the ISO key right of the left Shift, and
+// the Japanese keyboard's ろ beside the right Shift and ¥ left of Backspace.
+constexpr std::uint8_t iso_less_than = 0x56;
+constexpr std::uint8_t ro = 0x73;
+constexpr std::uint8_t yen = 0x7D;
 }  // namespace scan
 
 // Character codes of the control keys.

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hosts/shared/screen_pixels.h"
+
 namespace hosts {
 
 static_assert(screen_bytes == 16000, "640 x 200 pixels at one bit each");
@@ -40,10 +42,8 @@ static bool write_pbm(const char* path, const ScreenBits& bits) {
 
 static bool write_png(const char* path, const ScreenBits& bits) {
     for (std::size_t y = 0; y < pc::screen_height; ++y)
-        for (std::size_t x = 0; x < pc::screen_width; ++x) {
-            bool set = (bits[y * pc::bytes_per_line + x / 8] >> (7 - x % 8)) & 1;
-            png_pixels[y * pc::screen_width + x] = set ? 0xFF : 0x00;
-        }
+        line_pixels<std::uint8_t>(bits.data() + y * pc::bytes_per_line, 0xFF, 0x00,
+                                  png_pixels.data() + y * pc::screen_width);
     // The library the build was made with, by its soname.
     static_assert(PNG_LIBPNG_VER_SONUM == 16, "libpng16.so.16 is the library of png.h");
     static void* library = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);

@@ -1,9 +1,10 @@
 // Reading the mode-6 screen back into characters, for a host that shows it
 // as text. Each 8-pixel cell of a row is matched against the 16 x 14 glyphs
 // of the font file and the 8 x 8 set of the graphics library, the way the
-// system draws them (geometry: row r covers pixel lines 4 + 16r to
-// 19 + 16r; glyphs fill lines 0 to 13 of a row, half-width characters lines
-// 4 to 11; cell k begins at pixel column 8k, so cell 0 is the left margin).
+// system draws them (the screen's geometry: row r covers pixel lines
+// top_y + row_height r onwards; glyphs fill lines 0 to 13 of a row,
+// half-width characters lines 4 to 11; cell k begins at pixel column 8k, so
+// cell 0 is the left margin).
 // The cursor mark, a vertical line over all 16 lines of a row, is found and
 // masked off before the cell it covers is matched.
 #pragma once
@@ -17,14 +18,19 @@
 #include "hosts/shared/jis_unicode.h"
 #include "platform/charset.h"
 #include "platform/video_memory.h"
+#include "screen/font_store.h"
+#include "text/geometry.h"
 
 namespace hosts {
 
-constexpr int screen_columns = 80;    // 8-pixel cells in a row
-constexpr int screen_rows = 12;       // eleven text rows and the status row
-constexpr int first_row_line = 4;     // pixel line where row 0 begins
-constexpr int row_lines = 16;         // pixel lines per row
-constexpr int font_record_size = 28;  // bytes of one 16 x 14 glyph
+// The screen's geometry and the font's record, as the system draws them.
+constexpr int screen_columns =
+    pc::screen_width / tav::half_width_advance;    // 8-pixel cells in a row
+constexpr int screen_rows = tav::status_row + 1;   // eleven text rows and the status row
+constexpr int first_row_line = tav::top_y;         // pixel line where row 0 begins
+constexpr int row_lines = tav::row_height;         // pixel lines per row
+constexpr int font_record_size = tav::glyph_size;  // bytes of one 16 x 14 glyph
+static_assert(screen_columns == 80 && screen_rows == 12);
 
 // The pixel line where screen row `row` begins.
 constexpr int row_top(int row) {

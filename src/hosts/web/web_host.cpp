@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "hosts/shared/screen_pixels.h"
 #include "hosts/web/web_keys.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
@@ -52,7 +53,7 @@ constexpr std::size_t pixel_count =
     static_cast<std::size_t>(pc::screen_width) * static_cast<std::size_t>(pc::screen_height);
 
 struct WebHost {
-    std::array<std::uint8_t, pixel_count * 4> rgba{};           // the canvas's pixels, RGBA
+    std::array<std::uint32_t, pixel_count> rgba{};              // the canvas's pixels, RGBA
     std::array<std::uint8_t, pc::video_memory_size> painted{};  // video memory last painted
     bool ever_painted = false;
     int keys_pushed = 0;  // keys put into the type-ahead buffer since the program started
@@ -77,23 +78,12 @@ void paint_if_changed() {
     if (last < 0) return;
     web.painted = pc::video_memory;
     web.ever_painted = true;
-    constexpr std::size_t line_size = static_cast<std::size_t>(pc::screen_width) * 4;
-    for (int y = first; y <= last; ++y) {
-        const std::uint8_t* line = &pc::video_memory[pc::video_offset(0, y)];
-        std::uint8_t* out = web.rgba.data() + static_cast<std::size_t>(y) * line_size;
-        for (std::size_t b = 0; b < pc::bytes_per_line; ++b) {
-            std::uint8_t bits = line[b];
-            for (int bit = 7; bit >= 0; --bit) {
-                std::uint8_t level = ((bits >> bit) & 1) != 0 ? 0xFF : 0x00;
-                out[0] = level;
-                out[1] = level;
-                out[2] = level;
-                out[3] = 0xFF;
-                out += 4;
-            }
-        }
-    }
-    web_paint(web.rgba.data(), first, last - first + 1);
+    // RGBA in memory: red in the lowest byte of each little-endian word.
+    constexpr std::uint32_t foreground = 0xFFFFFFFF;
+    constexpr std::uint32_t background = 0xFF000000;
+    screen_pixels(first, last, foreground, background,
+                  web.rgba.data() + static_cast<std::size_t>(first) * pc::screen_width);
+    web_paint(reinterpret_cast<const std::uint8_t*>(web.rgba.data()), first, last - first + 1);
 }
 
 // Turns the page's queued events into keys; true when any became one.

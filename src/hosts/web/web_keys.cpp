@@ -28,12 +28,6 @@ struct WebPosition {
 constexpr bool gray = true;
 constexpr bool typing = true;
 
-// Keys only a Japanese (or Brazilian) keyboard has, and the ISO key right
-// of the left Shift, with their set-1 codes.
-constexpr std::uint8_t ro_scan = 0x73;
-constexpr std::uint8_t yen_scan = 0x7D;
-constexpr std::uint8_t less_than_scan = 0x56;
-
 constexpr WebPosition positions[] = {
     {"KeyA", pc::us_scan_of('a'), false, typing},
     {"KeyB", pc::us_scan_of('b'), false, typing},
@@ -82,9 +76,9 @@ constexpr WebPosition positions[] = {
     {"Comma", pc::us_scan_of(','), false, typing},
     {"Period", pc::us_scan_of('.'), false, typing},
     {"Slash", pc::us_scan_of('/'), false, typing},
-    {"IntlBackslash", less_than_scan, false, typing},
-    {"IntlRo", ro_scan, false, typing},
-    {"IntlYen", yen_scan, false, typing},
+    {"IntlBackslash", scan::iso_less_than, false, typing},
+    {"IntlRo", scan::ro, false, typing},
+    {"IntlYen", scan::yen, false, typing},
     {"Space", scan::space, false, typing},
     {"Escape", scan::esc},
     {"Enter", scan::enter},

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hosts/shared/screen_pixels.h"
 #include "hosts/window/window_keys.h"
 #include "hosts/window/window_size.h"
 #include "platform/host_link.h"
@@ -130,13 +131,7 @@ SDL_Rect picture_rect() {
 
 void present() {
     if (host.renderer == nullptr) return;
-    for (int y = 0; y < pc::screen_height; ++y) {
-        const std::uint8_t* line = &pc::video_memory[pc::video_offset(0, y)];
-        std::uint32_t* out = &host.pixels[static_cast<std::size_t>(y * pc::screen_width)];
-        for (int x = 0; x < pc::screen_width; ++x) {
-            out[x] = (line[x / 8] >> (7 - x % 8) & 1) ? foreground : background;
-        }
-    }
+    screen_pixels(0, pc::screen_height - 1, foreground, background, host.pixels.data());
     SDL_UpdateTexture(host.texture, nullptr, host.pixels.data(),
                       pc::screen_width * static_cast<int>(sizeof(std::uint32_t)));
     SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);

@@ -27,11 +27,6 @@ struct PcPosition {
 
 constexpr std::size_t scancode_table_size = SDL_SCANCODE_INTERNATIONAL3 + 1;
 
-// Keys only a Japanese (or Brazilian) keyboard has, with their set-1 codes.
-constexpr std::uint8_t ro_scan = 0x73;         // ろ, beside the right Shift
-constexpr std::uint8_t yen_scan = 0x7D;        // ¥, left of Backspace
-constexpr std::uint8_t less_than_scan = 0x56;  // the key right of the left Shift (ISO)
-
 constexpr std::array<PcPosition, scancode_table_size> make_scancode_table() {
     std::array<PcPosition, scancode_table_size> t{};
     // The typing area by the characters its keys type on the US layout,
@@ -53,9 +48,9 @@ constexpr std::array<PcPosition, scancode_table_size> make_scancode_table() {
     t[SDL_SCANCODE_COMMA] = {pc::us_scan_of(','), false, true};
     t[SDL_SCANCODE_PERIOD] = {pc::us_scan_of('.'), false, true};
     t[SDL_SCANCODE_SLASH] = {pc::us_scan_of('/'), false, true};
-    t[SDL_SCANCODE_NONUSBACKSLASH] = {less_than_scan, false, true};
-    t[SDL_SCANCODE_INTERNATIONAL1] = {ro_scan, false, true};
-    t[SDL_SCANCODE_INTERNATIONAL3] = {yen_scan, false, true};
+    t[SDL_SCANCODE_NONUSBACKSLASH] = {scan::iso_less_than, false, true};
+    t[SDL_SCANCODE_INTERNATIONAL1] = {scan::ro, false, true};
+    t[SDL_SCANCODE_INTERNATIONAL3] = {scan::yen, false, true};
     t[SDL_SCANCODE_SPACE] = {scan::space, false, true};
     t[SDL_SCANCODE_RETURN] = {scan::enter};
     t[SDL_SCANCODE_ESCAPE] = {scan::esc};

@@ -33,6 +33,24 @@ std::vector<std::string> words(const std::string& list) {
     return out;
 }
 
+// Calls `found(line number, line, first group)` for every line of `file`
+// that `include_line` matches.
+template <typename Found>
+void for_each_include(const fs::path& file, const std::regex& include_line, Found found) {
+    std::ifstream in(file);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::smatch m;
+        if (std::regex_search(line, m, include_line)) found(number, line, m[1].str());
+    }
+}
+
+std::string listed(const std::vector<std::string>& faults) {
+    std::string text;
+    for (const std::string& fault : faults) text += fault + "\n";
+    return text;
+}
+
 // Every include of a layer above the including file's, or of a folder
 // outside, in the layer folders under `src`, as "file:line: include"; also
 // every folder that is neither a layer nor outside, which has no place in
@@ -68,17 +86,13 @@ std::vector<std::string> layering_faults(const fs::path& src,
         }
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
-            std::ifstream in(file);
-            std::string line;
-            for (int number = 1; std::getline(in, line); ++number) {
-                std::smatch m;
-                if (!std::regex_search(line, m, include_line)) continue;
-                const std::string target = m[1];
-                if (is_outside(target) || rank(target) > own) {
-                    faults.push_back(fs::relative(file, src).string() + ":" +
-                                     std::to_string(number) + ": " + line);
-                }
-            }
+            for_each_include(file, include_line,
+                             [&](int number, const std::string& line, const std::string& target) {
+                                 if (is_outside(target) || rank(target) > own) {
+                                     faults.push_back(fs::relative(file, src).string() + ":" +
+                                                      std::to_string(number) + ": " + line);
+                                 }
+                             });
         }
     }
     return faults;
@@ -92,9 +106,7 @@ TEST(Layering, NoFileOfTheSystemIncludesALayerAboveItOrTheHosts) {
     EXPECT_NE(std::find(outside.begin(), outside.end(), "hosts"), outside.end());
     const std::vector<std::string> faults =
         layering_faults(fs::path(TAV_SOURCE_DIR) / "src", layers, outside);
-    std::string listed;
-    for (const std::string& fault : faults) listed += fault + "\n";
-    EXPECT_TRUE(faults.empty()) << listed;
+    EXPECT_TRUE(faults.empty()) << listed(faults);
 }
 
 // The check itself, on a small tree: an upward include, an include of
@@ -133,17 +145,13 @@ std::vector<std::string> host_folder_faults(const fs::path& hosts) {
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         const std::string own = fs::relative(file, hosts).begin()->string();
-        std::ifstream in(file);
-        std::string line;
-        for (int number = 1; std::getline(in, line); ++number) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include_line)) continue;
-            const std::string target = m[1];
-            if (target != own && target != "shared") {
-                faults.push_back(fs::relative(file, hosts).string() + ":" + std::to_string(number) +
-                                 ": " + line);
-            }
-        }
+        for_each_include(file, include_line,
+                         [&](int number, const std::string& line, const std::string& target) {
+                             if (target != own && target != "shared") {
+                                 faults.push_back(fs::relative(file, hosts).string() + ":" +
+                                                  std::to_string(number) + ": " + line);
+                             }
+                         });
     }
     return faults;
 }
@@ -153,9 +161,7 @@ TEST(Layering, AHostIncludesItsOwnFolderAndWhatTheHostsShareOnly) {
     for (const char* folder : {"shared", "script", "terminal", "window", "web"})
         EXPECT_TRUE(fs::is_directory(hosts / folder)) << folder;
     const std::vector<std::string> faults = host_folder_faults(hosts);
-    std::string listed;
-    for (const std::string& fault : faults) listed += fault + "\n";
-    EXPECT_TRUE(faults.empty()) << listed;
+    EXPECT_TRUE(faults.empty()) << listed(faults);
 }
 
 TEST(Layering, AnIncludeOfAnotherHostsFolderIsFound) {
