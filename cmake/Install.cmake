@@ -71,6 +71,56 @@ if(TAV_COMPRESSED_DOCS)
   add_custom_target(tav_docs ALL DEPENDS ${TAV_COMPRESSED_DOCS})
 endif()
 
+# ---- on the desktop ----------------------------------------------------------------
+# The applications menu's entry (tav-edit on a file, in its window), the
+# AppStream metadata software centres read, and the icon the build draws
+# from FONT.14 in every size of the hicolor theme. All three are named by
+# the component id, which the one who publishes the package chooses, as
+# for the maintainer; the default is well formed but belongs to no one.
+set(TAV_APP_ID "org.example.tav" CACHE STRING
+    "AppStream component id of TAV, a reverse domain name: the name of its desktop entry and icon")
+if(NOT TAV_APP_ID MATCHES "^[a-z][a-z0-9_]*(\\.[a-zA-Z][a-zA-Z0-9_]*)+$")
+  message(FATAL_ERROR "TAV_APP_ID must be a reverse domain name such as org.example.tav, not \"${TAV_APP_ID}\"")
+endif()
+# The release the metadata names is the changelog's latest: its version,
+# and the date of its trailer line (" -- Name <address>  Sun, 20 Dec 2026 ...").
+file(STRINGS ${TAV_CHANGELOG_SOURCE} TAV_CHANGELOG_TRAILER REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT TAV_CHANGELOG_TRAILER MATCHES ", ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "cmake/debian/changelog.in: no date in \"${TAV_CHANGELOG_TRAILER}\"")
+endif()
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} month)
+if(month LESS 0)
+  message(FATAL_ERROR "cmake/debian/changelog.in: no month in \"${TAV_CHANGELOG_TRAILER}\"")
+endif()
+math(EXPR month "${month} + 1")
+string(LENGTH "${day}" length)
+if(length EQUAL 1)
+  set(day 0${day})
+endif()
+if(month LESS 10)
+  set(month 0${month})
+endif()
+set(TAV_RELEASE_DATE ${year}-${month}-${day})
+set(TAV_DESKTOP_DIR ${CMAKE_BINARY_DIR}/desktop)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/desktop/app.desktop.in
+               ${TAV_DESKTOP_DIR}/${TAV_APP_ID}.desktop @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/desktop/app.metainfo.xml.in
+               ${TAV_DESKTOP_DIR}/${TAV_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${TAV_DESKTOP_DIR}/${TAV_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${TAV_DESKTOP_DIR}/${TAV_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size ${TAV_ICON_SIZES})
+  install(FILES ${TAV_ICON_DIR}/tav-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${TAV_APP_ID}.png)
+endforeach()
+install(FILES ${TAV_ICON_DIR}/tav.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${TAV_APP_ID}.svg)
+
 # The sample document (a short guide to the keys, in Japanese and English)
 # and how the window and the terminal show the editor.
 install(FILES ${CMAKE_SOURCE_DIR}/samples/GUIDE.TXT DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -113,5 +163,21 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libncursesw6, libtinfo6, libpng16-16")
 endif()
+
+# The maintainer scripts: tav-edit registered as an alternative for
+# /usr/bin/editor on configure, and removed on removal (Debian policy 11.4).
+set(TAV_EDITOR_PRIORITY 25)  # below nano's 40
+set(TAV_MAN1_DIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1)
+if(TAV_GZIP)
+  set(TAV_MAN_SUFFIX .gz)
+else()
+  set(TAV_MAN_SUFFIX "")
+endif()
+foreach(script postinst prerm)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/${script}.in
+                 ${CMAKE_BINARY_DIR}/debian/${script} @ONLY)
+  list(APPEND CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/${script})
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 include(CPack)

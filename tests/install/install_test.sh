@@ -32,6 +32,8 @@ check() {
 
 data_files=(font/FONT.14 dic/JISYO.IDX dic/JISYO.DIC)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+app_id=$(sed -n 's/^TAV_APP_ID:STRING=//p' "$build/CMakeCache.txt")
+icon_sizes=(16 32 48 64 128 256)
 reading=$'\x82\xa9\x82\xf1\x82\xb6'  # かんじ in Shift-JIS
 
 # run_tav HOME_DIR KEYS PROGRAM FILE [VAR=VALUE...]: runs PROGRAM on FILE in
@@ -52,6 +54,134 @@ run_tav() {
 # The first candidate of かんじ in a dictionary file.
 first_candidate() {
     LC_ALL=C grep -a -m1 "^$reading /" "$1" | LC_ALL=C cut -d/ -f2
+}
+
+# ---- on the desktop ------------------------------------------------------------------
+
+# png_size FILE: "WIDTH HEIGHT" from the header of a PNG, nothing for a file
+# that is not one.
+png_size() {
+    [ "$(od -An -tx1 -N8 "$1" 2> /dev/null | tr -d ' \n')" = 89504e470d0a1a0a ] || return 0
+    local w h
+    w=$(od -An -tu1 -j16 -N4 "$1" | awk '{print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4}')
+    h=$(od -An -tu1 -j20 -N4 "$1" | awk '{print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4}')
+    echo "$w $h"
+}
+
+# check_desktop_files PREFIX: the menu entry and the metadata pass their
+# validators, and what they name is installed: the icon in every size, the
+# desktop entry, the programs, the changelog's release.
+check_desktop_files() {
+    local prefix=$1
+    local entry=$prefix/share/applications/$app_id.desktop
+    local metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+    local said
+    if command -v desktop-file-validate > /dev/null; then
+        said=$(desktop-file-validate "$entry" 2>&1)
+        check "desktop-file-validate passes the desktop entry without a message ($said)" \
+            test $? -eq 0 -a -z "$said"
+    else
+        fail "desktop-file-validate is missing (tools/install-deps.sh installs it)"
+    fi
+    local icon
+    icon=$(sed -n 's/^Icon=//p' "$entry")
+    check "the desktop entry's icon is the component id ($icon)" test "$icon" = "$app_id"
+    for size in "${icon_sizes[@]}"; do
+        local png=$prefix/share/icons/hicolor/${size}x$size/apps/$icon.png
+        check "the ${size}x$size icon is a PNG of $size x $size pixels ($(png_size "$png"))" \
+            test "$(png_size "$png")" = "$size $size"
+    done
+    check "the scalable icon is an SVG" \
+        grep -q '^<svg xmlns="http://www.w3.org/2000/svg"' "$prefix/share/icons/hicolor/scalable/apps/$icon.svg"
+
+    if command -v appstreamcli > /dev/null; then
+        said=$(appstreamcli validate --no-net "$metainfo" 2>&1)
+        check "appstreamcli validate passes the metadata ($said)" test $? -eq 0
+        check "appstreamcli reports no error or warning ($said)" \
+            test -z "$(grep -E '^[EW]: ' <<< "$said")"
+    else
+        fail "appstreamcli is missing (tools/install-deps.sh installs it)"
+    fi
+    local launchable
+    launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
+    check "the metadata launches the installed desktop entry ($launchable)" \
+        test -f "$prefix/share/applications/$launchable"
+    local binaries
+    binaries=$(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$metainfo" | sort | tr '\n' ' ')
+    check "the metadata provides the three programs ($binaries)" \
+        test "$binaries" = "tav tav-disk tav-edit "
+    # The changelog's latest entry: its version and the date of its trailer.
+    local changelog date
+    changelog=$(gzip -dcf "$prefix/share/doc/tav/changelog.gz")
+    date=$(date -u -d "$(sed -n '0,/^ -- /s/^ -- .*>  //p' <<< "$changelog")" +%F)
+    check "the metadata's release is the changelog's $version of $date" \
+        grep -q "<release version=\"$version\" date=\"$date\">" "$metainfo"
+}
+
+# root_target ROOT PATH: where PATH leads inside ROOT, following the
+# alternatives' absolute links as seen from ROOT.
+root_target() {
+    local root=$1 path=$2 hops=0
+    while [ -L "$root$path" ] && [ $hops -lt 8 ]; do
+        path=$(readlink "$root$path")
+        hops=$((hops + 1))
+    done
+    echo "$path"
+}
+
+# check_editor_alternative DEB: dpkg -i into a root of the test's own, where
+# nano already is the editor (priority 40), registers tav-edit as an
+# alternative for /usr/bin/editor without taking its place; chosen, the
+# editor and its manual page are tav-edit's; dpkg -r takes it away again.
+check_editor_alternative() {
+    local deb=$1
+    local root=$scratch/dpkg-root
+    mkdir -p "$root"/var/lib/dpkg/{info,updates,triggers,alternatives} "$root/etc/alternatives" \
+        "$root/var/log" "$root/bin" "$root/usr/bin" "$root/usr/share/man/man1"
+    touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+    printf '#!/bin/sh\n' > "$root/bin/nano"
+    chmod 755 "$root/bin/nano"
+    printf '.TH NANO 1\n' | gzip -9n > "$root/usr/share/man/man1/nano.1.gz"
+    local alternatives=(update-alternatives --root "$root")
+    "${alternatives[@]}" --quiet --install /usr/bin/editor editor /bin/nano 40 \
+        --slave /usr/share/man/man1/editor.1.gz editor.1.gz /usr/share/man/man1/nano.1.gz
+    # The maintainer scripts run outside a chroot, given the root in DPKG_ROOT.
+    local dpkg=(dpkg --root="$root" --force-script-chrootless --force-not-root --force-depends)
+    local log=$scratch/dpkg.log
+    if ! "${dpkg[@]}" -i "$deb" > "$log" 2>&1; then
+        cat "$log" >&2
+        fail "dpkg -i into a root of its own"
+        return
+    fi
+    local query
+    query=$("${alternatives[@]}" --query editor)
+    check "update-alternatives --query editor lists /usr/bin/tav-edit ($query)" \
+        grep -qx 'Alternative: /usr/bin/tav-edit' <<< "$query"
+    local priority
+    priority=$(sed -n '/^Alternative: \/usr\/bin\/tav-edit$/,/^$/s/^Priority: //p' <<< "$query")
+    check "tav-edit's priority ($priority) is below nano's 40" test "${priority:-40}" -lt 40
+    check "installing TAV leaves nano the editor" grep -qx 'Value: /bin/nano' <<< "$query"
+    check "tav-edit's manual page is the editor's slave" \
+        grep -qx ' editor.1.gz /usr/share/man/man1/tav-edit.1.gz' <<< "$query"
+    "${alternatives[@]}" --quiet --set editor /usr/bin/tav-edit
+    local target
+    target=$(root_target "$root" /usr/bin/editor)
+    check "chosen, /usr/bin/editor is tav-edit ($target)" test "$target" = /usr/bin/tav-edit
+    check "chosen, /usr/bin/editor runs" test -x "$root$target"
+    target=$(root_target "$root" /usr/share/man/man1/editor.1.gz)
+    check "chosen, editor(1) is tav-edit's page ($target)" \
+        test "$target" = /usr/share/man/man1/tav-edit.1.gz -a -f "$root$target"
+    if ! "${dpkg[@]}" -r tav > "$log" 2>&1; then
+        cat "$log" >&2
+        fail "dpkg -r"
+        return
+    fi
+    query=$("${alternatives[@]}" --query editor)
+    check "dpkg -r removes the alternative ($query)" \
+        bash -c "! grep -q 'tav-edit' <<< '$query'"
+    target=$(root_target "$root" /usr/bin/editor)
+    check "after dpkg -r the editor is nano again ($target)" test "$target" = /bin/nano
+    check "dpkg -r removes the programs" test ! -e "$root/usr/bin/tav-edit"
 }
 
 # ---- the installed programs at work ------------------------------------------------
@@ -101,6 +231,7 @@ check_installed() {
     done
     check "the changelog's latest entry is this version" \
         grep -q "^tav ($version) " <(gzip -dcf "$doc/changelog.gz")
+    check_desktop_files "$prefix"
 
     # Nothing may change the installed data: take its sums now.
     local sums_before
@@ -251,6 +382,7 @@ package)
         check "dpkg-deb -x" dpkg-deb -x "$deb" "$scratch/root"
         check "the package installs under /usr" test -d "$scratch/root/usr/bin"
         check_installed "$scratch/root/usr"
+        check_editor_alternative "$deb"
     else
         fail "cpack made no tav_*.deb"
     fi
