@@ -8,5 +8,7 @@
 
 int main(int argc, char** argv) {
     hosts::attach_web_host();
-    pc::end_process(tav::tav_main(argc, argv));
+    int status = tav::tav_main(argc, argv);
+    hosts::web_editor_quit();
+    pc::end_process(status);
 }

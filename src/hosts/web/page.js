@@ -130,7 +130,7 @@
 
   // ---- storage ----------------------------------------------------------------------
 
-  // One sync at a time, in order.
+  // One sync at a time, in order; each gives its error, or null.
   function makeStore(FS) {
     let queue = Promise.resolve();
     return {
@@ -138,7 +138,7 @@
         const done = queue.then(() => new Promise((resolve) => {
           FS.syncfs(populate, (error) => {
             if (error) console.warn('storage:', error);
-            resolve();
+            resolve(error || null);
           });
         }));
         queue = done;
@@ -329,21 +329,31 @@
         return changed ? host.keep() : null;
       },
       // Writes the file system's changes into the storage; the page shows
-      // waiting again when the last of these has finished.
+      // waiting again when the last of these has finished. Gives the error.
       keep() {
         host.syncing += 1;
-        return host.store.sync(false).then(() => {
+        return host.store.sync(false).then((error) => {
           host.syncing -= 1;
           if (host.syncing === 0 && host.wake && !host.ended) setState('waiting');
+          return error;
         });
+      },
+      // The text and `modified`, for the draft of unsaved text (drafts.js).
+      text(modified, bytes, moment) {
+        return tavDrafts.textState(host, modified, bytes, moment);
       },
     };
     return host;
   }
 
   async function start() {
+    if (!tavSingleTab.holds()) return;
     setState('starting');
     endedPanel.hidden = true;
+    // A draft kept by an earlier run is offered first.
+    const offer = await tavDrafts.beforeStart();
+    if (!offer) return;
+    const recovered = offer.recovered;
     const host = makeHost();
     host.keysBefore = keysTaken;
     current = host;
@@ -365,7 +375,10 @@
     const state = readState(FS);
     if (!state.names) state.names = {};
     let name = state.last;
-    if (pendingOpen) {
+    if (recovered) {
+      pendingOpen = null;
+      name = recovered.name;
+    } else if (pendingOpen) {
       const open = pendingOpen;
       pendingOpen = null;
       name = shortName(open.userName, state.names);
@@ -392,7 +405,7 @@
     ];
     fitScreen();
     canvas.focus();
-    FS.chdir(docDir);
+    FS.chdir(tavDrafts.startIn(host, FS, docDir, recovered));
     try {
       module.callMain([name]);
     } catch (e) {
@@ -433,6 +446,20 @@
 
   document.getElementById('restart').addEventListener('click', () => start());
 
+  // Another tab takes the editor over: this one's is left where it waits,
+  // never resumed (single_tab.js has kept its draft).
+  function stop() {
+    const host = current;
+    current = null;
+    if (host && !host.ended) {
+      host.ended = true;
+      host.wake = null;
+      host.events = [];
+    }
+    endedPanel.hidden = true;
+    setState('ended');
+  }
+
   // A file of the user's: the running editor is asked to quit as if the
   // window closed (Esc, Esc, F3: it asks about unsaved text), and the file
   // opens when it has ended.
@@ -461,5 +488,5 @@
   });
 
   window.tavPage = { shortName, isDosName };
-  start();
+  tavSingleTab.run({ start, stop });
 })();

@@ -19,6 +19,7 @@
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 #include "platform/video_memory.h"
+#include "text/text_buffer.h"
 
 // The page's side, in web/page.js: Module.tavHost.
 EM_ASYNC_JS(void, web_next_event, (), { await Module.tavHost.nextEvent(); });
@@ -36,6 +37,13 @@ EM_JS(void, web_paint, (const std::uint8_t* rgba, int first, int count),
 EM_JS(void, web_waiting, (int keys_taken), { Module.tavHost.waiting(keys_taken); });
 EM_JS(void, web_video_mode, (int graphics), { Module.tavHost.videoMode(graphics); });
 EM_JS(void, web_ending, (int keys_taken), { Module.tavHost.ending(keys_taken); });
+// The document's text (the bytes a save writes) and the system's
+// `modified`, at a wait for a key or at the end of the process (`moment`,
+// below), for the page's draft of unsaved text. The page answers 1 when the
+// text is to count as unsaved: a recovered draft, which the system has just
+// opened as if it were the file.
+EM_JS(int, web_text, (int modified, const std::uint8_t* text, int length, int moment),
+      { return Module.tavHost.text(modified, HEAPU8.subarray(text, text + length), moment); });
 
 namespace hosts {
 
@@ -57,6 +65,7 @@ struct WebHost {
     std::array<std::uint8_t, pc::video_memory_size> painted{};  // video memory last painted
     bool ever_painted = false;
     int keys_pushed = 0;  // keys put into the type-ahead buffer since the program started
+    bool quit = false;    // the editor's key loop ended: it asked about unsaved text itself
     std::array<char, 64> key{};
     std::array<char, 32> code{};
 };
@@ -109,11 +118,24 @@ bool take_events() {
     }
 }
 
+// When the page hears of the text.
+constexpr int at_wait = 0;
+constexpr int at_end = 1;   // the process ends otherwise (an error the system stops on)
+constexpr int at_quit = 2;  // the process ends after the user quit
+
+void tell_text(int moment) {
+    int length = tav::TextBuffer != nullptr && tav::text_length >= 2 ? tav::text_length - 2 : 0;
+    if (web_text(tav::modified == 1 ? 1 : 0, tav::TextBuffer, length, moment) == 1) {
+        tav::modified = 1;
+    }
+}
+
 void web_wait_for_key() {
     // What the system wrote (a save, the dictionary's learning) reaches the
     // file system before the page looks at it.
     std::fflush(nullptr);
     paint_if_changed();
+    tell_text(at_wait);
     web_waiting(web.keys_pushed);
     while (!take_events()) web_next_event();
 }
@@ -129,6 +151,7 @@ void web_video_mode_changed(bool graphics) {
 // The keys the system took before it ended count too; streams are flushed
 // by the end of the process, after this.
 void web_process_ending(int) {
+    tell_text(web.quit ? at_quit : at_end);
     web_ending(web.keys_pushed);
 }
 
@@ -140,6 +163,10 @@ void attach_web_host() {
     link.video_mode_changed = web_video_mode_changed;
     link.process_ending = web_process_ending;
     pc::attach_host(link);
+}
+
+void web_editor_quit() {
+    web.quit = true;
 }
 
 }  // namespace hosts

@@ -1,0 +1,161 @@
+// One editor for the browser's storage: a tab runs the editor only while
+// it holds the Web Lock `tav-editor`, so that two tabs never keep separate
+// copies of the same document (where the last save would silently win). A
+// tab that finds the lock held says that the editor is open in another tab
+// and offers #use-here: that asks the holder, over a BroadcastChannel, to
+// keep its draft and stop its editor; the holder then sends its draft
+// along and lets the lock go, and this tab starts (offering the draft, as
+// at any start). A holder that does not answer within a few seconds has
+// the lock taken from it. The tab that gave the editor away offers
+// #use-here in its turn; one that was waiting starts by itself when the
+// other tab is closed.
+//
+// Without Web Locks (an insecure origin, a file the browser gives no
+// storage of its own) the tab runs its editor unguarded.
+'use strict';
+
+window.tavSingleTab = (function () {
+  const lockName = 'tav-editor';
+  const channelName = 'tav-editor';
+  const quietWait = 600;     // ms a start waits for the lock before saying another tab has it
+  const answerWait = 3000;   // ms the holder has to answer a take-over
+  const draftWait = 1000;    // ms to wait for the holder's draft after the lock came
+
+  const panel = document.getElementById('elsewhere');
+  const useHere = document.getElementById('use-here');
+  const monitor = document.getElementById('monitor');
+
+  let page = null;           // { start, stop } of page.js
+  let holding = false;       // this tab runs the editor
+  let release = null;        // lets the held lock go
+  let waiting = null;        // AbortController of the queued lock request, or null
+  let askedOver = false;     // this tab asked the holder to give the editor over
+  let handedDraft;           // the holder's answer: its draft record, null, or undefined (none yet)
+  let handedWake = null;     // resolves the wait for the holder's answer
+  let channel = null;
+
+  try {
+    channel = new BroadcastChannel(channelName);
+  } catch (e) {
+    channel = null;
+  }
+
+  function showElsewhere(shown) {
+    panel.hidden = !shown;
+    monitor.classList.toggle('asking', shown);
+    if (shown) useHere.focus();
+  }
+
+  // The lock came: the editor starts here, with the draft the holder sent
+  // when it gave the editor over (localStorage written in another tab may
+  // reach this one later than the lock does).
+  async function granted() {
+    holding = true;
+    showElsewhere(false);
+    if (askedOver) {
+      askedOver = false;
+      if (handedDraft === undefined) {
+        await new Promise((resolve) => {
+          handedWake = resolve;
+          setTimeout(resolve, draftWait);
+        });
+      }
+      handedWake = null;
+      if (handedDraft !== undefined) window.tavDrafts.adoptRecord(handedDraft);
+    }
+    handedDraft = undefined;
+    page.start();
+  }
+
+  // This tab's editor is given away (or its lock was taken): its draft is
+  // kept first, then it stops.
+  function giveAway() {
+    if (!holding) return null;
+    holding = false;
+    window.tavDrafts.leave();
+    const record = window.tavDrafts.storedRecord();
+    page.stop();
+    showElsewhere(true);
+    return record;
+  }
+
+  function requestLock(options) {
+    const controller = new AbortController();
+    let held = false;
+    waiting = controller;
+    const request = navigator.locks.request(lockName, { ...options, signal: controller.signal },
+      (lock) => {
+        if (waiting === controller) waiting = null;
+        held = true;
+        granted();
+        return new Promise((resolve) => { release = resolve; });
+      });
+    request.catch((error) => {
+      if (held) {
+        // Taken by a tab that had no answer from this one.
+        giveAway();
+      } else if (!(error && error.name === 'AbortError')) {
+        // No locks for this page after all: run unguarded.
+        console.warn('one editor for all tabs is not kept:', error);
+        if (waiting === controller) waiting = null;
+        granted();
+      }
+    });
+  }
+
+  // Asks for the lock; says that another tab has it if it does not come at once.
+  function claim() {
+    requestLock({});
+    setTimeout(() => { if (!holding && waiting) showElsewhere(true); }, quietWait);
+  }
+
+  useHere.addEventListener('click', () => {
+    if (holding) return;
+    if (!waiting) claim();
+    askedOver = true;
+    handedDraft = undefined;
+    if (channel) channel.postMessage({ type: 'take-over' });
+    setTimeout(() => {
+      if (holding || !waiting) return;
+      // No answer: the lock is taken.
+      waiting.abort();
+      waiting = null;
+      requestLock({ steal: true });
+    }, answerWait);
+  });
+
+  if (channel) {
+    channel.addEventListener('message', (event) => {
+      const message = event.data || {};
+      if (message.type === 'take-over' && holding) {
+        const record = giveAway();
+        channel.postMessage({ type: 'handed-over', draft: record });
+        if (release) release();
+        release = null;
+      } else if (message.type === 'handed-over' && askedOver) {
+        handedDraft = message.draft;
+        if (handedWake) handedWake();
+      }
+    });
+  }
+
+  // page.js: `start` starts the editor, `stop` stops the running one where
+  // it stands (its process is left, never resumed).
+  function run(pageHooks) {
+    page = pageHooks;
+    let locks = null;
+    try {
+      locks = navigator.locks || null;
+    } catch (e) {
+      locks = null;
+    }
+    if (!locks) {
+      holding = true;
+      page.start();
+      return;
+    }
+    claim();
+  }
+
+  return { run, holds: () => holding };
+})();

@@ -1,0 +1,258 @@
+// Nothing typed is lost with the tab: unsaved text is kept as a draft
+// (within a second of a change, and at once when the tab goes), offered
+// back at the next visit through #recovery, and dropped once the user has
+// decided about it; closing the tab asks while the text is unsaved; a
+// second tab does not run a second editor on the same storage.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { test } from 'node:test';
+import * as web from './support.mjs';
+
+const site = web.useSiteAndBrowser();
+
+// Kana committed, then a word in direct input, at the start of the guide:
+// the bytes a save would write are these before the guide's.
+const edit = [{ text: 'kana' }, 'Enter', 'F10', { text: ' draft' }, 'Enter'];
+const editedGuide = () => Buffer.concat([Buffer.from([0x82, 0xa9, 0x82, 0xc8]),
+  Buffer.from(' draft\r\n'), web.guideBytes()]);
+
+// Another tab of the same browser context (the same storage).
+async function openTab(context, url) {
+  const page = await context.newPage();
+  await page.setViewport({ width: 1024, height: 700 });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(url);
+  const cdp = await page.createCDPSession();
+  return { page, cdp, errors };
+}
+
+async function waitShown(page, selector) {
+  await page.waitForFunction((s) => {
+    const element = document.querySelector(s);
+    return element && !element.hidden && element.getBoundingClientRect().height > 0;
+  }, { timeout: 20000 }, selector);
+}
+const isShown = (page, selector) => page.evaluate((s) => {
+  const element = document.querySelector(s);
+  return !!element && !element.hidden && element.getBoundingClientRect().height > 0;
+}, selector);
+
+// The ways a tab ends without its text saved: closed at once after the last
+// key (the page is hidden and the draft written then), or its renderer
+// killed a second after the last key (only what was kept in that second
+// is there).
+const endings = [
+  { name: 'closed at once', end: async (page) => page.close() },
+  {
+    name: 'killed a second after the last key',
+    end: async (page, cdp) => {
+      await new Promise((resolve) => setTimeout(resolve, 1100));
+      const crashed = new Promise((resolve) => page.once('error', resolve));
+      cdp.send('Page.crash').catch(() => {});
+      await crashed;
+      await page.close();
+    },
+  },
+];
+
+for (const ending of endings) {
+  test(`unsaved text survives the tab ${ending.name}: #recover opens it unsaved, and F3 saves it`, async () => {
+    const downloads = web.scratchDir('tav-downloads-');
+    const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url,
+      { downloadDir: downloads });
+    try {
+      await web.waitForState(page, 'waiting', 0);
+      await web.typeKeys(page, cdp, web.keysOfTokens(edit));
+      await ending.end(page, cdp);
+
+      const again = await openTab(context, site.server.url);
+      await waitShown(again.page, '#recovery');
+      assert.equal(await again.page.evaluate(() => document.documentElement.dataset.tav), 'starting');
+      assert.match(await again.page.$eval('#recovery-text', (e) => e.textContent), /^かな draft\n/);
+      await again.page.click('#recover');
+      await web.waitForState(again.page, 'waiting', 0);
+      const expected = editedGuide();
+      await web.assertCanvasShows(again.page, web.scriptHostScreen('GUIDE.TXT', expected, []));
+      assert.equal(await isShown(again.page, '#recovery'), false);
+
+      // Counted as unsaved: F3 asks, as after any change (here one typed
+      // and taken back in the script host), and y writes the draft.
+      await web.typeKeys(again.page, again.cdp, web.keysOfTokens(['F3']));
+      await web.assertCanvasShows(again.page, web.scriptHostScreen('GUIDE.TXT', expected,
+        ['F10', { text: 'x' }, 'BS', 'F10', 'F3']));
+      await web.typeKeysToEnd(again.page, again.cdp, web.keysOfTokens([{ text: 'y' }]));
+      assert.deepEqual(await web.downloaded(downloads, 'GUIDE.TXT'), expected);
+
+      // Saved: no draft is offered any more, and the document is the saved text.
+      await again.page.reload();
+      await web.waitForState(again.page, 'waiting', 0);
+      assert.equal(await isShown(again.page, '#recovery'), false);
+      await web.assertCanvasShows(again.page, web.scriptHostScreen('GUIDE.TXT', expected, []));
+      assert.deepEqual(again.errors, []);
+    } finally {
+      await context.close();
+      fs.rmSync(downloads, { recursive: true, force: true });
+    }
+  });
+}
+
+// What the user does about unsaved text, and whether a later visit offers
+// a draft: only leaving it undecided does.
+const decisions = [
+  { name: 'the tab closed', keys: [], offered: true },
+  { name: 'saved with F2', keys: ['F2', { text: 'y' }], offered: false },
+  { name: 'declined on quitting', keys: ['F3', { text: 'n' }], offered: false, ends: true },
+];
+
+for (const decision of decisions) {
+  test(`a draft is offered at the next visit after ${decision.name}: ${decision.offered}`, async () => {
+    const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url);
+    try {
+      await web.waitForState(page, 'waiting', 0);
+      await web.typeKeys(page, cdp, web.keysOfTokens(edit));
+      // Past the second in which a draft is written.
+      await new Promise((resolve) => setTimeout(resolve, 1100));
+      const keys = web.keysOfTokens(decision.keys);
+      if (decision.ends) {
+        await web.typeKeysToEnd(page, cdp, keys);
+      } else {
+        await web.typeKeys(page, cdp, keys);
+      }
+      await page.close();
+      const again = await openTab(context, site.server.url);
+      if (decision.offered) {
+        await waitShown(again.page, '#recovery');
+      } else {
+        await web.waitForState(again.page, 'waiting', 0);
+        assert.equal(await isShown(again.page, '#recovery'), false);
+      }
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test('#discard drops the draft and opens the document as it was saved', async () => {
+  const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url);
+  try {
+    await web.waitForState(page, 'waiting', 0);
+    await web.typeKeys(page, cdp, web.keysOfTokens(edit));
+    await page.close();
+    const second = await openTab(context, site.server.url);
+    await waitShown(second.page, '#recovery');
+    await second.page.click('#discard');
+    await web.waitForState(second.page, 'waiting', 0);
+    await web.assertCanvasShows(second.page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(), []));
+    // Unchanged: F3 ends the editor without asking.
+    await web.typeKeysToEnd(second.page, second.cdp, web.keysOfTokens(['F3']));
+    await second.page.close();
+    const third = await openTab(context, site.server.url);
+    await web.waitForState(third.page, 'waiting', 0);
+    assert.equal(await isShown(third.page, '#recovery'), false);
+  } finally {
+    await context.close();
+  }
+});
+
+// Closing the tab (beforeunload) asks only while the text is unsaved.
+const closings = [
+  { name: 'nothing changed', keys: ['Down'], asks: false },
+  { name: 'text changed', keys: edit, asks: true },
+  { name: 'changed and saved with F2', keys: [...edit, 'F2', { text: 'y' }], asks: false },
+];
+
+for (const closing of closings) {
+  test(`closing the tab asks first with ${closing.name}: ${closing.asks}`, async () => {
+    const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url);
+    try {
+      await web.waitForState(page, 'waiting', 0);
+      // The keys are the user's gesture, without which no page may ask.
+      await web.typeKeys(page, cdp, web.keysOfTokens(closing.keys));
+      const outcome = new Promise((resolve) => {
+        page.once('dialog', async (dialog) => {
+          const type = dialog.type();
+          await dialog.dismiss();  // stay on the page
+          resolve(type);
+        });
+        page.once('close', () => resolve('closed'));
+      });
+      await page.close({ runBeforeUnload: true });
+      assert.equal(await outcome, closing.asks ? 'beforeunload' : 'closed');
+      if (closing.asks) {
+        // Stayed: the editor goes on.
+        await web.typeKeys(page, cdp, web.keysOfTokens(['Down']));
+        assert.equal(page.isClosed(), false);
+      }
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test('a second tab offers #use-here; taking over stops the first tab\'s editor and brings its text', async () => {
+  const { page: first, cdp: firstCdp, context } = await web.openPage(site.chromium.browser,
+    site.server.url);
+  try {
+    await web.waitForState(first, 'waiting', 0);
+    await web.typeKeys(first, firstCdp, web.keysOfTokens(edit.slice(0, 2)));
+
+    const second = await openTab(context, site.server.url);
+    await waitShown(second.page, '#use-here');
+    assert.equal(await second.page.evaluate(() => document.documentElement.dataset.tav), 'starting');
+    assert.equal(await isShown(second.page, '#screen'), false);
+    // The first tab's editor goes on meanwhile: the rest of the edit, its
+    // last key a moment before the second tab takes over (clicked while the
+    // first tab is still the one shown, as in two windows side by side).
+    // A tab is brought to the front to be used: a hidden one is not drawn.
+    await first.bringToFront();
+    await web.typeKeys(first, firstCdp, web.keysOfTokens(edit.slice(2)));
+    await second.page.evaluate(() => document.getElementById('use-here').click());
+
+    await second.page.bringToFront();
+    await waitShown(second.page, '#recovery');
+    await first.bringToFront();
+    await waitShown(first, '#use-here');
+    assert.equal(await first.evaluate(() => document.documentElement.dataset.tav), 'ended');
+    // A key in the first tab reaches no editor.
+    const firstKeys = await web.keysTaken(first);
+    await web.sendKey(firstCdp, web.usKey('z'));
+    await second.page.bringToFront();
+    await second.page.click('#recover');
+    await web.waitForState(second.page, 'waiting', 0);
+    assert.equal(await web.keysTaken(first), firstKeys);
+    const expected = editedGuide();
+    await web.assertCanvasShows(second.page, web.scriptHostScreen('GUIDE.TXT', expected, []));
+
+    // And back: the first tab takes it again, with the second one's text.
+    await web.typeKeys(second.page, second.cdp, web.keysOfTokens(['F10', { text: 'Q' }]));
+    await first.bringToFront();
+    await first.click('#use-here');
+    await waitShown(first, '#recovery');
+    await first.click('#recover');
+    await web.waitForState(first, 'waiting', firstKeys);
+    await web.assertCanvasShows(first, web.scriptHostScreen('GUIDE.TXT',
+      Buffer.concat([Buffer.from('Q'), expected]), []));
+    await second.page.bringToFront();
+    await waitShown(second.page, '#use-here');
+    assert.deepEqual(second.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a tab that waits for the editor starts it when the tab that has it is closed', async () => {
+  const { page: first, context } = await web.openPage(site.chromium.browser, site.server.url);
+  try {
+    await web.waitForState(first, 'waiting', 0);
+    const second = await openTab(context, site.server.url);
+    await waitShown(second.page, '#use-here');
+    await first.close();
+    await second.page.bringToFront();
+    await web.waitForState(second.page, 'waiting', 0);
+    assert.equal(await isShown(second.page, '#use-here'), false);
+    await web.assertCanvasShows(second.page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(), []));
+  } finally {
+    await context.close();
+  }
+});
