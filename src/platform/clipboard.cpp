@@ -4,7 +4,6 @@
 // the clipboard, as Windows published a clipboard at CloseClipboard.
 #include "platform/clipboard.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -28,7 +27,7 @@ Clipboard clipboard;
 void fill_clipboard(const std::uint8_t* text, std::uint32_t size) {
     clipboard.size = size;
     clipboard.refusal = {};
-    std::memcpy(clipboard.text.data(), text, std::min(size, clipboard_capacity));
+    if (size <= clipboard_capacity) std::memcpy(clipboard.text.data(), text, size);
 }
 
 void refuse_clipboard(const ClipboardRefusal& why) {

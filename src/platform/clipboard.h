@@ -30,8 +30,8 @@ struct ClipboardRefusal {
 };
 
 // Host side. `size` bytes of Shift-JIS text; with `size` above
-// clipboard_capacity only the first clipboard_capacity bytes are read and
-// the clipboard holds nothing but the size.
+// clipboard_capacity none are read and the clipboard holds nothing but the
+// size.
 void fill_clipboard(const std::uint8_t* text, std::uint32_t size);
 void refuse_clipboard(const ClipboardRefusal& why);
 void reset_clipboard();  // empty and closed, for tests

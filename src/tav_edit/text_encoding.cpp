@@ -1,19 +1,18 @@
 // Detecting a text file's form and converting it to and from the editor's
 // Shift-JIS with CR LF. ASCII stays as it is in both directions (glibc's
 // SHIFT_JIS would turn 0x5C and 0x7E into YEN SIGN and OVERLINE on the way
-// back); every other character goes through iconv and is taken in only if
-// it converts back to the same bytes. Line ends are converted only when a
+// back); every other character goes through the hosts' Shift-JIS
+// conversion (hosts/shared/shift_jis_chars.h) and is taken in only if it
+// converts back to the same bytes. Line ends are converted only when a
 // file uses one kind throughout, so the way back is exact.
 #include "tav_edit/text_encoding.h"
 
-#include <iconv.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <span>
 
+#include "hosts/shared/shift_jis_chars.h"
 #include "hosts/shared/typed_chars.h"
 
 namespace tav_edit {
@@ -103,43 +102,6 @@ std::string hex_byte(std::uint8_t b) {
     std::array<char, 8> text{};
     std::snprintf(text.data(), text.size(), "0x%02X", b);
     return text.data();
-}
-
-// ---- iconv --------------------------------------------------------------------
-
-// The two conversions, opened once; (iconv_t)-1 when glibc has none.
-iconv_t to_sjis() {
-    static iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
-    return cd;
-}
-iconv_t from_sjis() {
-    static iconv_t cd = iconv_open("UTF-8", "SHIFT_JIS");
-    return cd;
-}
-
-// One character through `cd` into `out`; false when it has no form there.
-bool convert_char(iconv_t cd, const char* in, std::size_t n, std::string& out) {
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    std::array<char, 16> buffer{};
-    char* source = const_cast<char*>(in);
-    std::size_t source_left = n;
-    char* target = buffer.data();
-    std::size_t target_left = buffer.size();
-    if (iconv(cd, &source, &source_left, &target, &target_left) == static_cast<std::size_t>(-1) ||
-        source_left != 0)
-        return false;
-    out.assign(buffer.data(), buffer.size() - target_left);
-    return true;
-}
-
-// The Shift-JIS form of the non-ASCII UTF-8 character `utf8`, only when it
-// is not ASCII and converts back to exactly `utf8`.
-bool sjis_of(const std::string& utf8, std::string& sjis) {
-    if (!convert_char(to_sjis(), utf8.data(), utf8.size(), sjis) || sjis.empty()) return false;
-    if (byte_at(sjis, 0) < 0x80) return false;
-    std::string back;
-    return convert_char(from_sjis(), sjis.data(), sjis.size(), back) && back == utf8;
 }
 
 std::string describe_code_point(char32_t code, const std::string& utf8) {
@@ -272,7 +234,7 @@ bool to_edited(const std::string& bytes, std::size_t body, const FileForm& form,
             edited += character;
         } else {
             std::string sjis;
-            if (!sjis_of(character, sjis)) {
+            if (!hosts::exact_shift_jis_of_char(character, sjis)) {
                 reason = "has a character with no Shift-JIS form: " +
                          describe_code_point(code, character) + " at line " +
                          std::to_string(place.line) + ", column " + std::to_string(place.column);
@@ -341,7 +303,7 @@ bool convert_out(const std::string& edited, const FileForm& form, std::string& b
             bytes.append(edited, i, n);
         } else {
             std::string utf8;
-            if (n == 0 || !convert_char(from_sjis(), edited.data() + i, n, utf8)) {
+            if (n == 0 || !hosts::utf8_of_shift_jis_char(edited.data() + i, n, utf8)) {
                 std::string code = hex_byte(byte_at(edited, i));
                 if (n == 2) code += hex_byte(byte_at(edited, i + 1)).substr(2);
                 reason = "the text has a code with no UTF-8 form: " + code + " at line " +
@@ -372,7 +334,7 @@ std::string shown_in_shift_jis(const std::string& utf8) {
             n = 1;
         } else if (code < 0x80) {
             shown += code < 0x20 || code == 0x7F ? '?' : utf8[i];
-        } else if (sjis_of(utf8.substr(i, n), sjis)) {
+        } else if (hosts::exact_shift_jis_of_char(utf8.substr(i, n), sjis)) {
             shown += sjis;
         } else {
             shown += '?';

@@ -25,7 +25,7 @@ constexpr NamedKey named_keys[] = {
     {"S-Tab", pc::keys::shift_tab}, {"Up", pc::keys::up},        {"Down", pc::keys::down},
     {"Left", pc::keys::left},       {"Right", pc::keys::right},  {"Home", pc::keys::home},
     {"End", pc::keys::end},         {"PgUp", pc::keys::page_up}, {"PgDn", pc::keys::page_down},
-    {"Ins", pc::keys::insert},      {"Del", pc::keys::del},
+    {"Ins", pc::keys::insert},      {"Del", pc::keys::del},      {"Paste", pc::keys::paste},
 };
 
 int hex_digit(char c) {

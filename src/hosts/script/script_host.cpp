@@ -1,6 +1,7 @@
 // The script host: keys from TAV_KEYS delivered one step at a time when the
 // system waits, the screen to TAV_SCREEN when they run out. Parsing is
-// key_script.cpp's, the picture screen_file.cpp's.
+// key_script.cpp's, the picture screen_file.cpp's, the clipboard file
+// script_clipboard.cpp's.
 #include "hosts/script/script_host.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "hosts/script/key_script.h"
 #include "hosts/script/screen_file.h"
+#include "hosts/script/script_clipboard.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 
@@ -21,7 +23,14 @@ static std::size_t next_step = 0;  // index of the step delivered next
 static void deliver_next_step() {
     if (next_step < script.steps.size()) {
         const ScriptStep& step = script.steps[next_step++];
-        for (std::uint32_t i = 0; i < step.count; ++i) pc::push_key(script.keys[step.first + i]);
+        for (std::uint32_t i = 0; i < step.count; ++i) {
+            const pc::Key key = script.keys[step.first + i];
+            if (key == pc::keys::paste) {
+                paste_clipboard_file();  // fills the clipboard, then delivers the key
+            } else {
+                pc::push_key(key);
+            }
+        }
         return;
     }
     const char* screen = std::getenv("TAV_SCREEN");
@@ -57,6 +66,7 @@ void attach_script_host(const char* keys_path) {
     next_step = 0;
     pc::HostLink link;
     link.wait_for_key = deliver_next_step;
+    link.clipboard_written = write_clipboard_file;
     pc::attach_host(link);
 }
 

@@ -72,6 +72,7 @@ TEST(KeyScript, TokensTypeTheirKeys) {
         {"Up Down Left Right", {{0, 0x48}, {0, 0x50}, {0, 0x4B}, {0, 0x4D}}},
         {"Home End PgUp PgDn Ins Del",
          {{0, 0x47}, {0, 0x4F}, {0, 0x49}, {0, 0x51}, {0, 0x52}, {0, 0x53}}},
+        {"Paste", {{0, 0xFF}}},
         {"C-a C-c C-i C-t C-z", {{1, 0x1E}, {3, 0x2E}, {9, 0x17}, {0x14, 0x14}, {26, 0x2C}}},
         {"00:3B 0d:1c FF:00", {{0, 0x3B}, {13, 0x1C}, {0xFF, 0}}},
         {"Enter # F1 is in a comment\n\tEsc", {{13, 0x1C}, {27, 0x01}}},

@@ -1,0 +1,51 @@
+// The script host's clipboard file. A paste reads the file whole (as much
+// of it as a paste can use: a longer text is too long for the clipboard
+// anyway); a copy replaces the file's contents.
+#include "hosts/script/script_clipboard.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "hosts/shared/clipboard_text.h"
+
+namespace hosts {
+
+namespace {
+
+// The file's name, or nullptr when the script has no clipboard.
+const char* clipboard_file() {
+    const char* path = std::getenv("TAV_CLIPBOARD");
+    return path != nullptr && *path != '\0' ? path : nullptr;
+}
+
+}  // namespace
+
+void paste_clipboard_file() {
+    std::vector<char> text;
+    bool cut_short = false;
+    const char* path = clipboard_file();
+    if (std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr) {
+        text.resize(paste_keep_limit + 1);
+        const std::size_t n = std::fread(text.data(), 1, text.size(), file);
+        if (std::ferror(file)) std::fprintf(stderr, "tav: cannot read the clipboard %s\n", path);
+        std::fclose(file);
+        cut_short = n > paste_keep_limit;
+        text.resize(cut_short ? paste_keep_limit : n);
+    }
+    paste_from_desktop(text.data(), text.size(), cut_short);
+}
+
+void write_clipboard_file(const std::uint8_t* text, std::uint32_t size) {
+    const char* path = clipboard_file();
+    if (path == nullptr) return;
+    static std::array<char, clipboard_utf8_size> utf8;
+    const std::size_t n = utf8_of_clipboard_text(text, size, utf8);
+    std::FILE* file = std::fopen(path, "wb");
+    bool written = file != nullptr && std::fwrite(utf8.data(), 1, n, file) == n;
+    if (file != nullptr && std::fclose(file) != 0) written = false;
+    if (!written) std::fprintf(stderr, "tav: cannot write the clipboard %s\n", path);
+}
+
+}  // namespace hosts

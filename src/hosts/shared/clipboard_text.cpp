@@ -1,0 +1,129 @@
+// Converting between the desktop's clipboard text and the emulated PC's.
+// On the way in the whole paste is judged before anything reaches the
+// clipboard: the first character the document could not hold as it is
+// refuses it, with its line and column; on the way out nothing is refused,
+// as a copy must always reach the desktop.
+#include "hosts/shared/clipboard_text.h"
+
+#include <string>
+
+#include "hosts/shared/shift_jis_chars.h"
+#include "hosts/shared/typed_chars.h"
+#include "platform/keyboard.h"
+
+namespace hosts {
+
+namespace {
+
+constexpr char cr = '\r';
+constexpr char lf = '\n';
+constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
+constexpr char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+// NUL, the control bytes other than TAB, LF, FF, CR and ESC, and DEL: what
+// tav-edit takes for a binary file.
+bool is_binary(std::uint32_t c) {
+    return (c < 0x20 && c != '\t' && c != lf && c != '\f' && c != cr && c != 0x1B) || c == 0x7F;
+}
+
+struct Converted {
+    std::string sjis;              // the text so far, Shift-JIS, CR LF
+    pc::ClipboardRefusal refusal;  // the first character in the way, if any
+};
+
+// Converts until the first character in the way, or until the text is
+// longer than the clipboard holds.
+Converted convert_paste(const char* utf8, std::size_t size) {
+    Converted out;
+    std::size_t i = size >= 3 && std::string(utf8, 3) == byte_order_mark ? 3 : 0;
+    std::uint32_t line = 1;
+    std::uint32_t column = 1;
+    while (i < size && out.sjis.size() <= pc::clipboard_capacity) {
+        const Utf8Char c = decode_utf8(std::span<const std::uint8_t>(
+            reinterpret_cast<const std::uint8_t*>(utf8) + i, size - i));
+        const auto here = [&](pc::ClipboardProblem problem, std::uint32_t code) {
+            out.refusal = {problem, code, line, column};
+            return out;
+        };
+        if (!c.valid)
+            return here(pc::ClipboardProblem::not_utf8, static_cast<std::uint8_t>(utf8[i]));
+        if (c.code == static_cast<std::uint32_t>(cr) || c.code == static_cast<std::uint32_t>(lf)) {
+            // CR LF, a lone LF or a lone CR: one line end.
+            i += c.code == static_cast<std::uint32_t>(cr) && i + 1 < size && utf8[i + 1] == lf ? 2
+                                                                                               : 1;
+            out.sjis += "\r\n";
+            ++line;
+            column = 1;
+            continue;
+        }
+        if (c.code < 0x80) {
+            if (is_binary(c.code)) return here(pc::ClipboardProblem::binary_byte, c.code);
+            out.sjis += utf8[i];
+        } else {
+            std::string sjis;
+            if (!exact_shift_jis_of_char(std::string(utf8 + i, c.length), sjis))
+                return here(pc::ClipboardProblem::no_shift_jis_form, c.code);
+            out.sjis += sjis;
+        }
+        i += c.length;
+        ++column;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool paste_from_desktop(const char* utf8, std::size_t size, bool cut_short) {
+    const Converted converted = convert_paste(utf8, size);
+    if (converted.refusal.problem != pc::ClipboardProblem::none) {
+        pc::refuse_clipboard(converted.refusal);
+    } else {
+        // A text cut short was longer than the clipboard holds, whatever
+        // the part kept gives.
+        std::size_t held = converted.sjis.size();
+        if (cut_short && held <= pc::clipboard_capacity) held = pc::clipboard_capacity + 1;
+        pc::fill_clipboard(reinterpret_cast<const std::uint8_t*>(converted.sjis.data()),
+                           static_cast<std::uint32_t>(held));
+    }
+    return pc::push_key(pc::keys::paste);
+}
+
+std::size_t utf8_of_clipboard_text(const std::uint8_t* sjis, std::uint32_t size,
+                                   std::span<char> out) {
+    std::string text;
+    const char* bytes = reinterpret_cast<const char*>(sjis);
+    for (std::uint32_t i = 0; i < size;) {
+        const std::uint8_t b = sjis[i];
+        if (b == cr) {
+            text += lf;
+            i += i + 1 < size && sjis[i + 1] == lf ? 2 : 1;
+            continue;
+        }
+        if (b < 0x80) {
+            text += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        const std::uint32_t n = lead && i + 1 < size ? 2 : 1;
+        std::string utf8;
+        if (utf8_of_shift_jis_char(bytes + i, n, utf8)) {
+            text += utf8;
+            i += n;
+        } else {
+            // A byte that starts no character: the byte after it is read
+            // on its own.
+            text += replacement;
+            ++i;
+        }
+    }
+    if (out.empty()) return 0;
+    std::size_t n = text.size() < out.size() ? text.size() : out.size() - 1;
+    // Cut short, the text ends with a whole character.
+    while (n < text.size() && n > 0 && (static_cast<std::uint8_t>(text[n]) & 0xC0) == 0x80) --n;
+    text.copy(out.data(), n);
+    out[n] = '\0';
+    return n;
+}
+
+}  // namespace hosts
