@@ -16,10 +16,16 @@ const edit = [{ text: 'kana' }, 'Enter', 'F10', { text: ' draft' }, 'Enter'];
 const editedGuide = () => Buffer.concat([Buffer.from([0x82, 0xa9, 0x82, 0xc8]),
   Buffer.from(' draft\r\n'), web.guideBytes()]);
 
-// Another tab of the same browser context (the same storage).
-async function openTab(context, url) {
+// Another tab of the same browser context (the same storage); with
+// `noLocks`, a browser without Web Locks.
+async function openTab(context, url, { noLocks = false } = {}) {
   const page = await context.newPage();
   await page.setViewport({ width: 1024, height: 700 });
+  if (noLocks) {
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
+    });
+  }
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(url);
@@ -190,52 +196,86 @@ for (const closing of closings) {
   });
 }
 
-test('a second tab offers #use-here; taking over stops the first tab\'s editor and brings its text', async () => {
-  const { page: first, cdp: firstCdp, context } = await web.openPage(site.chromium.browser,
-    site.server.url);
+// How the tabs find each other.
+const tabWays = [
+  { name: 'with Web Locks', noLocks: false },
+  { name: 'over the BroadcastChannel alone', noLocks: true },
+];
+
+for (const way of tabWays) {
+  test(`a second tab offers #use-here; taking over stops the first tab's editor and brings its text (${way.name})`, async () => {
+    const context = await site.chromium.browser.createBrowserContext();
+    try {
+      const { page: first, cdp: firstCdp } = await openTab(context, site.server.url, way);
+      assert.equal(await first.evaluate(() => !!navigator.locks), !way.noLocks);
+      await web.waitForState(first, 'waiting', 0);
+      await web.typeKeys(first, firstCdp, web.keysOfTokens(edit.slice(0, 2)));
+
+      const second = await openTab(context, site.server.url, way);
+      await waitShown(second.page, '#use-here');
+      assert.equal(await second.page.evaluate(() => document.documentElement.dataset.tav), 'starting');
+      assert.equal(await isShown(second.page, '#screen'), false);
+      // The first tab's editor goes on meanwhile: the rest of the edit, its
+      // last key a moment before the second tab takes over (clicked while the
+      // first tab is still the one shown, as in two windows side by side).
+      // A tab is brought to the front to be used: a hidden one is not drawn.
+      await first.bringToFront();
+      await web.typeKeys(first, firstCdp, web.keysOfTokens(edit.slice(2)));
+      await second.page.evaluate(() => document.getElementById('use-here').click());
+
+      await second.page.bringToFront();
+      await waitShown(second.page, '#recovery');
+      await first.bringToFront();
+      await waitShown(first, '#use-here');
+      assert.equal(await first.evaluate(() => document.documentElement.dataset.tav), 'ended');
+      // A key in the first tab reaches no editor.
+      const firstKeys = await web.keysTaken(first);
+      await web.sendKey(firstCdp, web.usKey('z'));
+      await second.page.bringToFront();
+      await second.page.click('#recover');
+      await web.waitForState(second.page, 'waiting', 0);
+      assert.equal(await web.keysTaken(first), firstKeys);
+      const expected = editedGuide();
+      await web.assertCanvasShows(second.page, web.scriptHostScreen('GUIDE.TXT', expected, []));
+
+      // And back: the first tab takes it again, with the second one's text.
+      await web.typeKeys(second.page, second.cdp, web.keysOfTokens(['F10', { text: 'Q' }]));
+      await first.bringToFront();
+      await first.click('#use-here');
+      await waitShown(first, '#recovery');
+      await first.click('#recover');
+      await web.waitForState(first, 'waiting', firstKeys);
+      await web.assertCanvasShows(first, web.scriptHostScreen('GUIDE.TXT',
+        Buffer.concat([Buffer.from('Q'), expected]), []));
+      await second.page.bringToFront();
+      await waitShown(second.page, '#use-here');
+      assert.deepEqual(second.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test('a tab that shows its offer gives it to the tab that takes the editor over', async () => {
+  const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url);
   try {
-    await web.waitForState(first, 'waiting', 0);
-    await web.typeKeys(first, firstCdp, web.keysOfTokens(edit.slice(0, 2)));
-
+    await web.waitForState(page, 'waiting', 0);
+    await web.typeKeys(page, cdp, web.keysOfTokens(edit));
+    await page.close();
     const second = await openTab(context, site.server.url);
-    await waitShown(second.page, '#use-here');
-    assert.equal(await second.page.evaluate(() => document.documentElement.dataset.tav), 'starting');
-    assert.equal(await isShown(second.page, '#screen'), false);
-    // The first tab's editor goes on meanwhile: the rest of the edit, its
-    // last key a moment before the second tab takes over (clicked while the
-    // first tab is still the one shown, as in two windows side by side).
-    // A tab is brought to the front to be used: a hidden one is not drawn.
-    await first.bringToFront();
-    await web.typeKeys(first, firstCdp, web.keysOfTokens(edit.slice(2)));
-    await second.page.evaluate(() => document.getElementById('use-here').click());
-
-    await second.page.bringToFront();
     await waitShown(second.page, '#recovery');
-    await first.bringToFront();
-    await waitShown(first, '#use-here');
-    assert.equal(await first.evaluate(() => document.documentElement.dataset.tav), 'ended');
-    // A key in the first tab reaches no editor.
-    const firstKeys = await web.keysTaken(first);
-    await web.sendKey(firstCdp, web.usKey('z'));
-    await second.page.bringToFront();
-    await second.page.click('#recover');
-    await web.waitForState(second.page, 'waiting', 0);
-    assert.equal(await web.keysTaken(first), firstKeys);
-    const expected = editedGuide();
-    await web.assertCanvasShows(second.page, web.scriptHostScreen('GUIDE.TXT', expected, []));
-
-    // And back: the first tab takes it again, with the second one's text.
-    await web.typeKeys(second.page, second.cdp, web.keysOfTokens(['F10', { text: 'Q' }]));
-    await first.bringToFront();
-    await first.click('#use-here');
-    await waitShown(first, '#recovery');
-    await first.click('#recover');
-    await web.waitForState(first, 'waiting', firstKeys);
-    await web.assertCanvasShows(first, web.scriptHostScreen('GUIDE.TXT',
-      Buffer.concat([Buffer.from('Q'), expected]), []));
+    const third = await openTab(context, site.server.url);
+    await waitShown(third.page, '#use-here');
+    await third.page.click('#use-here');
+    await waitShown(third.page, '#recovery');
+    await third.page.click('#recover');
+    await web.waitForState(third.page, 'waiting', 0);
+    await web.assertCanvasShows(third.page, web.scriptHostScreen('GUIDE.TXT', editedGuide(), []));
+    // The second tab's offer is gone with its turn: it runs no editor.
     await second.page.bringToFront();
     await waitShown(second.page, '#use-here');
-    assert.deepEqual(second.errors, []);
+    assert.equal(await isShown(second.page, '#recovery'), false);
+    assert.equal(await second.page.evaluate(() => document.documentElement.dataset.tav), 'ended');
   } finally {
     await context.close();
   }

@@ -38,6 +38,7 @@ window.tavDrafts = (function () {
   let timer = null;        // the pending keep, or null
   let keptBytes = null;    // what the stored draft holds (null: no draft of this run yet)
   let offering = null;     // the promise of the offer being shown, or null
+  let withdraw = null;     // ends the offer being shown without an answer
   let warned = false;      // a failed write of the storage was reported
 
   // ---- the stored draft -------------------------------------------------------------
@@ -192,11 +193,13 @@ window.tavDrafts = (function () {
     return live !== null && live.unsaved && !live.host.ended;
   }
 
-  // The tab is closed or reloaded, or another tab takes the editor over:
-  // the draft is written, and this run's editor keeps none after this.
+  // Another tab takes the editor over: the draft is written, an offer
+  // being shown is withdrawn (the draft stays for the other tab), and this
+  // tab's editor keeps no draft after this.
   function leave() {
     keepNow();
     live = null;
+    if (withdraw) withdraw();
   }
 
   document.addEventListener('visibilitychange', () => {
@@ -244,13 +247,17 @@ window.tavDrafts = (function () {
     const recover = document.getElementById('recover');
     const discard = document.getElementById('discard');
     offering = new Promise((resolve) => {
-      function answer(take) {
+      function close() {
         recover.removeEventListener('click', onRecover);
         discard.removeEventListener('click', onDiscard);
         panel.hidden = true;
         monitor.classList.remove('asking');
         openInput.disabled = false;
         offering = null;
+        withdraw = null;
+      }
+      function answer(take) {
+        close();
         if (take) {
           keptBytes = draft.bytes;  // it stays until saved: the running editor's draft now
         } else {
@@ -262,6 +269,10 @@ window.tavDrafts = (function () {
       function onDiscard() { answer(false); }
       recover.addEventListener('click', onRecover);
       discard.addEventListener('click', onDiscard);
+      withdraw = () => {
+        close();
+        resolve(null);
+      };
     });
     recover.focus();
     return offering;

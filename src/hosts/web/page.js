@@ -352,7 +352,7 @@
     endedPanel.hidden = true;
     // A draft kept by an earlier run is offered first.
     const offer = await tavDrafts.beforeStart();
-    if (!offer) return;
+    if (!offer || !tavSingleTab.holds()) return;
     const recovered = offer.recovered;
     const host = makeHost();
     host.keysBefore = keysTaken;
@@ -371,6 +371,7 @@
     FS.mount(module.FS.filesystems.IDBFS, {}, dicDir);
     host.store = makeStore(FS);
     await host.store.sync(true);
+    if (host !== current) return;  // another tab took the editor over meanwhile
 
     const state = readState(FS);
     if (!state.names) state.names = {};

@@ -1,23 +1,27 @@
-// One editor for the browser's storage: a tab runs the editor only while
-// it holds the Web Lock `tav-editor`, so that two tabs never keep separate
-// copies of the same document (where the last save would silently win). A
-// tab that finds the lock held says that the editor is open in another tab
-// and offers #use-here: that asks the holder, over a BroadcastChannel, to
-// keep its draft and stop its editor; the holder then sends its draft
-// along and lets the lock go, and this tab starts (offering the draft, as
-// at any start). A holder that does not answer within a few seconds has
-// the lock taken from it. The tab that gave the editor away offers
-// #use-here in its turn; one that was waiting starts by itself when the
-// other tab is closed.
+// One editor for the browser's storage: two tabs never keep separate copies
+// of the same document (where the last save would silently win). A tab runs
+// the editor only while it holds the Web Lock `tav-editor`. A tab that
+// finds the lock held says that the editor is open in another tab and
+// offers #use-here: that asks the holder, over the BroadcastChannel
+// `tav-editor`, to keep its draft and stop its editor; the holder sends its
+// draft along and lets the lock go, and this tab starts (offering the
+// draft, as at any start). A holder that does not answer within a few
+// seconds has the lock taken from it. The tab that gave the editor away
+// offers #use-here in its turn; one that was waiting starts by itself when
+// the other tab is closed.
 //
-// Without Web Locks (an insecure origin, a file the browser gives no
-// storage of its own) the tab runs its editor unguarded.
+// Where the browser has no Web Locks (a page not served from this machine
+// nor over HTTPS), the tabs find each other over the channel alone: a
+// starting tab asks whether another runs the editor, and the one that does
+// answers (a tab closed then is not noticed by the one waiting: its
+// #use-here starts the editor). Without either, the tab runs its editor
+// unguarded.
 'use strict';
 
 window.tavSingleTab = (function () {
   const lockName = 'tav-editor';
   const channelName = 'tav-editor';
-  const quietWait = 600;     // ms a start waits for the lock before saying another tab has it
+  const quietWait = 600;     // ms a start waits for the lock (or an answer) before it decides
   const answerWait = 3000;   // ms the holder has to answer a take-over
   const draftWait = 1000;    // ms to wait for the holder's draft after the lock came
 
@@ -26,19 +30,15 @@ window.tavSingleTab = (function () {
   const monitor = document.getElementById('monitor');
 
   let page = null;           // { start, stop } of page.js
+  let locks = null;          // navigator.locks, or null
+  let channel = null;        // the BroadcastChannel, or null
   let holding = false;       // this tab runs the editor
   let release = null;        // lets the held lock go
   let waiting = null;        // AbortController of the queued lock request, or null
   let askedOver = false;     // this tab asked the holder to give the editor over
   let handedDraft;           // the holder's answer: its draft record, null, or undefined (none yet)
   let handedWake = null;     // resolves the wait for the holder's answer
-  let channel = null;
-
-  try {
-    channel = new BroadcastChannel(channelName);
-  } catch (e) {
-    channel = null;
-  }
+  let heardHolder = false;   // without locks: a tab answered that it runs the editor
 
   function showElsewhere(shown) {
     panel.hidden = !shown;
@@ -46,9 +46,9 @@ window.tavSingleTab = (function () {
     if (shown) useHere.focus();
   }
 
-  // The lock came: the editor starts here, with the draft the holder sent
-  // when it gave the editor over (localStorage written in another tab may
-  // reach this one later than the lock does).
+  // The editor starts here, with the draft the holder sent when it gave the
+  // editor over (localStorage written in another tab may reach this one
+  // later than the lock does).
   async function granted() {
     holding = true;
     showElsewhere(false);
@@ -68,7 +68,7 @@ window.tavSingleTab = (function () {
   }
 
   // This tab's editor is given away (or its lock was taken): its draft is
-  // kept first, then it stops.
+  // kept first, then it stops. Gives the stored draft's record.
   function giveAway() {
     if (!holding) return null;
     holding = false;
@@ -79,17 +79,18 @@ window.tavSingleTab = (function () {
     return record;
   }
 
+  // ---- with Web Locks ---------------------------------------------------------------
+
   function requestLock(options) {
     const controller = new AbortController();
     let held = false;
     waiting = controller;
-    const request = navigator.locks.request(lockName, { ...options, signal: controller.signal },
-      (lock) => {
-        if (waiting === controller) waiting = null;
-        held = true;
-        granted();
-        return new Promise((resolve) => { release = resolve; });
-      });
+    const request = locks.request(lockName, { ...options, signal: controller.signal }, () => {
+      if (waiting === controller) waiting = null;
+      held = true;
+      granted();
+      return new Promise((resolve) => { release = resolve; });
+    });
     request.catch((error) => {
       if (held) {
         // Taken by a tab that had no answer from this one.
@@ -104,17 +105,13 @@ window.tavSingleTab = (function () {
   }
 
   // Asks for the lock; says that another tab has it if it does not come at once.
-  function claim() {
+  function claimLock() {
     requestLock({});
     setTimeout(() => { if (!holding && waiting) showElsewhere(true); }, quietWait);
   }
 
-  useHere.addEventListener('click', () => {
-    if (holding) return;
-    if (!waiting) claim();
-    askedOver = true;
-    handedDraft = undefined;
-    if (channel) channel.postMessage({ type: 'take-over' });
+  function takeLockOver() {
+    if (!waiting) claimLock();
     setTimeout(() => {
       if (holding || !waiting) return;
       // No answer: the lock is taken.
@@ -122,39 +119,79 @@ window.tavSingleTab = (function () {
       waiting = null;
       requestLock({ steal: true });
     }, answerWait);
+  }
+
+  // ---- over the channel alone -------------------------------------------------------
+
+  function claimByAsking() {
+    heardHolder = false;
+    channel.postMessage({ type: 'who-runs' });
+    setTimeout(() => {
+      if (holding) return;
+      if (heardHolder) {
+        showElsewhere(true);
+      } else {
+        granted();
+      }
+    }, quietWait);
+  }
+
+  // The holder answers with its draft (hear); with no answer, no tab runs
+  // the editor.
+  function takeOverByAsking() {
+    setTimeout(() => { if (!holding && askedOver) granted(); }, quietWait);
+  }
+
+  // ---- both ---------------------------------------------------------------------------
+
+  useHere.addEventListener('click', () => {
+    if (holding) return;
+    askedOver = true;
+    handedDraft = undefined;
+    channel.postMessage({ type: 'take-over' });
+    if (locks) takeLockOver(); else takeOverByAsking();
   });
 
-  if (channel) {
-    channel.addEventListener('message', (event) => {
-      const message = event.data || {};
-      if (message.type === 'take-over' && holding) {
-        const record = giveAway();
-        channel.postMessage({ type: 'handed-over', draft: record });
-        if (release) release();
-        release = null;
-      } else if (message.type === 'handed-over' && askedOver) {
-        handedDraft = message.draft;
-        if (handedWake) handedWake();
-      }
-    });
+  function hear(event) {
+    const message = event.data || {};
+    if (message.type === 'take-over' && holding) {
+      const record = giveAway();
+      channel.postMessage({ type: 'handed-over', draft: record });
+      if (release) release();
+      release = null;
+    } else if (message.type === 'handed-over' && askedOver) {
+      handedDraft = message.draft;
+      if (handedWake) handedWake();
+      if (!locks && !holding) granted();
+    } else if (message.type === 'who-runs' && holding) {
+      channel.postMessage({ type: 'runs-here' });
+    } else if (message.type === 'runs-here') {
+      heardHolder = true;
+    }
   }
 
   // page.js: `start` starts the editor, `stop` stops the running one where
   // it stands (its process is left, never resumed).
   function run(pageHooks) {
     page = pageHooks;
-    let locks = null;
     try {
-      locks = navigator.locks || null;
+      channel = new BroadcastChannel(channelName);
+      channel.addEventListener('message', hear);
+    } catch (e) {
+      channel = null;
+    }
+    try {
+      locks = (channel && navigator.locks) || null;
     } catch (e) {
       locks = null;
     }
-    if (!locks) {
-      holding = true;
-      page.start();
-      return;
+    if (locks) {
+      claimLock();
+    } else if (channel) {
+      claimByAsking();
+    } else {
+      granted();
     }
-    claim();
   }
 
   return { run, holds: () => holding };
