@@ -27,4 +27,6 @@ foreach(script ${scripts})
   endif()
   string(REPLACE "${script}" "<script>\n${js}</script>" page "${page}")
 endforeach()
+# What the served page fetches early has nothing to fetch from disk.
+string(REGEX REPLACE "<link rel=\"preload\"[^>]*>\n" "" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

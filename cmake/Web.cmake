@@ -8,7 +8,7 @@ set(TAV_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH
 set(native_drive_c ${TAV_NATIVE_BUILD}/drive_c)
 set(native_charset ${TAV_NATIVE_BUILD}/generated/builtin_charset.cpp)
 foreach(input ${native_drive_c}/font/FONT.14 ${native_drive_c}/dic/JISYO.IDX
-        ${native_drive_c}/dic/JISYO.DIC ${native_charset})
+        ${native_drive_c}/dic/JISYO.DIC ${native_charset} ${TAV_NATIVE_BUILD}/icons/tav.svg)
   if(NOT EXISTS ${input})
     message(FATAL_ERROR "${input} is missing: build the native tree first (make build)")
   endif()
@@ -37,6 +37,13 @@ target_link_libraries(tav_system_ram PUBLIC tav_platform)
 target_compile_definitions(tav_system_ram PRIVATE TAV_RAM_FONT=1)
 
 set(web_dir ${CMAKE_SOURCE_DIR}/src/hosts/web)
+
+# The served page's package holds the dictionary text's size, written again
+# whenever the native build makes a dictionary of another size.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${native_drive_c}/dic/JISYO.DIC)
+file(SIZE ${native_drive_c}/dic/JISYO.DIC dictionary_bytes)
+set(dictionary_size ${CMAKE_BINARY_DIR}/pack/JISYO.DIC.size)
+file(CONFIGURE OUTPUT ${dictionary_size} CONTENT "${dictionary_bytes}\n")
 set(site_dir ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${site_dir})
 
@@ -49,6 +56,9 @@ set(web_link_options
   -sENVIRONMENT=web
   -sINITIAL_MEMORY=33554432
   -sASYNCIFY_STACK_SIZE=65536
+  # A read or write of a file whose bytes the page has not received yet
+  # sleeps until they are there (web_host.cpp).
+  "-sASYNCIFY_IMPORTS=['wasi_snapshot_preview1.fd_read','wasi_snapshot_preview1.fd_write']"
   "SHELL:--closure 0")
 
 # The web host and what it shares with the other hosts (the JIS table made
@@ -79,26 +89,60 @@ foreach(variant served single)
     target_link_options(${target} PRIVATE ${web_link_options} -sSINGLE_FILE=1)
   endif()
   # The packed files: drive C:'s font, the dictionary as shipped (the page
-  # copies it into the kept storage) and the sample guide.
+  # copies it into the kept storage) and the sample guide. The served page
+  # leaves the dictionary text out of the package, which the first screen
+  # waits for: it is a file of the site, fetched after the first screen,
+  # and the package holds only its size.
+  if(variant STREQUAL "served")
+    set(dictionary_text "SHELL:${files_option} ${dictionary_size}@/pack/JISYO.DIC.size")
+  else()
+    set(dictionary_text "SHELL:${files_option} ${native_drive_c}/dic/JISYO.DIC@/pack/JISYO.DIC")
+  endif()
   target_link_options(${target} PRIVATE
     "SHELL:${files_option} ${native_drive_c}/font/FONT.14@/c/font/FONT.14"
     "SHELL:${files_option} ${native_drive_c}/dic/JISYO.IDX@/pack/JISYO.IDX"
-    "SHELL:${files_option} ${native_drive_c}/dic/JISYO.DIC@/pack/JISYO.DIC"
+    "${dictionary_text}"
     "SHELL:${files_option} ${CMAKE_SOURCE_DIR}/samples/GUIDE.TXT@/pack/GUIDE.TXT")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${native_drive_c}/font/FONT.14 ${native_drive_c}/dic/JISYO.IDX
-    ${native_drive_c}/dic/JISYO.DIC ${CMAKE_SOURCE_DIR}/samples/GUIDE.TXT)
+    ${native_drive_c}/dic/JISYO.DIC ${dictionary_size} ${CMAKE_SOURCE_DIR}/samples/GUIDE.TXT)
 endforeach()
+
+# The dictionary text beside the served page, and the icons for the
+# manifest (drawn by the native build's tools from the editor's font).
+set(icon_names tav-48.png tav-64.png tav-128.png tav-256.png tav.svg)
+set(icon_inputs "")
+set(icon_outputs "")
+foreach(name ${icon_names})
+  list(APPEND icon_inputs ${TAV_NATIVE_BUILD}/icons/${name})
+  list(APPEND icon_outputs ${site_dir}/icons/${name})
+endforeach()
+add_custom_command(
+  OUTPUT ${site_dir}/JISYO.DIC ${icon_outputs}
+  COMMAND ${CMAKE_COMMAND} -E copy ${native_drive_c}/dic/JISYO.DIC ${site_dir}/JISYO.DIC
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${site_dir}/icons
+  COMMAND ${CMAKE_COMMAND} -E copy ${icon_inputs} ${site_dir}/icons
+  DEPENDS ${native_drive_c}/dic/JISYO.DIC ${icon_inputs}
+  VERBATIM)
 
 # The page: index.html loads tav.js and the page's scripts; every file of
 # the web host's folder but its C++ is the site's. tav-offline.html is the
-# same page with everything inside it.
+# same page with everything inside it. The service worker is written last,
+# over its template, with the list of every file of the served site but
+# itself and tav-offline.html.
 file(GLOB page_files CONFIGURE_DEPENDS ${web_dir}/*)
 list(FILTER page_files EXCLUDE REGEX "\\.(cpp|h)$")
 set(page_outputs "")
+set(site_files tav.js tav.wasm tav.data JISYO.DIC)
 foreach(file ${page_files})
   get_filename_component(name ${file} NAME)
   list(APPEND page_outputs ${site_dir}/${name})
+  if(NOT name STREQUAL "service_worker.js")
+    list(APPEND site_files ${name})
+  endif()
+endforeach()
+foreach(name ${icon_names})
+  list(APPEND site_files icons/${name})
 endforeach()
 add_custom_command(
   OUTPUT ${page_outputs} ${site_dir}/tav-offline.html
@@ -106,8 +150,12 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/index.html -DPAGE_DIR=${web_dir}
           -DTAV_JS=$<TARGET_FILE:tav_single>
           -DOUTPUT=${site_dir}/tav-offline.html -P ${CMAKE_SOURCE_DIR}/cmake/InlinePage.cmake
-  DEPENDS ${page_files} tav_single ${CMAKE_SOURCE_DIR}/cmake/InlinePage.cmake
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/service_worker.js -DSITE=${site_dir}
+          "-DFILES=${site_files}" -DOUTPUT=${site_dir}/service_worker.js
+          -P ${CMAKE_SOURCE_DIR}/cmake/SiteWorker.cmake
+  DEPENDS ${page_files} tav tav_single ${site_dir}/JISYO.DIC ${icon_outputs}
+          ${CMAKE_SOURCE_DIR}/cmake/InlinePage.cmake ${CMAKE_SOURCE_DIR}/cmake/SiteWorker.cmake
   COMMENT "Laying out the page"
   VERBATIM)
 add_custom_target(tav_site ALL
-  DEPENDS ${page_outputs} ${site_dir}/tav-offline.html tav)
+  DEPENDS ${page_outputs} ${site_dir}/tav-offline.html ${site_dir}/JISYO.DIC ${icon_outputs} tav)

@@ -12,6 +12,10 @@ import assert from 'node:assert/strict';
 import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
+// Chromium's network presets ("Fast 4G", "Slow 4G", ...) for the benchmark,
+// and its devices ("Pixel 5", ...) for the phone's tests.
+export { KnownDevices, PredefinedNetworkConditions } from 'puppeteer-core';
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceDir = path.resolve(here, '../..');
 export const nativeBuild = path.resolve(process.env.TAV_NATIVE_BUILD || path.join(sourceDir, 'build'));
@@ -29,6 +33,9 @@ const contentTypes = {
   '.css': 'text/css',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
 };
 
 // Serves `dir` on 127.0.0.1 at a free port; counts the bytes it sends.
@@ -58,7 +65,11 @@ export async function serve(dir) {
   return {
     url: `http://127.0.0.1:${port}/`,
     served,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    // Stops serving: every connection is closed, kept-alive ones too.
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
   };
 }
 
@@ -88,11 +99,13 @@ export async function launchBrowser() {
 }
 
 // A page in a context of its own (its own storage), downloads going to
-// `downloadDir` when given.
-export async function openPage(browser, url, { downloadDir } = {}) {
+// `downloadDir` when given, shown as on `device` (one of KnownDevices) when
+// given.
+export async function openPage(browser, url, { downloadDir, device } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.setViewport({ width: 1024, height: 700 });
+  if (device) await page.emulate(device);
+  else await page.setViewport({ width: 1024, height: 700 });
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   if (downloadDir) {

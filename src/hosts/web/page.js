@@ -97,10 +97,15 @@
     canvas.style.height = '0px';
     const width = full ? window.innerWidth : monitor.clientWidth;
     const top = monitor.getBoundingClientRect().top;
+    // The key bar, when shown, stays in view under the screen.
+    const keybar = document.getElementById('keybar');
+    const below = keybar && !keybar.hidden ? keybar.offsetHeight : 0;
     const height = full ? window.innerHeight
-                        : Math.max(200 / ratio, window.innerHeight - top - 16);
+                        : Math.max(200 / ratio, window.innerHeight - top - 16 - below);
     let h = Math.min(height, width * 3 / 4) * ratio;
-    if (h >= 200) h = Math.floor(h / 200) * 200;
+    // A phone held upright spans its width instead (phone_layout.js).
+    const spanWidth = !full && window.tavLayout && window.tavLayout.spansWidth();
+    if (h >= 200 && !spanWidth) h = Math.floor(h / 200) * 200;
     h = h / ratio;
     canvas.style.height = h + 'px';
     canvas.style.width = (h * 4 / 3) + 'px';
@@ -186,22 +191,63 @@
   }
 
   // The dictionary as shipped, unless the kept one belongs to the same
-  // index (then it holds what was learnt).
-  function prepareDictionary(FS) {
+  // index (then it holds what was learnt). The served page ships the
+  // dictionary text beside the program (JISYO.DIC, with only its size in
+  // the package): the first screen does not wait for it. The editor opens
+  // an empty file in its place, and a read or write of that file waits
+  // (web_host.cpp) until the text has arrived and been put in it.
+  function prepareDictionary(FS, host) {
     const packedIndex = FS.readFile(packDir + '/JISYO.IDX');
-    const packedDic = FS.readFile(packDir + '/JISYO.DIC');
+    const packed = exists(FS, packDir + '/JISYO.DIC');
+    const size = packed ? FS.stat(packDir + '/JISYO.DIC').size
+                        : Number(FS.readFile(packDir + '/JISYO.DIC.size', { encoding: 'utf8' }));
     let keep = false;
     try {
       keep = sameBytes(FS.readFile(dicDir + '/JISYO.IDX'), packedIndex) &&
-          FS.stat(dicDir + '/JISYO.DIC').size === packedDic.length;
+          FS.stat(dicDir + '/JISYO.DIC').size === size;
     } catch (e) {
       keep = false;
     }
-    if (!keep) {
-      FS.writeFile(dicDir + '/JISYO.IDX', packedIndex);
-      FS.writeFile(dicDir + '/JISYO.DIC', packedDic);
+    if (keep) return;
+    FS.writeFile(dicDir + '/JISYO.IDX', packedIndex);
+    if (packed) {
+      FS.writeFile(dicDir + '/JISYO.DIC', FS.readFile(packDir + '/JISYO.DIC'));
+      return;
     }
-    return !keep;
+    FS.writeFile(dicDir + '/JISYO.DIC', new Uint8Array(0));
+    host.lateFiles.push(lateFile(host, dicDir + '/JISYO.DIC', 'JISYO.DIC', size));
+  }
+
+  // A file the editor may open before its bytes have come: `arrived` and
+  // `arrival` tell web_host.cpp when its reads and writes may go on. The
+  // bytes are fetched when fetchLateFiles is called, again after a failure,
+  // until they come whole.
+  function lateFile(host, path, url, size) {
+    const file = { path, url, size, arrived: false, arrival: null, fetching: false };
+    let arrive;
+    file.arrival = new Promise((resolve) => { arrive = resolve; });
+    file.fetch = async function () {
+      if (file.fetching || file.arrived) return;
+      file.fetching = true;
+      for (let delay = 1000; !file.arrived && !host.ended; delay = Math.min(delay * 2, 30000)) {
+        try {
+          const response = await fetch(url);
+          if (!response.ok) throw new Error(url + ': ' + response.status);
+          const bytes = new Uint8Array(await response.arrayBuffer());
+          if (bytes.length !== size) throw new Error(url + ': ' + bytes.length + ' bytes, not ' + size);
+          if (host.ended) return;
+          file.arrived = true;
+          host.module.FS.writeFile(path, bytes);
+          arrive();
+          host.keep();
+          return;
+        } catch (error) {
+          console.warn('fetching', error);
+          await new Promise((resolve) => setTimeout(resolve, delay));
+        }
+      }
+    };
+    return file;
   }
 
   function offerDownload(bytes, name) {
@@ -259,6 +305,7 @@
       documentPath: null,
       userName: null,
       keyTimes: [],       // times of the keys taken since the last wait
+      lateFiles: [],      // files whose bytes come after the start (lateFile)
 
       deliver(event) {
         host.events.push(event);
@@ -393,7 +440,7 @@
     }
     state.last = name;
     writeState(FS, state);
-    prepareDictionary(FS);
+    prepareDictionary(FS, host);
     host.keep();  // while the editor starts
 
     host.documentPath = docDir + '/' + name;
@@ -412,6 +459,8 @@
     } catch (e) {
       if (!(e && e.name === 'ExitStatus')) throw e;
     }
+    // The first screen is up (or the editor ended): the rest follows.
+    for (const file of host.lateFiles) file.fetch();
   }
 
   // The process has ended: keep what it wrote, then either open the file
@@ -488,6 +537,12 @@
     for (const key of ['Escape', 'Escape', 'F3']) current.deliver({ key, code: key, mods: 0 });
   });
 
-  window.tavPage = { shortName, isDosName };
+  // What the soft keyboard and the key bar type goes where the keyboard's
+  // keys go.
+  function deliver(event) {
+    if (current && !current.ended) current.deliver(event);
+  }
+
+  window.tavPage = { shortName, isDosName, deliver };
   tavSingleTab.run({ start, stop });
 })();

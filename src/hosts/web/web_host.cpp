@@ -3,7 +3,10 @@
 // that the page can keep what was written, and the system sleeps on a
 // promise that the page resolves with its next keyboard event (Asyncify
 // unwinds and rewinds the stack around the wait). The events are turned
-// into BIOS keys here (web_keys.h); the page only forwards them.
+// into BIOS keys here (web_keys.h); the page only forwards them. A file
+// whose bytes the page has not received yet (the dictionary text, which
+// follows the first screen) can be opened at once; a read or write of it
+// sleeps the same way until the page has put the bytes in place.
 #include "hosts/web/web_host.h"
 
 #include <emscripten.h>
@@ -44,6 +47,30 @@ EM_JS(void, web_ending, (int keys_taken), { Module.tavHost.ending(keys_taken); }
 // opened as if it were the file.
 EM_JS(int, web_text, (int modified, const std::uint8_t* text, int length, int moment),
       { return Module.tavHost.text(modified, HEAPU8.subarray(text, text + length), moment); });
+// The page's late files ({ path, arrived, arrival }, made before the
+// program starts): their nodes in the emulated file system get a read and
+// a write that, before `arrived`, sleep until `arrival` resolves and then
+// go on as usual. The file system's reads and writes are imports that may
+// sleep (ASYNCIFY_IMPORTS in Web.cmake). While the page itself reads such
+// a file (keeping the storage) it is empty, and a read of nothing never
+// sleeps.
+EM_JS(void, web_hold_late_files, (), {
+    (Module.tavHost.lateFiles || []).forEach(function(file) {
+        var node = FS.lookupPath(file.path).node;
+        var ops = node.stream_ops;
+        function held(op) {
+            return function(stream, buffer, offset, length, position) {
+                if (Asyncify.state == Asyncify.State.Rewinding || (!file.arrived && length > 0)) {
+                    Asyncify.handleSleep(
+                        function(wakeUp) { file.arrival.then(function() { wakeUp(0); }); });
+                    if (Asyncify.state == Asyncify.State.Unwinding) return 0;
+                }
+                return op(stream, buffer, offset, length, position);
+            };
+        }
+        node.stream_ops = Object.assign({}, ops, {read : held(ops.read), write : held(ops.write)});
+    });
+});
 
 namespace hosts {
 
@@ -163,6 +190,7 @@ void attach_web_host() {
     link.video_mode_changed = web_video_mode_changed;
     link.process_ending = web_process_ending;
     pc::attach_host(link);
+    web_hold_late_files();
 }
 
 void web_editor_quit() {

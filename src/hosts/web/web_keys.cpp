@@ -182,7 +182,16 @@ std::optional<pc::Key> bios_key_for_web(std::string_view key, std::string_view c
         // Ctrl+letter by the letter on the key, with that letter's code.
         return pc::keys::ctrl(static_cast<char>(*character | 0x20));
     }
-    if (place == nullptr) return std::nullopt;
+    if (place == nullptr) {
+        // A character without a key's place: text a soft keyboard typed
+        // (iOS gives its keys no code; the page's text field gives none).
+        // It is typed as on a US keyboard, as a key script types it.
+        if (!code.empty() || !character) return std::nullopt;
+        std::optional<std::uint8_t> byte = editor_byte_for(*character);
+        if (!byte) return std::nullopt;
+        if (*byte < 0x80) return bios_key_for_char(*byte, Modifiers{});
+        return pc::Key{*byte, 0};
+    }
     if (!place->typing || ctrl || alt) {
         // By its place. The keypad gives a digit by `key` when Num Lock is
         // on, whatever state the page could read.

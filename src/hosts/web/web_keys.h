@@ -25,7 +25,8 @@ struct WebModifiers {
 
 // The BIOS pair for a keydown event with these `key` and `code` values;
 // nothing for keys the editor does not take (modifiers, dead keys, F11,
-// F12, characters outside ASCII).
+// F12, characters outside ASCII). A character with an empty `code` is text
+// a soft keyboard typed: the key a US keyboard types it with.
 std::optional<pc::Key> bios_key_for_web(std::string_view key, std::string_view code,
                                         const WebModifiers& mods);
 

@@ -104,4 +104,23 @@ TEST(WebKeys, GiveTheOtherKeysByTheirPlace) {
     expect_keys(cases);
 }
 
+// What a soft keyboard types comes as characters without a place (the
+// page's text field, iOS's keys): each as a US keyboard types it, so that
+// romaji compose as from a hardware keyboard.
+TEST(WebKeys, TypeSoftKeyboardCharactersAsAUsKeyboard) {
+    const WebCase cases[] = {
+        {"a", "a", "", none, 'a', 0x1E},
+        {"capital A comes with the letter key's code", "A", "", none, 'A', 0x1E},
+        {"at sign on the 2 key", "@", "", none, '@', 0x03},
+        {"space", " ", "", none, ' ', 0x39},
+        {"yen sign as the backslash", "\xC2\xA5", "", none, 0x5C, 0x2B},
+        {"half-width katakana a, no key of its own", "\xEF\xBD\xB1", "", none, 0xB1, 0},
+        {"Ctrl held by the key bar: by the letter", "d", "", ctrl, 0x04, 0x20},
+        {"a letter with no code for it", "\xC3\xA9", "", none, -1, 0},
+        {"a key name is no character", "Enter", "", none, -1, 0},
+        {"a character at an unknown place is not text", "a", "Lang1", none, -1, 0},
+    };
+    expect_keys(cases);
+}
+
 }  // namespace

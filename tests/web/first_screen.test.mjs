@@ -1,0 +1,69 @@
+// The first screen comes before the dictionary text: the page asks for
+// JISYO.DIC only after it, a conversion asked for before the text has come
+// waits for it (the page says busy) and then converts as usual, and a
+// later visit uses the kept dictionary without asking for it again.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import * as web from './support.mjs';
+
+const site = web.useSiteAndBrowser();
+
+// A page whose requests are noted, and the dictionary text's held until
+// `release` is called.
+async function openHeld(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1024, height: 700 });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  const asked = [];
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.setRequestInterception(true);
+  page.on('request', async (request) => {
+    const name = new URL(request.url()).pathname.replace(/^\/+/, '');
+    asked.push(name);
+    if (name === 'JISYO.DIC') await held;
+    request.continue();
+  });
+  await page.goto(url);
+  return { context, page, cdp: await page.createCDPSession(), errors, asked, release };
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const dataset = (page) => page.evaluate(() => ({ ...document.documentElement.dataset }));
+
+test('a conversion typed at once after the first screen waits for the dictionary text, then converts', async () => {
+  const { context, page, cdp, errors, asked, release } = await openHeld(site.chromium.browser, site.server.url);
+  try {
+    // Held, the dictionary text does not hold up the first screen.
+    await web.waitForState(page, 'waiting', 0);
+    // Kana are composed without the dictionary; Space looks the word up.
+    await web.typeKeys(page, cdp, web.keysOfTokens([{ text: 'kanji' }]));
+    await web.sendKey(cdp, web.webKey(' ', 'Space'));
+    await sleep(500);
+    assert.deepEqual(await dataset(page), { tav: 'busy', tavKeys: '5' });
+    assert.ok(asked.includes('JISYO.DIC'), 'the dictionary text is on its way');
+    release();
+    await web.waitForState(page, 'waiting', 6);
+    const [asking, first] = await page.evaluate(() => [performance.getEntriesByType('resource')
+      .find((e) => new URL(e.name).pathname === '/JISYO.DIC').startTime, window.tavTimes.firstScreen]);
+    assert.ok(asking >= first, `asked for at ${asking} ms, after the first screen at ${first} ms`);
+    await web.assertCanvasShows(page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(),
+      [{ text: 'kanji' }, 'Space']));
+
+    // The next visit has the dictionary in its storage.
+    await page.reload();
+    await web.waitForState(page, 'waiting', 0);
+    await web.typeKeys(page, cdp, web.keysOfTokens([{ text: 'kanji' }, 'Space']));
+    await web.assertCanvasShows(page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(),
+      [{ text: 'kanji' }, 'Space']));
+    const fetched = await page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((e) => new URL(e.name).pathname.endsWith('/JISYO.DIC')).length);
+    assert.equal(fetched, 0, 'the kept dictionary is used');
+    assert.deepEqual(errors, []);
+  } finally {
+    release();
+    await context.close();
+  }
+});
