@@ -25,7 +25,7 @@
 namespace tav {
 
 // ---- switches ---------------------------------------------------------------
-std::uint16_t kana_mode = 1;  // 1: typed ASCII goes to the composition (F10)
+KeyLoopState key_loop_state;  // kana_mode (key_loop.h)
 
 namespace {
 
@@ -323,7 +323,7 @@ void key_loop() {
 }
 
 void reset_key_loop_state() {
-    kana_mode = 1;
+    key_loop_state = {};
 }
 
 }  // namespace tav

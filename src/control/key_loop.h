@@ -6,7 +6,13 @@
 
 namespace tav {
 
-extern std::uint16_t kana_mode;  // 1: typed ASCII goes to the composition
+// The key loop's switch, with its start value: reset_key_loop_state
+// assigns a fresh one.
+struct KeyLoopState {
+    std::uint16_t kana_mode = 1;  // 1: typed ASCII goes to the composition (F10)
+};
+extern KeyLoopState key_loop_state;
+inline constexpr auto& kana_mode = key_loop_state.kana_mode;
 
 void key_loop();
 void show_help();

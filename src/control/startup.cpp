@@ -21,11 +21,7 @@
 
 namespace tav {
 
-// ---- paths and names --------------------------------------------------------
-std::array<char, 3> drive_prefix{};    // first two characters of the program's path
-std::array<char, 80> argument_path{};  // the argument as typed, at most 79 characters
-std::array<char, 13> base_name{};      // the argument after its last "\", ":" or "/"
-std::array<char, 80> document_path{};  // where the document is read and written
+StartupState startup_state;  // drive_prefix, argument_path, base_name, document_path (startup.h)
 
 namespace {
 
@@ -164,13 +160,7 @@ int tav_main(int argc, char** argv) {
 }
 
 void reset_startup_state() {
-    drive_prefix = {};
-    font_path = {};
-    index_path = {};
-    dictionary_path = {};
-    argument_path = {};
-    base_name = {};
-    document_path = {};
+    startup_state = {};
 }
 
 }  // namespace tav

@@ -7,10 +7,21 @@
 
 namespace tav {
 
-extern std::array<char, 3> drive_prefix;    // first two characters of the program's path
-extern std::array<char, 80> argument_path;  // the argument, at most 79 characters
-extern std::array<char, 13> base_name;      // the argument's file name (base_name_of)
-extern std::array<char, 80> document_path;  // where the document is read and written
+// The paths and names of start-up, with their start values:
+// reset_startup_state assigns a fresh StartupState. The data files' paths
+// built from drive_prefix belong to the parts that open them (font_path,
+// index_path, dictionary_path).
+struct StartupState {
+    std::array<char, 3> drive_prefix{};    // first two characters of the program's path
+    std::array<char, 80> argument_path{};  // the argument as typed, at most 79 characters
+    std::array<char, 13> base_name{};      // the argument after its last "\", ":" or "/"
+    std::array<char, 80> document_path{};  // where the document is read and written
+};
+extern StartupState startup_state;
+inline constexpr auto& drive_prefix = startup_state.drive_prefix;
+inline constexpr auto& argument_path = startup_state.argument_path;
+inline constexpr auto& base_name = startup_state.base_name;
+inline constexpr auto& document_path = startup_state.document_path;
 
 const char* base_name_of(const char* path);  // the part after the last separator
 bool is_bad_name_char(std::uint8_t c);

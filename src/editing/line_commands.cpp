@@ -16,8 +16,7 @@
 
 namespace tav {
 
-std::array<std::uint8_t, 80> line_clipboard{};  // last taken display line, then a zero
-std::int16_t clip_length = 0;                   // bytes in line_clipboard; 0: nothing to insert
+LineCommandsState line_commands_state;  // line_clipboard, clip_length (line_commands.h)
 
 namespace {
 
@@ -94,8 +93,7 @@ void paste_line() {
 }
 
 void reset_line_commands() {
-    line_clipboard.fill(0);
-    clip_length = 0;
+    line_commands_state = {};
 }
 
 }  // namespace tav

@@ -7,8 +7,15 @@
 
 namespace tav {
 
-extern std::array<std::uint8_t, 80> line_clipboard;  // last taken line, zero-terminated
-extern std::int16_t clip_length;                     // bytes in it, 0 when empty
+// The clipboard, with its start values: reset_line_commands assigns a
+// fresh one.
+struct LineCommandsState {
+    std::array<std::uint8_t, 80> line_clipboard{};  // last taken display line, then a zero
+    std::int16_t clip_length = 0;                   // bytes in line_clipboard; 0: nothing to insert
+};
+extern LineCommandsState line_commands_state;
+inline constexpr auto& line_clipboard = line_commands_state.line_clipboard;
+inline constexpr auto& clip_length = line_commands_state.clip_length;
 
 // take_line's flag: the line stays (Ctrl+C) or is cut out (Ctrl+D).
 constexpr std::int16_t copy_the_line = 1;

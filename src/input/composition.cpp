@@ -18,16 +18,7 @@
 
 namespace tav {
 
-// ---- the composition state ----------------------------------------------------
-std::array<std::uint8_t, 40> kana_text{};           // converted text, zero-terminated, bytes
-std::uint16_t kana_length = 0;                      // bytes in kana_text
-std::uint16_t unit_count = 0;                       // units in kana_text
-std::array<std::uint16_t, max_units> unit_start{};  // byte offset in kana_text of each unit
-std::array<std::uint8_t, max_units> unit_letter{};  // first romaji typed for each unit, as typed
-std::array<std::uint8_t, max_entered_keys + 1> pending_romaji{};  // typed, not converted yet
-std::array<std::uint8_t, max_entered_keys + 1> entered_keys{};    // every key, for F8 and F9
-std::array<std::uint8_t, 40> composition_line{};  // kana_text + pending_romaji, as shown
-bool commit_before_letter = false;                // a letter first commits what is shown
+CompositionState composition_state;  // kana_text, the units, the keys (composition.h)
 
 namespace {
 
@@ -339,13 +330,7 @@ void compose_kana(std::uint8_t c) {
 }
 
 void reset_composition() {
-    empty_composition();
-    kana_text.fill(0);
-    composition_line.fill(0);
-    pending_romaji.fill(0);
-    entered_keys.fill(0);
-    unit_start.fill(0);
-    unit_letter.fill(0);
+    composition_state = {};
 }
 
 }  // namespace tav

@@ -13,16 +13,29 @@ extern const std::array<std::uint8_t, romaji_table_size + 1> RomajiTable;  // wi
 constexpr std::size_t max_units = 41;         // units, with the end entry
 constexpr std::size_t max_entered_keys = 56;  // every key the 38-byte limit lets in
 
-extern std::array<std::uint8_t, 40> kana_text;           // converted text, zero-terminated
-extern std::uint16_t kana_length;                        // bytes in kana_text
-extern std::uint16_t unit_count;                         // units in kana_text
-extern std::array<std::uint16_t, max_units> unit_start;  // byte offset of each unit
-extern std::array<std::uint8_t, max_units> unit_letter;  // first romaji letter of each unit
-extern std::array<std::uint8_t, max_entered_keys + 1> pending_romaji;  // typed, not yet converted
-extern std::array<std::uint8_t, max_entered_keys + 1>
-    entered_keys;                                      // every key of this composition
-extern std::array<std::uint8_t, 40> composition_line;  // kana_text + pending_romaji
-extern bool commit_before_letter;
+// The composition state, with its start values: reset_composition assigns
+// a fresh one.
+struct CompositionState {
+    std::array<std::uint8_t, 40> kana_text{};           // converted text, zero-terminated, bytes
+    std::uint16_t kana_length = 0;                      // bytes in kana_text
+    std::uint16_t unit_count = 0;                       // units in kana_text
+    std::array<std::uint16_t, max_units> unit_start{};  // byte offset in kana_text of each unit
+    std::array<std::uint8_t, max_units> unit_letter{};  // first romaji typed for each unit
+    std::array<std::uint8_t, max_entered_keys + 1> pending_romaji{};  // typed, not converted yet
+    std::array<std::uint8_t, max_entered_keys + 1> entered_keys{};    // every key, for F8 and F9
+    std::array<std::uint8_t, 40> composition_line{};  // kana_text + pending_romaji, as shown
+    bool commit_before_letter = false;                // a letter first commits what is shown
+};
+extern CompositionState composition_state;
+inline constexpr auto& kana_text = composition_state.kana_text;
+inline constexpr auto& kana_length = composition_state.kana_length;
+inline constexpr auto& unit_count = composition_state.unit_count;
+inline constexpr auto& unit_start = composition_state.unit_start;
+inline constexpr auto& unit_letter = composition_state.unit_letter;
+inline constexpr auto& pending_romaji = composition_state.pending_romaji;
+inline constexpr auto& entered_keys = composition_state.entered_keys;
+inline constexpr auto& composition_line = composition_state.composition_line;
+inline constexpr auto& commit_before_letter = composition_state.commit_before_letter;
 
 enum class RomajiAnswer { match, prefix, no_match };
 // kana receives the kana of a match (zero-terminated, at most 4 bytes).

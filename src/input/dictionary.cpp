@@ -344,6 +344,8 @@ const std::uint8_t* next_candidate(const std::uint8_t* reading, CandidateMode mo
 void reset_dictionary() {
     if (DictFile != nullptr) std::fclose(DictFile);
     DictFile = nullptr;
+    index_path = {};
+    dictionary_path = {};
     DictIndex.fill(DictRecord{});
     index_count = 0;
     block_start = 0;

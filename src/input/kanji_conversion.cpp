@@ -18,20 +18,30 @@
 
 namespace tav {
 
-std::uint16_t learning = 1;  // 1: conversions are written back to JISYO.DIC (F4)
-
 namespace {
 
-// ---- the conversion state (one call of convert_to_kanji) ------------------------
-std::uint16_t reading_units = 0;                // units of kana_text in the reading, 1..unit_count
-std::array<std::uint8_t, 64> lookup_reading{};  // stem, maybe an okurigana letter, zero-terminated
-bool with_okurigana = false;                    // the next lookup adds the okurigana letter
-bool restart_lookup = false;                    // the next lookup is a new search
-const std::uint8_t* shown_candidate = nullptr;  // candidate on display, nullptr for the kana
-// The shown text: a candidate (up to a line) followed by the rest of the
-// composition, or kana_text. What a commit inserts.
-std::array<std::uint8_t, line_buffer_size + sizeof(kana_text)> conversion_output{};
-std::array<std::uint8_t, line_buffer_size> learn_buffer{};  // the reordered part of a line
+// The learning switch and the state of one call of convert_to_kanji, with
+// their start values: reset_conversion assigns a fresh ConversionState.
+struct ConversionState {
+    std::uint16_t learning = 1;       // 1: conversions are written back to JISYO.DIC (F4)
+    std::uint16_t reading_units = 0;  // units of kana_text in the reading, 1..unit_count
+    std::array<std::uint8_t, 64> lookup_reading{};  // stem, maybe an okurigana letter, zero-ended
+    bool with_okurigana = false;                    // the next lookup adds the okurigana letter
+    bool restart_lookup = false;                    // the next lookup is a new search
+    const std::uint8_t* shown_candidate = nullptr;  // candidate on display, nullptr for the kana
+    // The shown text: a candidate (up to a line) followed by the rest of the
+    // composition, or kana_text. What a commit inserts.
+    std::array<std::uint8_t, line_buffer_size + sizeof(kana_text)> conversion_output{};
+    std::array<std::uint8_t, line_buffer_size> learn_buffer{};  // the reordered part of a line
+};
+ConversionState conversion_state;
+constexpr auto& reading_units = conversion_state.reading_units;
+constexpr auto& lookup_reading = conversion_state.lookup_reading;
+constexpr auto& with_okurigana = conversion_state.with_okurigana;
+constexpr auto& restart_lookup = conversion_state.restart_lookup;
+constexpr auto& shown_candidate = conversion_state.shown_candidate;
+constexpr auto& conversion_output = conversion_state.conversion_output;
+constexpr auto& learn_buffer = conversion_state.learn_buffer;
 
 constexpr std::uint8_t key_space = pc::character::space;
 constexpr std::uint8_t key_enter = pc::character::enter;
@@ -109,6 +119,8 @@ void offer_next() {
 }
 
 }  // namespace
+
+std::uint16_t& learning = conversion_state.learning;
 
 std::uint8_t convert_to_kanji() {
     if (unit_count == 0) return 27;  // nothing to convert: as if cancelled
@@ -193,14 +205,7 @@ void learn_candidate(const std::uint8_t* c) {
 }
 
 void reset_conversion() {
-    learning = 1;
-    reading_units = 0;
-    lookup_reading.fill(0);
-    with_okurigana = false;
-    restart_lookup = false;
-    shown_candidate = nullptr;
-    conversion_output.fill(0);
-    learn_buffer.fill(0);
+    conversion_state = {};
 }
 
 }  // namespace tav

@@ -6,11 +6,10 @@
 
 namespace tav {
 
-extern std::uint16_t learning;  // 1: conversions are written back to JISYO.DIC
+extern std::uint16_t& learning;  // 1: conversions are written back to JISYO.DIC (F4)
 
 std::uint8_t convert_to_kanji();  // gives the character code of the ending key
 void learn_candidate(const std::uint8_t* c);
-void reset_conversion();  // learning and the state of one conversion to their start values, for
-                          // tests
+void reset_conversion();  // learning and one conversion's state to their start, for tests
 
 }  // namespace tav

@@ -8,9 +8,21 @@
 
 namespace pc {
 
-static Charset loaded_charset{};     // TAV_CHARSET's file, when it was usable
-static bool charset_chosen = false;  // the environment has been looked at
-static bool charset_loaded = false;  // loaded_charset is the set in use
+namespace {
+
+// The choice of the set, with its start values: reset_charset assigns a
+// fresh one.
+struct CharsetState {
+    Charset loaded_charset{};     // TAV_CHARSET's file, when it was usable
+    bool charset_chosen = false;  // the environment has been looked at
+    bool charset_loaded = false;  // loaded_charset is the set in use
+};
+CharsetState charset_state;
+constexpr auto& loaded_charset = charset_state.loaded_charset;
+constexpr auto& charset_chosen = charset_state.charset_chosen;
+constexpr auto& charset_loaded = charset_state.charset_loaded;
+
+}  // namespace
 
 // Reads `path` into loaded_charset; false unless the file holds exactly
 // charset_size bytes.
@@ -33,8 +45,7 @@ const Charset& active_charset() {
 }
 
 void reset_charset() {
-    charset_chosen = false;
-    charset_loaded = false;
+    charset_state = {};
 }
 
 }  // namespace pc

@@ -18,12 +18,27 @@ constexpr int text_columns = 80;  // cells of the 8 x 8 grid across
 constexpr int text_rows = 25;     // cells of the 8 x 8 grid down
 constexpr int cell_size = 8;      // pixels across and down a text cell
 
-static bool graphics_mode_set = false;  // mode 6 is in effect (else the start-up text mode)
-static bool drawing_foreground = true;  // the drawing colour shows as foreground (index >= 1)
-static int current_x = 0;               // current position of move_to / line_to, pixels
-static int current_y = 0;
-static int text_row = 1;     // text position, 1-based row of the 8 x 8 grid
-static int text_column = 1;  // text position, 1-based column of the 8 x 8 grid
+namespace {
+
+// The library's state, with its start values: reset_graphics_state assigns
+// a fresh one (and clears video memory).
+struct GraphicsState {
+    bool graphics_mode_set = false;  // mode 6 is in effect (else the start-up text mode)
+    bool drawing_foreground = true;  // the drawing colour shows as foreground (index >= 1)
+    int current_x = 0;               // current position of move_to / line_to, pixels
+    int current_y = 0;
+    int text_row = 1;     // text position, 1-based row of the 8 x 8 grid
+    int text_column = 1;  // text position, 1-based column of the 8 x 8 grid
+};
+GraphicsState graphics_state;
+constexpr auto& graphics_mode_set = graphics_state.graphics_mode_set;
+constexpr auto& drawing_foreground = graphics_state.drawing_foreground;
+constexpr auto& current_x = graphics_state.current_x;
+constexpr auto& current_y = graphics_state.current_y;
+constexpr auto& text_row = graphics_state.text_row;
+constexpr auto& text_column = graphics_state.text_column;
+
+}  // namespace
 
 // ---- pixel writing ------------------------------------------------------------
 
@@ -63,13 +78,9 @@ static void put_span(int x1, int x2, int y) {
 
 std::int16_t set_video_mode(std::int16_t mode) {
     if (mode != graphics_mode) return 0;
+    graphics_state = {};
     graphics_mode_set = true;
     video_memory.fill(0);
-    drawing_foreground = true;
-    current_x = 0;
-    current_y = 0;
-    text_row = 1;
-    text_column = 1;
     if (host().video_mode_changed) host().video_mode_changed(true);
     // The library gives the number of text rows of the new mode.
     return text_rows;
@@ -183,12 +194,7 @@ void output_text(const char* text) {
 }
 
 void reset_graphics_state() {
-    graphics_mode_set = false;
-    drawing_foreground = true;
-    current_x = 0;
-    current_y = 0;
-    text_row = 1;
-    text_column = 1;
+    graphics_state = {};
     video_memory.fill(0);
 }
 

@@ -10,11 +10,25 @@
 
 namespace pc {
 
-static std::array<Key, type_ahead_size> type_ahead{};  // ring buffer of keys not yet read
-static std::size_t type_ahead_first = 0;               // index of the oldest key
-static std::size_t type_ahead_count = 0;               // keys in the buffer, 0 to type_ahead_size
-static bool scan_pending = false;      // DOS read gave 0 for an extended key; its scan code is next
-static std::uint8_t pending_scan = 0;  // that scan code
+namespace {
+
+// The keyboard's state, with its start values: reset_keyboard assigns a
+// fresh one.
+struct KeyboardState {
+    std::array<Key, type_ahead_size> type_ahead{};  // ring buffer of keys not yet read
+    std::size_t type_ahead_first = 0;               // index of the oldest key
+    std::size_t type_ahead_count = 0;               // keys in the buffer, 0 to type_ahead_size
+    bool scan_pending = false;      // DOS read gave 0 for an extended key; its scan code is next
+    std::uint8_t pending_scan = 0;  // that scan code
+};
+KeyboardState keyboard_state;
+constexpr auto& type_ahead = keyboard_state.type_ahead;
+constexpr auto& type_ahead_first = keyboard_state.type_ahead_first;
+constexpr auto& type_ahead_count = keyboard_state.type_ahead_count;
+constexpr auto& scan_pending = keyboard_state.scan_pending;
+constexpr auto& pending_scan = keyboard_state.pending_scan;
+
+}  // namespace
 
 bool push_key(Key key) {
     if (type_ahead_count == type_ahead_size) return false;
@@ -67,8 +81,7 @@ void dos_flush_keys() {
 }
 
 void reset_keyboard() {
-    dos_flush_keys();
-    pending_scan = 0;
+    keyboard_state = {};
 }
 
 }  // namespace pc

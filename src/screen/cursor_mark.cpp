@@ -10,8 +10,7 @@
 
 namespace tav {
 
-std::int16_t mark_depth = 1;     // hide/show nesting: a show at 0 or more draws, never above 1
-std::uint16_t mark_enabled = 0;  // set by the first show that draws; hides do nothing before
+CursorMarkState cursor_mark_state;  // mark_depth, mark_enabled (cursor_mark.h)
 
 // The depth is raised by 2, not 1: an inner show (inside an outer hide,
 // the depth negative) draws nothing but leaves the count at 1, as if the
@@ -46,8 +45,7 @@ void draw_mark_line(std::int16_t x, std::int16_t y, std::int16_t colour) {
 }
 
 void reset_cursor_mark() {
-    mark_depth = 1;
-    mark_enabled = 0;
+    cursor_mark_state = {};
 }
 
 }  // namespace tav

@@ -6,8 +6,15 @@
 
 namespace tav {
 
-extern std::int16_t mark_depth;     // nesting count of hide/show pairs; never above 1
-extern std::uint16_t mark_enabled;  // set by the first drawing show
+// The mark's nesting, with its start values: reset_cursor_mark assigns a
+// fresh one.
+struct CursorMarkState {
+    std::int16_t mark_depth = 1;     // hide/show nesting: a show at 0 or more draws, never above 1
+    std::uint16_t mark_enabled = 0;  // set by the first show that draws; hides do nothing before
+};
+extern CursorMarkState cursor_mark_state;
+inline constexpr auto& mark_depth = cursor_mark_state.mark_depth;
+inline constexpr auto& mark_enabled = cursor_mark_state.mark_enabled;
 
 void show_cursor_mark();
 void hide_cursor_mark();

@@ -24,12 +24,8 @@ constexpr std::int32_t resident_block_size = resident_glyph_count * glyph_size; 
 static_assert(resident_block_size == 97692, "3489 resident glyphs of 28 bytes");
 static_assert(glyph_size == 28, "14 lines of 16 pixels");
 
-std::FILE* font_file = nullptr;               // FONT.14, open for binary reading
-std::uint8_t* resident_glyphs = nullptr;      // RAM-font build: glyphs 0..3488, 97692 bytes
-std::array<char, 16> font_path{};             // drive_prefix + font_file_path, built at start-up
-std::array<std::uint8_t, 28> glyph_buffer{};  // the glyph being drawn
+FontStoreState font_store_state;  // font_path, font_file, the glyphs, the counter (font_store.h)
 const bool ram_font_build = TAV_RAM_FONT;
-std::uint32_t font_file_reads = 0;  // 28-byte glyph reads from the file while drawing
 
 namespace {
 
@@ -168,9 +164,7 @@ void close_font() {
 void reset_font_store() {
     close_font();
     std::free(resident_glyphs);
-    resident_glyphs = nullptr;
-    glyph_buffer.fill(0);
-    font_file_reads = 0;
+    font_store_state = {};
 }
 
 }  // namespace tav

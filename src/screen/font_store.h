@@ -20,10 +20,23 @@ constexpr std::int32_t no_glyph = -1;
 // FONT.14 in the directory \font at the root of the program's drive, else
 // of drive C:.
 constexpr const char* font_file_path = "\\font\\font.14";
-extern std::array<char, 16> font_path;  // drive_prefix + font_file_path
-extern std::FILE* font_file;
-extern std::uint8_t* resident_glyphs;  // RAM-font build: 97692 bytes; nullptr otherwise
-extern std::array<std::uint8_t, 28> glyph_buffer;
+// The store's file, glyphs and counter, with their start values:
+// reset_font_store closes the file, gives the resident glyphs back and
+// assigns a fresh FontStoreState.
+struct FontStoreState {
+    std::array<char, 16> font_path{};         // drive_prefix + font_file_path, built at start-up
+    std::FILE* font_file = nullptr;           // FONT.14, open for binary reading
+    std::uint8_t* resident_glyphs = nullptr;  // RAM-font build: glyphs 0..3488, 97692 bytes
+    std::array<std::uint8_t, 28> glyph_buffer{};  // the glyph being drawn
+    std::uint32_t font_file_reads = 0;            // 28-byte glyph reads from the file while drawing
+};
+extern FontStoreState font_store_state;
+inline constexpr auto& font_path = font_store_state.font_path;
+inline constexpr auto& font_file = font_store_state.font_file;
+inline constexpr auto& resident_glyphs = font_store_state.resident_glyphs;
+inline constexpr auto& glyph_buffer = font_store_state.glyph_buffer;
+inline constexpr auto& font_file_reads = font_store_state.font_file_reads;  // for benchmarks, tests
+
 extern const bool ram_font_build;
 
 void load_font();
@@ -32,8 +45,5 @@ void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y);
 void blit_glyph(std::uint16_t offset);
 void close_font();
 void reset_font_store();  // closes the file, forgets the resident glyphs; for tests
-
-// Counters of file reads, for benchmarks and tests.
-extern std::uint32_t font_file_reads;
 
 }  // namespace tav

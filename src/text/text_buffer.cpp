@@ -13,24 +13,8 @@
 
 namespace tav {
 
-// ---- the document ---------------------------------------------------------
 std::uint8_t* TextBuffer = nullptr;  // 16384 bytes; document from offset 0, then CR LF
-std::uint16_t text_length = 0;       // bytes in use, end marker included
-std::uint16_t modified = 0;          // 1 after any change of the text since load or save
-
-// ---- LineTable ------------------------------------------------------------
-LineColumn<std::uint16_t> line_start;  // byte offset of each display line
-LineColumn<std::uint8_t> line_chars;   // characters per line, line end included
-std::int16_t line_count = 0;           // display lines laid out so far
-std::int16_t layout_resume_line = 0;   // line update_layout lays out again first
-std::int16_t top_line = 0;             // display line on text row 0
-
-// ---- the cursor -----------------------------------------------------------
-std::int16_t cursor_line = 0;     // display line
-std::int16_t cursor_column = 0;   // characters from the start of the display line
-std::uint16_t cursor_offset = 0;  // byte offset of the character at the cursor
-std::int16_t cursor_x = 0;        // pixels from the left edge of the text area
-std::int16_t cursor_y = 0;        // pixels from the top of the text rows
+TextState text_state;                // text_length, LineTable and cursor (text_buffer.h)
 
 static_assert(text_capacity + 2 <= text_buffer_size, "the document and its end marker fit");
 static_assert(line_table_size == last_table_line + 2, "line 1024 and one sentinel");
@@ -182,18 +166,7 @@ void allocate_text_buffer() {
 }
 
 void reset_text_state() {
-    text_length = 0;
-    modified = 0;
-    line_start.fill(0);
-    line_chars.fill(0);
-    line_count = 0;
-    layout_resume_line = 0;
-    top_line = 0;
-    cursor_line = 0;
-    cursor_column = 0;
-    cursor_offset = 0;
-    cursor_x = 0;
-    cursor_y = 0;
+    text_state = {};
 }
 
 }  // namespace tav

@@ -15,13 +15,7 @@ constexpr std::uint16_t text_capacity = 16000;     // bytes of document proper
 constexpr std::int16_t last_table_line = 1024;     // LineTable describes lines 0..1024
 constexpr std::size_t line_table_size = 1026;      // entries, sentinel included
 
-// ---- the document ---------------------------------------------------------
-extern std::uint8_t* TextBuffer;   // 16384 bytes from the heap; document + CR LF
-extern std::uint16_t text_length;  // bytes in use, end marker included (2..16002)
-extern std::uint16_t modified;     // 1 after any change of the text
-
-// ---- LineTable ------------------------------------------------------------
-// One column of the table, indexed by display line: the lines are the
+// One column of the LineTable, indexed by display line: the lines are the
 // editor's signed 16-bit numbers, and an index is never negative.
 template <typename T>
 struct LineColumn {
@@ -30,18 +24,47 @@ struct LineColumn {
     const T& operator[](std::int32_t line) const { return entries[static_cast<std::size_t>(line)]; }
     void fill(T value) { entries.fill(value); }
 };
-extern LineColumn<std::uint16_t> line_start;  // byte offset of each display line
-extern LineColumn<std::uint8_t> line_chars;   // characters, line end included
-extern std::int16_t line_count;               // display lines laid out so far
-extern std::int16_t layout_resume_line;       // where update_layout resumes
-extern std::int16_t top_line;                 // display line shown on text row 0
 
-// ---- the cursor -----------------------------------------------------------
-extern std::int16_t cursor_line;     // display line of the cursor
-extern std::int16_t cursor_column;   // character index within it
-extern std::uint16_t cursor_offset;  // byte offset of the character at the cursor
-extern std::int16_t cursor_x;        // pixels from the text area's left edge
-extern std::int16_t cursor_y;        // pixels from the top of the text rows
+// The document's length, the LineTable and the cursor, with their start
+// values: reset_text_state assigns a fresh TextState. TextBuffer itself is
+// taken once at start-up and kept.
+struct TextState {
+    // ---- the document -----------------------------------------------------
+    std::uint16_t text_length = 0;  // bytes in use, end marker included (2..16002)
+    std::uint16_t modified = 0;     // 1 after any change of the text since load or save
+
+    // ---- LineTable --------------------------------------------------------
+    LineColumn<std::uint16_t> line_start;  // byte offset of each display line
+    LineColumn<std::uint8_t> line_chars;   // characters, line end included
+    std::int16_t line_count = 0;           // display lines laid out so far
+    std::int16_t layout_resume_line = 0;   // line update_layout lays out again first
+    std::int16_t top_line = 0;             // display line shown on text row 0
+
+    // ---- the cursor -------------------------------------------------------
+    std::int16_t cursor_line = 0;     // display line of the cursor
+    std::int16_t cursor_column = 0;   // character index within it
+    std::uint16_t cursor_offset = 0;  // byte offset of the character at the cursor
+    std::int16_t cursor_x = 0;        // pixels from the text area's left edge
+    std::int16_t cursor_y = 0;        // pixels from the top of the text rows
+};
+
+extern std::uint8_t* TextBuffer;  // 16384 bytes from the heap; document + CR LF
+extern TextState text_state;
+
+// The state's members under the names the system uses, bound once: each
+// use is a plain access to the member.
+inline constexpr auto& text_length = text_state.text_length;
+inline constexpr auto& modified = text_state.modified;
+inline constexpr auto& line_start = text_state.line_start;
+inline constexpr auto& line_chars = text_state.line_chars;
+inline constexpr auto& line_count = text_state.line_count;
+inline constexpr auto& layout_resume_line = text_state.layout_resume_line;
+inline constexpr auto& top_line = text_state.top_line;
+inline constexpr auto& cursor_line = text_state.cursor_line;
+inline constexpr auto& cursor_column = text_state.cursor_column;
+inline constexpr auto& cursor_offset = text_state.cursor_offset;
+inline constexpr auto& cursor_x = text_state.cursor_x;
+inline constexpr auto& cursor_y = text_state.cursor_y;
 
 inline bool is_lead_byte(std::uint8_t b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);

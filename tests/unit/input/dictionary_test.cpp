@@ -52,6 +52,10 @@ class DictionaryTest : public ::testing::Test {
         pc::set_exit_handler(test::throw_process_ended);
         setenv("TAV_DRIVE_D", drive.path().c_str(), 1);
         setenv("TAV_DRIVE_C", drive_c.path().c_str(), 1);
+        set_paths();
+    }
+    // The pair on drive D:, as start-up would name it; a reset forgets it.
+    void set_paths() {
         std::snprintf(tav::index_path.data(), tav::index_path.size(), "D:\\JISYO.IDX");
         std::snprintf(tav::dictionary_path.data(), tav::dictionary_path.size(), "D:\\JISYO.DIC");
     }
@@ -67,6 +71,7 @@ class DictionaryTest : public ::testing::Test {
         test::write_file(drive.file("JISYO.IDX"), idx);
         test::write_file(drive.file("JISYO.DIC"), dic);
         tav::reset_dictionary();
+        set_paths();
         tav::open_dictionary();
     }
     std::string file() { return test::read_file(drive.file("JISYO.DIC")); }
@@ -74,6 +79,7 @@ class DictionaryTest : public ::testing::Test {
     // The status and console output of open_dictionary.
     int open_failing(std::string& output) {
         tav::reset_dictionary();
+        set_paths();
         testing::internal::CaptureStdout();
         int status = -1;
         try {
