@@ -62,10 +62,11 @@ Result run_tav(bool space_only) {
                 ns += bench::last_run_ns();
             }
             if (space_only) ns = 0;
-            tav::candidate[0] = 0;
             give(bench::space_key);
             ns += bench::last_run_ns();
-            if (tav::candidate[0] != 0) ++r.with_candidate;
+            // After Space, entry_line holds the line of the candidate shown,
+            // or nothing when no reading had one (a new search empties it).
+            if (tav::entry_line[0] != 0) ++r.with_candidate;
             give(bench::escape_key);
             give(bench::escape_key);
             r.seconds += static_cast<double>(ns) * 1e-9;

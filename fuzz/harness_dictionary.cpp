@@ -40,6 +40,31 @@ std::size_t take(std::size_t size, std::size_t& p, std::size_t n) {
     return k;
 }
 
+// The line the conversion learnt from, as the dictionary holds it now.
+std::string entry_line_now() {
+    return {reinterpret_cast<const char*>(tav::entry_line.data()),
+            strnlen(reinterpret_cast<const char*>(tav::entry_line.data()), tav::entry_line.size())};
+}
+
+// Empty when every byte that differs between `before` and `after` lies in
+// one stretch where `after` holds `line`: learning rewrites that line where
+// it was read and nothing else. Otherwise what it wrote.
+std::string changed_only_in(const std::string& before, const std::string& after,
+                            const std::string& line) {
+    std::size_t first = 0;
+    while (first < after.size() && after[first] == before[first]) ++first;
+    if (first == after.size()) return "";
+    std::size_t last = after.size() - 1;
+    while (after[last] == before[last]) --last;
+    // The stretch starts at or before the first change and reaches the last.
+    const std::size_t lowest = last + 1 >= line.size() ? last + 1 - line.size() : 0;
+    for (std::size_t at = lowest; at <= first; ++at) {
+        if (after.compare(at, line.size(), line) == 0) return "";
+    }
+    return "wrote offsets " + std::to_string(first) + " to " + std::to_string(last) +
+           ", not only the " + std::to_string(line.size()) + " bytes of its line";
+}
+
 }  // namespace
 
 std::string run_dictionary_case(const std::uint8_t* data, std::size_t size) {
@@ -120,34 +145,21 @@ std::string run_dictionary_case(const std::uint8_t* data, std::size_t size) {
                     tav::learning = tav::learning ? 0 : 1;
                     break;
             }
-            if (shown != nullptr && shown != tav::candidate.data()) {
-                fault = "a candidate outside the candidate buffer";
-            } else if (shown != nullptr &&
-                       std::memchr(tav::candidate.data(), 0, tav::candidate.size()) == nullptr) {
+            if (shown != nullptr && std::memchr(shown, 0, tav::line_buffer_size) == nullptr) {
                 fault = "a candidate without its terminating zero";
             }
             if (op == 4 && fault.empty()) {
-                std::fflush(tav::DictFile);
+                std::fflush(nullptr);  // the dictionary's stream among them
                 const std::string now = get_file(setup.dictionary_file);
                 std::string f = lines_only_reordered(held, now);
                 if (!f.empty()) fault = "learning: " + f;
-                // Only the bytes of the line read last may change.
-                const std::size_t line_length = strnlen(
-                    reinterpret_cast<const char*>(tav::entry_line.data()), tav::entry_line.size());
-                for (std::size_t i = 0; fault.empty() && i < now.size(); ++i) {
-                    const long at = static_cast<long>(i);
-                    if (now[i] != held[i] &&
-                        (at < tav::last_line_pos ||
-                         at >= tav::last_line_pos + static_cast<long>(line_length))) {
-                        fault = "learning wrote offset " + std::to_string(i) +
-                                " outside the line at " + std::to_string(tav::last_line_pos);
-                    }
-                }
+                if (fault.empty()) f = changed_only_in(held, now, entry_line_now());
+                if (!f.empty()) fault = "learning " + f;
                 held = now;
             }
         }
         if (fault.empty()) {
-            std::fflush(tav::DictFile);
+            std::fflush(nullptr);
             const long now = file_size(setup.dictionary_file);
             if (now != static_cast<long>(original.size())) {
                 fault = "JISYO.DIC changed its size to " + std::to_string(now);

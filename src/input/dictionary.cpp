@@ -3,11 +3,12 @@
 // with the same first two bytes) is held in block_buffer at a time; the
 // search halves it by file offset and scans the last few lines, and the
 // candidate walk takes the fields of an entry line one at a time. Moving a
-// candidate to the front and writing the line back is the conversion's
-// business (kanji_conversion.cpp); it relies on last_line_pos and on
-// entry_line_whole from here.
+// candidate to the front of entry_line is the conversion's business
+// (kanji_conversion.cpp); storing the changed line, in the group held and
+// in JISYO.DIC where it was read, is done here (store_entry_line).
 #include "input/dictionary.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,31 +18,61 @@
 
 namespace tav {
 
-// ---- the dictionary state -----------------------------------------------------
-std::array<char, 17> index_path{};       // drive_prefix + index_file_path, built at start-up
-std::array<char, 17> dictionary_path{};  // drive_prefix + dictionary_file_path, likewise
-std::array<DictRecord, dict_index_size> DictIndex{};  // JISYO.IDX as read
-std::uint16_t index_count = 0;                        // records in DictIndex
-std::FILE* DictFile = nullptr;                        // JISYO.DIC, "rb+", open to the end
-std::uint8_t* block_buffer = nullptr;                 // 26624 bytes from the heap: the group held
-std::int32_t block_start = 0;                         // file offset of block_buffer[0]
-std::int32_t block_end = 0;                           // file offset just after the bytes held
-std::int32_t last_line_pos = 0;  // file offset of the first byte of the line read last
-std::array<std::uint8_t, line_buffer_size> search_line{};  // line buffer of the search
-std::array<std::uint8_t, line_buffer_size> entry_line{};   // line whose candidates are offered
-std::array<std::uint8_t, line_buffer_size> candidate{};    // the current candidate, zero-terminated
-std::uint32_t dictionary_reads = 0;                        // reads of JISYO.DIC into block_buffer
-bool entry_line_whole = false;                             // the same for entry_line
-
 namespace {
 
-// The walk through the group held and the entry offered.
-std::int32_t read_pos = 0;        // file offset of the next byte read from the group
-std::int32_t entry_cursor = 0;    // index into entry_line of the current candidate's first byte
-std::int32_t next_line_pos = -1;  // file offset just after entry_line's line, or -1
-bool last_line_whole = false;     // the line read last is in its buffer whole, line end included
-bool block_cut = false;           // the group held is longer than block_buffer: its tail is missing
-std::int32_t entry_line_pos = -1;  // file offset of entry_line's line, or -1
+// ---- the dictionary state -----------------------------------------------------
+struct DictRecord {
+    std::uint16_t key;     // first two bytes of the readings, first byte high
+    std::uint32_t offset;  // of the group's first line in JISYO.DIC
+};
+
+// Everything but the group's buffer, with its start values: reset_dictionary
+// closes DictFile and assigns a fresh DictionaryState.
+struct DictionaryState {
+    std::array<char, 17> index_path{};       // drive_prefix + index_file_path, built at start-up
+    std::array<char, 17> dictionary_path{};  // drive_prefix + dictionary_file_path, likewise
+    std::array<DictRecord, dict_index_size> DictIndex{};  // JISYO.IDX as read
+    std::uint16_t index_count = 0;                        // records in DictIndex
+    std::FILE* DictFile = nullptr;                        // JISYO.DIC, "rb+", open to the end
+    std::int32_t block_start = 0;                         // file offset of block_buffer[0]
+    std::int32_t block_end = 0;                           // file offset just after the bytes held
+    bool block_cut = false;  // the group held is longer than block_buffer: its tail is missing
+    std::uint32_t dictionary_reads = 0;  // reads of JISYO.DIC into block_buffer
+
+    // The walk through the group held and the entry offered.
+    std::int32_t read_pos = 0;       // file offset of the next byte read from the group
+    std::int32_t last_line_pos = 0;  // file offset of the first byte of the line read last
+    bool last_line_whole = false;    // the line read last is in its buffer whole, line end included
+    std::array<std::uint8_t, line_buffer_size> search_line{};  // line buffer of the search
+    std::array<std::uint8_t, line_buffer_size> entry_line{};   // line whose candidates are offered
+    // entry_line is held whole (not cut at 1023 bytes, its end known);
+    // learning stores a line only when it is.
+    bool entry_line_whole = false;
+    std::int32_t entry_line_pos = -1;  // file offset of entry_line's line, or -1
+    std::int32_t next_line_pos = -1;   // file offset just after entry_line's line, or -1
+    std::int32_t entry_cursor = 0;  // index into entry_line of the current candidate's first byte
+    std::array<std::uint8_t, line_buffer_size> candidate{};  // the current candidate, zero-ended
+};
+DictionaryState dictionary_state;
+constexpr auto& DictIndex = dictionary_state.DictIndex;
+constexpr auto& index_count = dictionary_state.index_count;
+constexpr auto& DictFile = dictionary_state.DictFile;
+constexpr auto& block_start = dictionary_state.block_start;
+constexpr auto& block_end = dictionary_state.block_end;
+constexpr auto& block_cut = dictionary_state.block_cut;
+constexpr auto& read_pos = dictionary_state.read_pos;
+constexpr auto& last_line_pos = dictionary_state.last_line_pos;
+constexpr auto& last_line_whole = dictionary_state.last_line_whole;
+constexpr auto& search_line = dictionary_state.search_line;
+constexpr auto& entry_line_whole = dictionary_state.entry_line_whole;
+constexpr auto& entry_line_pos = dictionary_state.entry_line_pos;
+constexpr auto& next_line_pos = dictionary_state.next_line_pos;
+constexpr auto& entry_cursor = dictionary_state.entry_cursor;
+constexpr auto& candidate = dictionary_state.candidate;
+
+// The group held: 26624 bytes from the heap, taken at the first
+// open_dictionary and kept for the life of the process.
+std::uint8_t* block_buffer = nullptr;
 
 // Reading the group held: a group into block_buffer, one byte, one line.
 void load_block(std::int32_t start, std::int32_t end);
@@ -122,6 +153,11 @@ void read_entry_line(std::int32_t p) {
 }
 
 }  // namespace
+
+std::array<char, 17>& index_path = dictionary_state.index_path;
+std::array<char, 17>& dictionary_path = dictionary_state.dictionary_path;
+std::array<std::uint8_t, line_buffer_size>& entry_line = dictionary_state.entry_line;
+std::uint32_t& dictionary_reads = dictionary_state.dictionary_reads;
 
 void open_dictionary() {
     std::FILE* index = open_first(index_path.data(), index_file_path, "rb");
@@ -343,25 +379,7 @@ const std::uint8_t* next_candidate(const std::uint8_t* reading, CandidateMode mo
 
 void reset_dictionary() {
     if (DictFile != nullptr) std::fclose(DictFile);
-    DictFile = nullptr;
-    index_path = {};
-    dictionary_path = {};
-    DictIndex.fill(DictRecord{});
-    index_count = 0;
-    block_start = 0;
-    block_end = 0;
-    block_cut = false;
-    read_pos = 0;
-    last_line_pos = 0;
-    last_line_whole = false;
-    entry_line_whole = false;
-    entry_line_pos = -1;
-    search_line.fill(0);
-    entry_line.fill(0);
-    candidate.fill(0);
-    entry_cursor = 0;
-    next_line_pos = -1;
-    dictionary_reads = 0;
+    dictionary_state = {};
 }
 
 bool entry_line_rewritable() {

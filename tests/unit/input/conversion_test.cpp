@@ -71,9 +71,10 @@ class Conversion : public Composition {
         std::snprintf(tav::dictionary_path.data(), tav::dictionary_path.size(), "D:\\JISYO.DIC");
         tav::open_dictionary();
     }
-    // JISYO.DIC as the disk has it once the stream's buffer is written.
+    // JISYO.DIC as the disk has it once the stream's buffer is written
+    // (every open stream's: the dictionary's is not ours to name).
     std::string file() {
-        std::fflush(tav::DictFile);
+        std::fflush(nullptr);
         return test::read_file(drive.file("JISYO.DIC"));
     }
     // Clears the document between compositions of one test.

@@ -101,15 +101,19 @@ class DictionaryTest : public ::testing::Test {
 TEST_F(DictionaryTest, OpeningReadsTheIndexAndKeepsTheTextOpen) {
     Dictionary d = make_dictionary({sjis("あい /愛/"), sjis("かい /貝/")});
     install(d);
-    EXPECT_EQ(tav::index_count, 3);
-    EXPECT_EQ(tav::DictIndex[0].key, 0x82A0);
-    EXPECT_EQ(tav::DictIndex[1].key, 0x82A9);
-    EXPECT_EQ(tav::DictIndex[1].offset, d.offsets[1]);
-    EXPECT_EQ(tav::DictIndex[2].offset, d.dic.size());
-    EXPECT_NE(tav::DictFile, nullptr);
-    EXPECT_NE(tav::block_buffer, nullptr);
-    EXPECT_EQ(tav::block_start, 0);
-    EXPECT_EQ(tav::block_end, 0);
+    // Opening reads no group; each record's key and offset lead to its
+    // group, the closing record's offset ends the last one.
+    EXPECT_EQ(tav::dictionary_reads, 0u);
+    EXPECT_EQ(text_of(tav::next_candidate(bytes(sjis("かい")), tav::CandidateMode::new_search)),
+              sjis("貝"));
+    EXPECT_EQ(tav::find_entry(bytes(sjis("かい"))), static_cast<std::int32_t>(d.offsets[1]));
+    EXPECT_EQ(text_of(tav::next_candidate(bytes(sjis("あい")), tav::CandidateMode::new_search)),
+              sjis("愛"));
+    EXPECT_EQ(tav::dictionary_reads, 2u);
+    // JISYO.DIC stays open: a file removed after opening is still read.
+    std::remove(drive.file("JISYO.DIC").c_str());
+    EXPECT_EQ(text_of(tav::next_candidate(bytes(sjis("かい")), tav::CandidateMode::new_search)),
+              sjis("貝"));
 }
 
 TEST_F(DictionaryTest, FallsBackToDriveC) {
@@ -119,7 +123,6 @@ TEST_F(DictionaryTest, FallsBackToDriveC) {
     test::write_file(dic_dir + "/JISYO.IDX", d.idx);
     test::write_file(dic_dir + "/JISYO.DIC", d.dic);
     tav::open_dictionary();  // nothing on drive D
-    EXPECT_EQ(tav::index_count, 2);
     EXPECT_EQ(tav::find_entry(bytes(sjis("あい"))), 0);
 }
 
@@ -131,21 +134,31 @@ TEST_F(DictionaryTest, MissingFilesEndTheStartWithTheirMessage) {
     test::write_file(drive.file("JISYO.IDX"), index_record(0x82A0, 0));
     EXPECT_EQ(open_failing(output), 255);
     EXPECT_EQ(output, "ERROR --- cannot open JISYO.DIC !!\n");
-    EXPECT_EQ(tav::DictFile, nullptr);
 }
 
 TEST_F(DictionaryTest, IndexRecordsAfterTheHundredthAreIgnored) {
+    // Group i is one line of 10 bytes at 10 * i, its reading the key's two
+    // bytes: 0x88, then i.
+    auto reading_of = [](int i) { return std::string{'\x88', static_cast<char>(i)}; };
     std::string idx;
-    for (int i = 0; i < 130; ++i)
+    std::string dic;
+    for (int i = 0; i < 130; ++i) {
         idx += index_record(static_cast<std::uint16_t>(0x8800 + i),
                             static_cast<std::uint32_t>(i * 10));
+        dic += reading_of(i) + " /abcd/\n";
+    }
+    ASSERT_EQ(dic.size(), 1300u);
     idx += "abc";  // a piece of a record
-    install(idx, std::string(1300, 'x'));
-    EXPECT_EQ(tav::index_count, 100);
-    EXPECT_EQ(tav::DictIndex[99].key, 0x8800 + 99);
+    // With 100 records read, the hundredth only closes the group before it.
+    install(idx, dic);
+    EXPECT_EQ(tav::find_entry(bytes(reading_of(98))), 980);
+    EXPECT_EQ(tav::find_entry(bytes(reading_of(99))), -1);
+    EXPECT_EQ(tav::find_entry(bytes(reading_of(100))), -1);
 
-    install(idx.substr(0, 6 * 7 + 5), "x");
-    EXPECT_EQ(tav::index_count, 7);
+    // Seven whole records and a piece of the eighth: seven are read.
+    install(idx.substr(0, 6 * 7 + 5), dic);
+    EXPECT_EQ(tav::find_entry(bytes(reading_of(5))), 50);
+    EXPECT_EQ(tav::find_entry(bytes(reading_of(6))), -1);
 }
 
 // ---- the search ----------------------------------------------------------------------
@@ -198,15 +211,13 @@ TEST_F(SmallDictionary, FindsEntriesByReading) {
 TEST_F(SmallDictionary, HoldsOneGroupAndReadsItOnce) {
     EXPECT_EQ(tav::find_entry(bytes(sjis("かい"))), static_cast<std::int32_t>(d.offsets[4]));
     EXPECT_EQ(tav::dictionary_reads, 1u);
-    EXPECT_EQ(tav::block_start, static_cast<std::int32_t>(d.offsets[3]));
-    EXPECT_EQ(tav::block_end, static_cast<std::int32_t>(d.offsets[7]));
     EXPECT_EQ(tav::find_entry(bytes(sjis("かk"))), static_cast<std::int32_t>(d.offsets[3]));
     EXPECT_EQ(tav::find_entry(bytes(sjis("かいしゃ"))), static_cast<std::int32_t>(d.offsets[6]));
     EXPECT_EQ(tav::dictionary_reads, 1u);
     // A reading without a record does not touch the group held.
     EXPECT_EQ(tav::find_entry(bytes(sjis("たいこ"))), -1);
+    EXPECT_EQ(tav::find_entry(bytes(sjis("かい"))), static_cast<std::int32_t>(d.offsets[4]));
     EXPECT_EQ(tav::dictionary_reads, 1u);
-    EXPECT_EQ(tav::block_start, static_cast<std::int32_t>(d.offsets[3]));
     EXPECT_EQ(tav::find_entry(bytes(sjis("あお"))), static_cast<std::int32_t>(d.offsets[2]));
     EXPECT_EQ(tav::dictionary_reads, 2u);
 }
@@ -215,7 +226,6 @@ TEST_F(SmallDictionary, TheLastRecordsKeyIsNotFound) {
     // Without the closing record, the record of さ is the last: it only
     // closes the group of か.
     install(d.idx.substr(0, d.idx.size() - 6), d.dic);
-    EXPECT_EQ(tav::index_count, 3);
     EXPECT_EQ(tav::find_entry(bytes(sjis("さくら"))), -1);
     EXPECT_EQ(tav::find_entry(bytes(sjis("かいしゃ"))), static_cast<std::int32_t>(d.offsets[6]));
 }
@@ -348,7 +358,9 @@ TEST_F(DictionaryTest, GroupOfExactlyTheBufferSizeLoadsWhole) {
     ASSERT_EQ(d.dic.size(), 26624u);
     install(d);
     EXPECT_EQ(tav::find_entry(bytes(k + "9999")), static_cast<std::int32_t>(d.offsets.back()));
-    EXPECT_EQ(tav::block_end - tav::block_start, 26624);
+    // The group's last byte is held: the last line's candidate is offered.
+    EXPECT_EQ(text_of(tav::next_candidate(bytes(k + "9999"), tav::CandidateMode::new_search)),
+              std::string(26624 - size - 10, 'z'));
     EXPECT_EQ(tav::find_entry(bytes(k + "0000")), 0);
     EXPECT_EQ(tav::find_entry(bytes(k + "0131")), static_cast<std::int32_t>(d.offsets[131]));
     EXPECT_EQ(tav::dictionary_reads, 1u);
@@ -366,12 +378,11 @@ TEST_F(DictionaryTest, LongerGroupIsSearchedInWhatTheBufferHolds) {
     install(d);
     EXPECT_EQ(tav::find_entry(bytes(k + "0100")), static_cast<std::int32_t>(d.offsets[100]));
     EXPECT_EQ(tav::find_entry(bytes(k + "0265")), static_cast<std::int32_t>(d.offsets[265]));
-    EXPECT_EQ(tav::block_end - tav::block_start, 26624);
     // 0266 is cut by the end of the buffer: its beginning is held, its
     // candidate is not. The lines after it are not held at all.
     EXPECT_EQ(tav::find_entry(bytes(k + "0266")), static_cast<std::int32_t>(d.offsets[266]));
     EXPECT_EQ(tav::next_candidate(bytes(k + "0266"), tav::CandidateMode::new_search), nullptr);
-    EXPECT_FALSE(tav::entry_line_whole);
+    EXPECT_FALSE(tav::entry_line_rewritable());
     EXPECT_EQ(tav::find_entry(bytes(k + "0267")), -1);
     EXPECT_EQ(tav::find_entry(bytes(k + "0399")), -1);
     EXPECT_EQ(tav::dictionary_reads, 1u);
@@ -387,14 +398,14 @@ TEST_F(DictionaryTest, LongLineIsCutAndTheNextLineStillFound) {
         EXPECT_EQ(tav::find_entry(bytes(lines[i].substr(0, lines[i].find(' ')))),
                   static_cast<std::int32_t>(d.offsets[i]))
             << i;
-        EXPECT_LT(std::strlen(reinterpret_cast<const char*>(tav::search_line.data())), 1024u);
     }
     // A piece of the long line is never taken for a line: a reading that
     // occurs inside it is not found.
     EXPECT_EQ(tav::find_entry(bytes(k + "zzz")), -1);
     // The candidate of the long line runs past the buffer: it offers none.
     EXPECT_EQ(tav::next_candidate(bytes(k + "b"), tav::CandidateMode::new_search), nullptr);
-    EXPECT_FALSE(tav::entry_line_whole);
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(tav::entry_line.data())), 1023u);
+    EXPECT_FALSE(tav::entry_line_rewritable());
 }
 
 // ---- the candidate walk ----------------------------------------------------------------
@@ -405,7 +416,9 @@ TEST_F(SmallDictionary, CandidatesInOrderAcrossLinesOfOneReading) {
     EXPECT_EQ(text_of(tav::next_candidate(bytes(r), M::new_search)), sjis("貝"));
     EXPECT_EQ(text_of(tav::next_candidate(bytes(r), M::previous_in_entry)), sjis("貝"));
     EXPECT_EQ(text_of(tav::next_candidate(bytes(r), M::next_in_entry)), sjis("回"));
-    EXPECT_EQ(tav::last_line_pos, static_cast<std::int32_t>(d.offsets[5]));
+    // The walk holds the second line now, and learning would rewrite it.
+    EXPECT_EQ(text_of(tav::entry_line.data()), lines[5] + "\n");
+    EXPECT_TRUE(tav::entry_line_rewritable());
     // The walk back stops at the first candidate of the second line.
     EXPECT_EQ(text_of(tav::next_candidate(bytes(r), M::previous_in_entry)), sjis("回"));
     // The line after is another reading.
@@ -452,12 +465,22 @@ TEST(BuiltDictionary, EveryReadingIsFoundAtItsLine) {
     std::snprintf(tav::dictionary_path.data(), tav::dictionary_path.size(), "C:\\dic\\jisyo.dic");
     tav::open_dictionary();
     std::string dic = test::read_file(dir + "/JISYO.DIC");
-    ASSERT_GT(tav::index_count, 1);
+    // The group offsets, as JISYO.IDX's little-endian records give them
+    // (the start reads the first hundred).
+    std::string idx = test::read_file(dir + "/JISYO.IDX");
+    std::vector<std::size_t> offsets;
+    for (std::size_t r = 0; r + 6 <= idx.size() && offsets.size() < tav::dict_index_size; r += 6) {
+        std::size_t offset = 0;
+        for (std::size_t b = 0; b < 4; ++b)
+            offset |= static_cast<std::size_t>(static_cast<unsigned char>(idx[r + 2 + b])) << 8 * b;
+        offsets.push_back(offset);
+    }
+    ASSERT_GT(offsets.size(), 1u);
 
     std::size_t found = 0;
-    for (std::size_t record = 0; record + 1 < tav::index_count; ++record) {
-        std::size_t s = tav::DictIndex[record].offset;
-        std::size_t e = tav::DictIndex[record + 1].offset;
+    for (std::size_t record = 0; record + 1 < offsets.size(); ++record) {
+        std::size_t s = offsets[record];
+        std::size_t e = offsets[record + 1];
         ASSERT_LE(s, e);
         ASSERT_LE(e - s, static_cast<std::size_t>(tav::block_buffer_size)) << "group " << record;
         std::string previous;
