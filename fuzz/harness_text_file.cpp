@@ -1,11 +1,12 @@
 // tav-edit's reading of a host text file under random bytes. A file taken in
-// must give the editor Shift-JIS with CR LF line ends only, fit its 16000
-// bytes and convert back to the same bytes; a refusal must say why. The
-// same bytes also go out as if the editor held them, which must not fault
+// must give the editor Shift-JIS with CR LF line ends only, fit its
+// text_capacity and convert back to the same bytes; a refusal must say why.
+// The same bytes also go out as if the editor held them, which must not fault
 // whatever they are, and must say why when they cannot.
 #include "harness_text_file.h"
 
 #include "tav_edit/text_encoding.h"
+#include "text/text_buffer.h"
 
 namespace fuzz {
 
@@ -37,7 +38,7 @@ std::string run_text_file_case(const std::uint8_t* data, std::size_t size) {
     std::string reason;
     if (tav_edit::convert_in(bytes, choice, form, edited, reason)) {
         ++files_taken;
-        if (edited.size() > tav_edit::editor_capacity) return "more than the editor holds";
+        if (edited.size() > tav::text_capacity) return "more than the editor holds";
         if (!only_crlf_line_ends(edited)) return "a line end other than CR LF for the editor";
         std::string back;
         std::string why;

@@ -36,7 +36,7 @@ namespace {
 // Any file larger than this holds more than the editor's capacity once
 // converted: three UTF-8 bytes are at least one Shift-JIS byte, after a
 // three-byte mark.
-constexpr std::size_t read_limit = 3 * editor_capacity + 3;
+constexpr std::size_t read_limit = 3 * tav::text_capacity + 3;
 
 constexpr int refused_status = 1;
 constexpr int usage_status = 2;
@@ -209,7 +209,7 @@ void take_file_in(const char* path, std::string& edited) {
         case ReadResult::refused:
             refuse(path, reason);
         case ReadResult::too_large:
-            refuse(path, "is too large: more than " + std::to_string(editor_capacity) +
+            refuse(path, "is too large: more than " + std::to_string(tav::text_capacity) +
                              " bytes as Shift-JIS with CR LF");
         case ReadResult::missing:
             if (!directory_exists_for(write_back.path))

@@ -14,6 +14,7 @@
 
 #include "hosts/shared/shift_jis_chars.h"
 #include "hosts/shared/typed_chars.h"
+#include "text/text_buffer.h"
 
 namespace tav_edit {
 
@@ -268,10 +269,10 @@ bool convert_in(const std::string& bytes, const FormChoice& choice, FileForm& fo
     if (!detect_encoding(bytes, choice, form, body, reason)) return false;
     if (!detect_line_ends(bytes, body, choice, form, reason)) return false;
     if (!to_edited(bytes, body, form, edited, reason)) return false;
-    if (edited.size() > editor_capacity) {
+    if (edited.size() > tav::text_capacity) {
         reason = "is " + std::to_string(edited.size()) +
                  " bytes as Shift-JIS with CR LF, more than the editor's " +
-                 std::to_string(editor_capacity);
+                 std::to_string(tav::text_capacity);
         return false;
     }
     // The guarantee itself: what the editor gets converts back to the file.

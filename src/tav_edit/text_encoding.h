@@ -27,16 +27,14 @@ struct FormChoice {
     LineEnds line_ends = LineEnds::lf;
 };
 
-// The editor holds at most this many bytes of text.
-constexpr std::size_t editor_capacity = 16000;
-
 // The form a text without bytes gets: the chosen encoding, else UTF-8; the
 // chosen line ends, else those usual for the encoding.
 FileForm form_for_new_text(const FormChoice& choice);
 
 // Detects the form of `bytes` (not empty) and converts them to Shift-JIS
 // with CR LF into `edited`. False with `reason` (one line, no file name)
-// when the file cannot come back unchanged or does not fit the editor.
+// when the file cannot come back unchanged or does not fit the editor
+// (more than its text_capacity).
 bool convert_in(const std::string& bytes, const FormChoice& choice, FileForm& form,
                 std::string& edited, std::string& reason);
 
