@@ -4,6 +4,7 @@
 // cursor commands; the insertion is insert_text's.
 #include "editing/line_commands.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "editing/cursor_movement.h"
@@ -76,6 +77,7 @@ void take_line(std::int16_t copy_only) {
     const std::uint16_t start = cursor_offset;
 
     std::int16_t length = end > start ? static_cast<std::int16_t>(end - start) : 0;
+    assert(length <= max_clip);
     if (length > max_clip) length = max_clip;
     clip_length = length;
     std::memcpy(line_clipboard.data(), TextBuffer + start, static_cast<std::size_t>(length));

@@ -5,6 +5,7 @@
 // form conversions and the kanji conversion are their own files'.
 #include "input/composition.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "editing/insert_delete.h"
@@ -76,6 +77,7 @@ std::size_t whole_characters(const std::uint8_t* s, std::size_t length, std::siz
 // keeps a composition within the record's room, so this never refuses).
 void append_key(std::array<std::uint8_t, max_entered_keys + 1>& keys, std::uint8_t c) {
     std::size_t n = length_of(keys.data());
+    assert(n < keys_room);
     if (n >= keys_room) return;
     keys[n] = c;
     keys[n + 1] = 0;

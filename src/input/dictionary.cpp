@@ -8,6 +8,7 @@
 // in JISYO.DIC where it was read, is done here (store_entry_line).
 #include "input/dictionary.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -390,6 +391,9 @@ bool entry_line_rewritable() {
 }
 
 void store_entry_line(bool write_to_file) {
+    // Learning stores only a line it may rewrite: one held whole, the line
+    // read last, inside the group held.
+    assert(entry_line_rewritable());
     const std::size_t line_length = std::strlen(reinterpret_cast<const char*>(entry_line.data()));
     std::memcpy(block_buffer + (last_line_pos - block_start), entry_line.data(), line_length);
     if (write_to_file) write_back_line(static_cast<std::int32_t>(line_length));

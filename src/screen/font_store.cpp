@@ -5,6 +5,7 @@
 // goes is row drawing's business.
 #include "screen/font_store.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,13 +30,22 @@ const bool ram_font_build = TAV_RAM_FONT;
 
 namespace {
 
+// Reads `count` records from glyph `first` on into `into`; gives the
+// records read whole. Every read of FONT.14 comes here and seeks first, so
+// that none depends on where the stream was left: the terminal host's
+// screen reader reads the same stream.
+std::size_t read_glyph_records(std::int32_t first, std::uint8_t* into, std::size_t count) {
+    const long at = static_cast<long>(first) * glyph_size;
+    if (std::fseek(font_file, at, SEEK_SET) != 0) return 0;
+    assert(std::ftell(font_file) == at);
+    return std::fread(into, glyph_size, count, font_file);
+}
+
 // Reads glyph n from the file into glyph_buffer; false when the file does
 // not hold all 28 bytes of it.
 bool read_glyph_from_file(std::int32_t n) {
     ++font_file_reads;
-    if (std::fseek(font_file, static_cast<long>(n) * glyph_size, SEEK_SET) != 0) return false;
-    return std::fread(glyph_buffer.data(), 1, glyph_size, font_file) ==
-           static_cast<std::size_t>(glyph_size);
+    return read_glyph_records(n, glyph_buffer.data(), 1) == 1;
 }
 
 }  // namespace
@@ -64,8 +74,7 @@ void load_font() {
     // A shorter file leaves the glyphs it does not hold blank. A record the
     // file holds only in part is blank too, as the disk-font build leaves
     // it: fread may have stored the part it got.
-    std::fseek(font_file, 0, SEEK_SET);
-    std::size_t read = std::fread(resident_glyphs, glyph_size, resident_glyph_count, font_file);
+    std::size_t read = read_glyph_records(0, resident_glyphs, resident_glyph_count);
     if (read < static_cast<std::size_t>(resident_glyph_count)) {
         std::memset(resident_glyphs + read * glyph_size, 0, glyph_size);
     }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -97,7 +98,10 @@ int gather_byte(int c) {
     return c;
 }
 
+// A piece gathered is a terminal sequence or one character, far shorter
+// than the buffer: after a flush it always fits.
 void gather(const char* bytes, std::size_t count) {
+    assert(count <= out.buffer.size());
     if (out.used + count > out.buffer.size()) flush_buffer();
     std::memcpy(out.buffer.data() + out.used, bytes, count);
     out.used += count;
