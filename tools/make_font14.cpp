@@ -31,22 +31,9 @@ constexpr int glyph_lines = 14;  // pixel lines per record
 constexpr int glyph_count = 6879;
 static_assert(glyph_count * glyph_size == 192612);
 
-using tav::glyph_ranges;
-
 // Range 16, the box-drawing pieces of row 8.
 constexpr int first_box_glyph = 492;
 constexpr int box_glyph_count = 32;
-
-// JIS code of glyph n, by walking the range it lies in.
-std::uint16_t code_of_glyph(int n) {
-    std::size_t r = glyph_ranges.size() - 1;
-    while (glyph_ranges[r].first_glyph > n) --r;
-    int row = glyph_ranges[r].first_code >> 8, cell = (glyph_ranges[r].first_code & 0xFF) - 0x21;
-    cell += n - glyph_ranges[r].first_glyph;
-    row += cell / 94;
-    cell %= 94;
-    return static_cast<std::uint16_t>(row << 8 | (cell + 0x21));
-}
 
 }  // namespace
 
@@ -86,7 +73,7 @@ int main(int argc, char** argv) {
     int absent = 0, clipped = 0;
     std::string absent_list;
     for (int n = 0; n < glyph_count; ++n) {
-        std::uint16_t code = code_of_glyph(n);
+        std::uint16_t code = tav::jis_of_glyph(n);
         FT_UInt index = FT_Get_Char_Index(face, code);
         if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) {
             ++absent;

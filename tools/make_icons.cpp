@@ -44,16 +44,6 @@ constexpr bool whole_multiples() {
 }
 static_assert(whole_multiples(), "each size scales the font's pixels by a whole number");
 
-// Record number of a JIS code in FONT.14: the last range that starts at or
-// before it, then 94 cells a row from there.
-int glyph_number(std::uint16_t code) {
-    std::size_t r = tav::glyph_ranges.size() - 1;
-    while (tav::glyph_ranges[r].first_code > code) --r;
-    const int first = tav::glyph_ranges[r].first_code;
-    return tav::glyph_ranges[r].first_glyph + ((code >> 8) - (first >> 8)) * 94 +
-           ((code & 0xFF) - (first & 0xFF));
-}
-
 // Whether the icon's font pixel (x, y) of the 16 x 16 grid is white.
 bool icon_pixel(const Glyph& glyph, int x, int y) {
     const int line = y - top_margin;
@@ -143,13 +133,13 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     Glyph glyph{};
     FILE* font = std::fopen(argv[2], "rb");
-    const long offset = static_cast<long>(glyph_number(icon_code)) * glyph_size;
+    const long offset = static_cast<long>(tav::glyph_of_jis(icon_code)) * glyph_size;
     const bool read = font && std::fseek(font, offset, SEEK_SET) == 0 &&
                       std::fread(glyph.data(), 1, glyph.size(), font) == glyph.size();
     if (font) std::fclose(font);
     if (!read) {
         std::fprintf(stderr, "make_icons: %s: no glyph %d for JIS %04X\n", argv[2],
-                     glyph_number(icon_code), icon_code);
+                     tav::glyph_of_jis(icon_code), icon_code);
         return 1;
     }
     bool blank = true;

@@ -82,10 +82,10 @@ void load_font() {
 
 namespace {
 
-// The range walk of glyph_index for a code on the 94 x 94 grid, done once
+// The range walk of glyph_of_jis for a code on the 94 x 94 grid, done once
 // when the program is built: every cell's glyph number, unassigned cells
 // included (they number as the walk numbers them).
-constexpr int grid_side = 94;  // rows and cells of JIS X 0208
+constexpr int grid_side = cells_per_row;  // rows and cells of JIS X 0208
 using GlyphGrid = std::array<std::int16_t, grid_side * grid_side>;
 // The grid's index of row byte h, cell byte l (both 0x21 to 0x7E).
 constexpr std::size_t grid_cell(std::int32_t h, std::int32_t l) {
@@ -93,15 +93,10 @@ constexpr std::size_t grid_cell(std::int32_t h, std::int32_t l) {
 }
 constexpr GlyphGrid make_glyph_grid() {
     GlyphGrid grid{};
-    std::size_t r = 0;
     for (int h = 0x21; h <= 0x7E; ++h) {
         for (int l = 0x21; l <= 0x7E; ++l) {
-            const int code = h << 8 | l;
-            while (r + 1 < glyph_ranges.size() && glyph_ranges[r + 1].first_code <= code) ++r;
-            const int h0 = glyph_ranges[r].first_code >> 8;
-            const int l0 = glyph_ranges[r].first_code & 0xFF;
-            grid[grid_cell(h, l)] = static_cast<std::int16_t>(glyph_ranges[r].first_glyph +
-                                                              (h - h0) * grid_side + (l - l0));
+            grid[grid_cell(h, l)] =
+                static_cast<std::int16_t>(glyph_of_jis(static_cast<std::uint16_t>(h << 8 | l)));
         }
     }
     return grid;
@@ -119,9 +114,7 @@ std::int32_t glyph_index(std::uint16_t jis_code) {
     // Codes of JIS X 0208's grid come from the table; higher rows (which
     // Shift-JIS lead bytes up to 0xFC reach) continue the last range.
     if (h <= 0x7E) return glyph_grid[grid_cell(h, l)];
-    const GlyphRange& last = glyph_ranges.back();
-    return last.first_glyph + (h - (last.first_code >> 8)) * grid_side +
-           (l - (last.first_code & 0xFF));
+    return glyph_of_jis(jis_code);
 }
 
 void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y) {

@@ -1,10 +1,12 @@
 // The order of the glyphs in FONT.14: JIS X 0208 in code order without its
-// unassigned cells, cut into runs of consecutive cells (94 a row). The font
-// store numbers glyphs by it, the font tool writes the file by it, and the
-// terminal host reads the screen back by it.
+// unassigned cells, cut into runs of consecutive cells (94 a row), and the
+// two ways between a code and its glyph number. The font store numbers
+// glyphs by it, the font and icon tools write and read the file by it, and
+// the terminal host reads the screen back by it.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace tav {
@@ -36,5 +38,40 @@ inline constexpr std::array<GlyphRange, 18> glyph_ranges = {{
     {0x3021, 524},   // first-level kanji
     {0x5021, 3489},  // second-level kanji and what follows
 }};
+
+constexpr int cells_per_row = 94;  // of JIS X 0208, cell bytes 0x21 to 0x7E
+
+// The glyph number of JIS code `code`, whose cell byte is 0x21 to 0x7E and
+// which is 0x2121 or above: the last range that starts at or before it, then
+// 94 cells a row from there. An unassigned cell takes the number the walk
+// gives it; rows past 0x7E continue the last range. (glyph_index in
+// font_store.h checks a code first and looks this up in a table.)
+constexpr std::int32_t glyph_of_jis(std::uint16_t code) {
+    std::size_t r = glyph_ranges.size() - 1;
+    while (glyph_ranges[r].first_code > code) --r;
+    const int first = glyph_ranges[r].first_code;
+    return glyph_ranges[r].first_glyph + ((code >> 8) - (first >> 8)) * cells_per_row +
+           ((code & 0xFF) - (first & 0xFF));
+}
+
+// The JIS X 0208 code of glyph n, 0 when n is negative or lies past row
+// 0x7E: the inverse of glyph_of_jis on every code that has a glyph.
+constexpr std::uint16_t jis_of_glyph(std::int32_t n) {
+    if (n < 0) return 0;
+    // The last range that begins at or before n.
+    std::size_t r = glyph_ranges.size() - 1;
+    while (glyph_ranges[r].first_glyph > n) --r;
+    const int first = glyph_ranges[r].first_code;
+    const int index = (first & 0xFF) - 0x21 + (n - glyph_ranges[r].first_glyph);
+    const int row = (first >> 8) + index / cells_per_row;
+    if (row > 0x7E) return 0;
+    return static_cast<std::uint16_t>(row << 8 | (0x21 + index % cells_per_row));
+}
+
+static_assert(jis_of_glyph(0) == 0x2121 && jis_of_glyph(108) == 0x223A &&
+                  jis_of_glyph(3488) == 0x4F53 && jis_of_glyph(6878) == 0x7426,
+              "the ranges' first glyphs and the last one");
+static_assert(glyph_of_jis(0x7426) == 6878 && glyph_of_jis(jis_of_glyph(3489)) == 3489,
+              "glyph_of_jis undoes jis_of_glyph");
 
 }  // namespace tav

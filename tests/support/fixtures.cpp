@@ -5,6 +5,7 @@
 
 #include "platform/video_memory.h"
 #include "screen/glyph_ranges.h"
+#include "text/sjis_codes.h"
 
 namespace test {
 
@@ -107,22 +108,7 @@ namespace {
 
 // The Shift-JIS code of glyph n of a font in the editor's glyph order.
 unsigned sjis_of_glyph(int n) {
-    const tav::GlyphRange* range = &tav::glyph_ranges[0];
-    for (const tav::GlyphRange& r : tav::glyph_ranges)
-        if (r.first_glyph <= n) range = &r;
-    int cells = (range->first_code & 0xFF) - 0x21 + (n - range->first_glyph);
-    unsigned h = (range->first_code >> 8) + static_cast<unsigned>(cells / 94);
-    unsigned l = static_cast<unsigned>(cells % 94) + 0x21;
-    // JIS X 0208 to Shift-JIS.
-    if (h % 2 == 1) {
-        l += 0x1F;
-        if (l >= 0x7F) ++l;
-    } else {
-        l += 0x7E;
-    }
-    h = (h - 0x21) / 2 + 0x81;
-    if (h >= 0xA0) h += 0x40;
-    return h << 8 | l;
+    return tav::jis_to_sjis(tav::jis_of_glyph(n));
 }
 
 }  // namespace

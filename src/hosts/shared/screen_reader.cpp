@@ -600,23 +600,6 @@ int reader_glyph_count() {
     return static_cast<int>(reader.glyph_count);
 }
 
-std::uint16_t jis_of_glyph(std::int32_t n) {
-    if (n < 0) return 0;
-    // The last range that begins at or before n; most glyphs are kanji, in
-    // the last ranges.
-    const tav::GlyphRange* range = &tav::glyph_ranges[0];
-    for (std::size_t r = tav::glyph_ranges.size(); r-- > 0;) {
-        if (tav::glyph_ranges[r].first_glyph <= n) {
-            range = &tav::glyph_ranges[r];
-            break;
-        }
-    }
-    int index = (range->first_code & 0xFF) - 0x21 + (n - range->first_glyph);
-    int row = (range->first_code >> 8) + index / 94;
-    if (row > 0x7E) return 0;
-    return static_cast<std::uint16_t>(row << 8 | (0x21 + index % 94));
-}
-
 // Lines 14 and 15 of a row hold nothing but the mark: only where both have
 // a pixel in the same column is the whole column looked at, and a row whose
 // two lines share none is passed over eight cells at a time.
@@ -676,7 +659,7 @@ void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, 
     while (k < end) {
         auto i = static_cast<std::size_t>(k);
         auto put_full = [&](std::int32_t glyph) {
-            cells[i] = {CellKind::full, jis_of_glyph(glyph)};
+            cells[i] = {CellKind::full, tav::jis_of_glyph(glyph)};
             cells[i + 1] = {CellKind::full_right, 0};
             k += 2;
         };

@@ -73,10 +73,6 @@ bool load_reader_font(std::FILE* file, std::span<const std::uint8_t> held = {});
 void set_reader_charset(const pc::Charset& charset);
 int reader_glyph_count();
 
-// The JIS X 0208 code of glyph n in the font's order, 0 when n lies past
-// the codes of JIS X 0208.
-std::uint16_t jis_of_glyph(std::int32_t n);
-
 // The first cursor mark on the screen.
 CursorMark find_cursor_mark(const VideoMemory& video);
 void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, ScreenRow& cells);

@@ -1,9 +1,14 @@
-// Shift-JIS and JIS X 0208 codes, and the glyph number of a JIS code.
+// Shift-JIS and JIS X 0208 codes, the glyph number of a JIS code and the
+// code of a glyph.
 #include "text/sjis_codes.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "screen/font_store.h"
+#include "screen/glyph_ranges.h"
 #include "screen/row_drawing.h"
 
 namespace {
@@ -85,6 +90,23 @@ TEST(GlyphIndex, LowBytesOutsideTheCellsAndCodesBeforeRowOneHaveNoGlyph) {
     EXPECT_EQ(glyph_index(0x2021), no_glyph);
     EXPECT_EQ(glyph_index(0x0121), no_glyph);
     EXPECT_EQ(glyph_index(0x207E), no_glyph);
+}
+
+TEST(GlyphOrder, GlyphNumbersGiveTheCodesTheSystemDrawsThemFor) {
+    const std::vector<std::pair<int, std::uint16_t>> known = {
+        {0, 0x2121},   {93, 0x217E},  {94, 0x2221},   {107, 0x222E},  {108, 0x223A},
+        {146, 0x227E}, {147, 0x2330}, {209, 0x2421},  {210, 0x2422},  {291, 0x2473},
+        {292, 0x2521}, {524, 0x3021}, {3488, 0x4F53}, {3489, 0x5021}, {6878, 0x7426},
+    };
+    for (const auto& [glyph, code] : known) {
+        EXPECT_EQ(jis_of_glyph(glyph), code) << "glyph " << glyph;
+    }
+    // The inverse of the font store's own numbering, over the whole font
+    // (through 0x7426, the last second-level kanji).
+    for (int n = 0; n < 6879; ++n) {
+        ASSERT_EQ(glyph_index(jis_of_glyph(n)), n) << "glyph " << n;
+    }
+    EXPECT_EQ(jis_of_glyph(3489 + 47 * 94), 0U);  // past row 0x7E
 }
 
 }  // namespace

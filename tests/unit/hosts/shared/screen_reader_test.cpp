@@ -260,20 +260,4 @@ TEST_F(ScreenReader, GivesUnicodeForWhatItRead) {
     EXPECT_EQ(hosts::unicode_of_cell(half(0x01)), 0U);  // a control byte has no character
 }
 
-TEST(GlyphOrder, GlyphNumbersGiveTheCodesTheSystemDrawsThemFor) {
-    const std::vector<std::pair<int, std::uint16_t>> known = {
-        {0, 0x2121},   {93, 0x217E},  {94, 0x2221},   {107, 0x222E},  {108, 0x223A},
-        {146, 0x227E}, {147, 0x2330}, {209, 0x2421},  {210, 0x2422},  {291, 0x2473},
-        {292, 0x2521}, {524, 0x3021}, {3488, 0x4F53}, {3489, 0x5021}, {6878, 0x7426},
-    };
-    for (const auto& [glyph, code] : known) {
-        EXPECT_EQ(hosts::jis_of_glyph(glyph), code) << "glyph " << glyph;
-    }
-    // The inverse of the font store's own numbering, over the whole font.
-    for (int n = 0; n < font_glyphs; ++n) {
-        ASSERT_EQ(tav::glyph_index(hosts::jis_of_glyph(n)), n) << "glyph " << n;
-    }
-    EXPECT_EQ(hosts::jis_of_glyph(3489 + 47 * 94), 0U);  // past row 0x7E
-}
-
 }  // namespace
