@@ -175,4 +175,7 @@ std::string run_dictionary_case(const std::uint8_t* data, std::size_t size) {
     return fault;
 }
 
+const Harness dictionary_harness{run_dictionary_case, "dictionary operations",
+                                 [] { return std::uint64_t{dictionary_operations_run}; }};
+
 }  // namespace fuzz

@@ -230,4 +230,7 @@ std::string run_editor_case(const std::uint8_t* data, std::size_t size) {
     return "";
 }
 
+const Harness editor_harness{run_editor_case, "keys",
+                             [] { return std::uint64_t{editor_keys_run}; }};
+
 }  // namespace fuzz

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <string>
 
+#include "harness.h"
+
 namespace fuzz {
 
 // Runs one input; gives an empty string when every check held, else what

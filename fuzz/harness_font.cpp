@@ -137,4 +137,7 @@ std::string run_font_case(const std::uint8_t* data, std::size_t size) {
     return fault;
 }
 
+const Harness font_harness{run_font_case, "glyphs drawn",
+                           [] { return std::uint64_t{glyphs_drawn}; }};
+
 }  // namespace fuzz

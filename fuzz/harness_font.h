@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "harness.h"
+
 namespace fuzz {
 
 std::string run_font_case(const std::uint8_t* data, std::size_t size);

@@ -55,4 +55,7 @@ std::string run_text_file_case(const std::uint8_t* data, std::size_t size) {
     return "";
 }
 
+const Harness text_file_harness{run_text_file_case, "files taken in",
+                                [] { return std::uint64_t{files_taken}; }};
+
 }  // namespace fuzz

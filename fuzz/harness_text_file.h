@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "harness.h"
+
 namespace fuzz {
 
 extern unsigned long long files_taken;  // inputs the conversion took in
