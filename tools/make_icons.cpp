@@ -4,7 +4,7 @@
 // no smoothing), with n blank lines above and below so that the picture is
 // square (16n x 16n).
 //
-//   make_icons OUT_DIR FONT.14
+//   make_icons OUT_DIR FONT.14 [ICON_SOURCE]
 //
 // writes into OUT_DIR (the build runs it into <build>/icons/, and what else
 // uses the icon takes it from there under these names):
@@ -13,6 +13,9 @@
 //   tav.svg
 //       the same picture drawn on a 16 x 16 grid, one path of squares,
 //       with crisp edges at any size.
+// and, when ICON_SOURCE is named, that C++ file: the same 16 x 16 picture
+// as the window host's icon (hosts/window/window_icon.h), built into the
+// window's module so that no file needs finding at run time.
 // Each file is written to NAME.tmp and renamed, so a failed run leaves no
 // short file.
 #include <png.h>
@@ -122,12 +125,43 @@ bool write_svg(const std::string& path, const Glyph& glyph) {
     return rename_into_place(tmp, path);
 }
 
+// The window's icon as C++: a 16-bit word a line of the 16 x 16 grid, the
+// most significant bit leftmost, set where the picture is white.
+bool write_icon_source(const std::string& path, const Glyph& glyph) {
+    const std::string tmp = path + ".tmp";
+    FILE* out = std::fopen(tmp.c_str(), "w");
+    if (!out) {
+        std::perror(tmp.c_str());
+        return false;
+    }
+    std::fprintf(out,
+                 "// Made by tools/make_icons from FONT.14: the glyph of JIS %04X, the picture\n"
+                 "// of the icons in <build>/icons/.\n"
+                 "#include \"hosts/window/window_icon.h\"\n\n"
+                 "namespace hosts {\n\n"
+                 "const std::array<std::uint16_t, window_icon_grid> window_icon_lines = {{\n",
+                 icon_code);
+    for (int y = 0; y < icon_grid; ++y) {
+        unsigned line = 0;
+        for (int x = 0; x < icon_grid; ++x)
+            if (icon_pixel(glyph, x, y)) line |= 0x8000u >> x;
+        std::fprintf(out, "    0x%04X,\n", line);
+    }
+    std::fprintf(out, "}};\n\n}  // namespace hosts\n");
+    if (std::ferror(out) || std::fclose(out) != 0) {
+        std::perror(tmp.c_str());
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return rename_into_place(tmp, path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     static_assert(glyph_width == icon_grid, "the glyph's width is the icon's");
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_icons OUT_DIR FONT.14\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: make_icons OUT_DIR FONT.14 [ICON_SOURCE]\n");
         return 1;
     }
     const std::string dir = argv[1];
@@ -154,6 +188,7 @@ int main(int argc, char** argv) {
         if (!write_png(dir + "/tav-" + std::to_string(size) + ".png", glyph, size)) return 1;
     }
     if (!write_svg(dir + "/tav.svg", glyph)) return 1;
+    if (argc == 4 && !write_icon_source(argv[3], glyph)) return 1;
     std::printf("make_icons: %zu PNGs and an SVG of JIS %04X in %s\n", icon_sizes.size(), icon_code,
                 dir.c_str());
     return 0;

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "hosts/shared/screen_pixels.h"
+#include "hosts/window/window_icon.h"
 #include "hosts/window/window_keys.h"
 #include "hosts/window/window_size.h"
 #include "platform/host_link.h"
@@ -40,6 +41,12 @@ struct WindowHost {
     WindowKeyState keys;  // between a key press and the text it types
 };
 WindowHost host;
+
+// The icon given to the window manager: the build's picture, each font pixel
+// a square of icon_scale x icon_scale, white on black.
+constexpr int icon_scale = 4;
+constexpr int icon_side = window_icon_grid * icon_scale;         // pixels
+std::array<std::uint32_t, icon_side * icon_side> icon_pixels{};  // ARGB
 
 // ---- the window --------------------------------------------------------------------
 
@@ -76,6 +83,22 @@ WindowSize window_size_for_display() {
     return start_window_size(room.w, room.h);
 }
 
+// Sets the window's icon; a window manager that takes none, or a surface
+// SDL cannot make, leaves the window without one, which is no error.
+void set_window_icon() {
+    for (int y = 0; y < icon_side; ++y) {
+        const unsigned line = window_icon_lines[static_cast<std::size_t>(y / icon_scale)];
+        for (int x = 0; x < icon_side; ++x)
+            icon_pixels[static_cast<std::size_t>(y * icon_side + x)] =
+                ((line << (x / icon_scale)) & 0x8000u) != 0 ? foreground : background;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon_pixels.data(), icon_side, icon_side, 32, icon_side * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(host.window, icon);
+    SDL_FreeSurface(icon);
+}
+
 void open_window() {
     if (host.window != nullptr) return;
     std::array<char, 160> title{};
@@ -88,6 +111,7 @@ void open_window() {
         std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
         pc::end_process(1);
     }
+    set_window_icon();
     host.renderer = SDL_CreateRenderer(host.window, -1, 0);
     if (host.renderer == nullptr)
         host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);

@@ -659,3 +659,50 @@ TEST_F(WindowOn3840x2160, OpensAtFourTimes640x480) {
 }
 
 }  // namespace
+
+// The icon the window gives the window manager (_NET_WM_ICON, as xprop reads
+// it): the build's 64-pixel picture (icons/tav-64.png) pixel for pixel,
+// white on black, fully opaque.
+TEST_F(WindowHost, GivesTheWindowManagerTheBuildsIcon) {
+    if (!hosts_test::on_path("xprop")) GTEST_SKIP() << "xprop is not installed";
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    const std::string png_path = std::string(TAV_BUILD_DIR) + "/icons/tav-64.png";
+    ASSERT_TRUE(png_image_begin_read_from_file(&png, png_path.c_str())) << png_path;
+    png.format = PNG_FORMAT_GRAY;
+    std::vector<std::uint8_t> grey(PNG_IMAGE_SIZE(png));
+    ASSERT_TRUE(png_image_finish_read(&png, nullptr, grey.data(), 0, nullptr));
+    ASSERT_EQ(png.width, 64u);
+
+    start_editor("ICON.TXT");
+    auto r = hosts_test::run({"xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON"}, x_env());
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<std::uint32_t> values;
+    std::size_t at = r.out.find('=');
+    ASSERT_NE(at, std::string::npos) << "the window has no icon: " << r.out;
+    for (const char* p = r.out.c_str() + at + 1; *p != '\0';) {
+        char* end = nullptr;
+        unsigned long v = std::strtoul(p, &end, 10);
+        if (end == p) break;
+        values.push_back(static_cast<std::uint32_t>(v));
+        p = end;
+        while (*p == ',' || *p == ' ') ++p;
+    }
+    ASSERT_GE(values.size(), 2u) << r.out;
+    ASSERT_EQ(values[0], 64u);
+    ASSERT_EQ(values[1], 64u);
+    ASSERT_EQ(values.size(), 2u + 64 * 64) << "one icon of 64 x 64 pixels";
+    int wrong = 0;
+    for (std::size_t i = 0; i < grey.size(); ++i) {
+        const std::uint32_t want = grey[i] == 0xFF ? 0xFFFFFFFFu : 0xFF000000u;
+        if (values[2 + i] != want && wrong++ < 5)
+            ADD_FAILURE() << "icon pixel (" << i % 64 << ", " << i / 64 << ") is " << std::hex
+                          << values[2 + i];
+    }
+    EXPECT_EQ(wrong, 0);
+    // The class the desktop entry's StartupWMClass names for tav-edit is the
+    // program's name: here tav.
+    r = hosts_test::run({"xprop", "-id", window, "WM_CLASS"}, x_env());
+    EXPECT_NE(r.out.find("\"tav\""), std::string::npos) << r.out;
+    xdotool({"key", "F3"});
+}
