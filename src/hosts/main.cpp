@@ -2,6 +2,7 @@
 // system on it.
 #include "control/startup.h"
 #include "hosts/host_choice.h"
+#include "hosts/shared/recovery_offer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // In sanitizer builds: the window host's libraries keep allocations of their
@@ -14,5 +15,8 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
     hosts::attach_chosen_host();
-    return tav::tav_main(argc, argv);
+    hosts::attach_recovery();
+    int status = tav::tav_main(argc, argv);
+    hosts::recovery_ended_normally();
+    return status;
 }

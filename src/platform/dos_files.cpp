@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "platform/host_link.h"
+#include "platform/recovery.h"
 #include "platform/user_data.h"
 
 namespace pc {
@@ -355,6 +356,7 @@ bool finish_replacement(Replacement& replacement) {
         fsync(dir_fd);
         close(dir_fd);
     }
+    recovery_file_replaced(replacement.final_path);
     if (host().file_replaced) host().file_replaced(replacement.final_path);
     return true;
 }

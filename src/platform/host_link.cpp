@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/recovery.h"
+
 namespace pc {
 
 static HostLink attached_host;              // hooks of the host in use; none attached at start
@@ -22,7 +24,10 @@ void set_exit_handler(ExitHandler handler) {
 }
 
 void end_process(int status) {
+    // The text the user has not saved goes to its recovery copy first.
+    write_recovery_copy_now();
     if (attached_host.process_ending) attached_host.process_ending(status);
+    say_recovery_problem();
     if (exit_handler) exit_handler(status);
     // std::exit flushes and closes every open stream: the dictionary file
     // the system leaves open for update is written out here.

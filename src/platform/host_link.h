@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/recovery.h"
+
 namespace pc {
 
 struct HostLink {
@@ -22,6 +24,10 @@ struct HostLink {
     // The system wrote the clipboard (a line copied or cut): its text,
     // `size` bytes of Shift-JIS with CR LF, for the host's desktop.
     void (*clipboard_written)(const std::uint8_t* text, std::uint32_t size) = nullptr;
+    // A recovery copy of the document was found at the start, before the
+    // editor's screen is shown: what does the user want done with it?
+    // nullptr: the copy is kept and the file opened.
+    RecoveryChoice (*ask_recovery)(const RecoveryQuestion& question) = nullptr;
 };
 
 void attach_host(const HostLink& link);

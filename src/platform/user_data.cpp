@@ -72,7 +72,7 @@ bool user_data_dir_of(const char* xdg_data_home, const char* home, char* user_di
 // ---- filling the user's directory -----------------------------------------------------
 
 // mkdir -p: every missing directory on the way gets `mode`.
-static bool make_directories(const char* path, mode_t mode) {
+bool make_directories(const char* path, mode_t mode) {
     std::array<char, host_path_size> partial{};
     if (!format(partial.data(), partial.size(), "%s", path)) {
         errno = ENAMETOOLONG;

@@ -6,6 +6,8 @@
 // is first looked up, before the system opens its files.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 
 namespace pc {
@@ -26,6 +28,10 @@ bool user_data_dir_of(const char* xdg_data_home, const char* home, char* user_di
 // not have yet; a file the user has is never replaced. false, with errno
 // set, when any of it fails; a file is then either whole or absent.
 bool fill_user_data(const char* installed_dir, const char* user_dir);
+
+// mkdir -p: every missing directory of `path` is made with `mode`; false,
+// with errno set, when one cannot be made or is not a directory.
+bool make_directories(const char* path, mode_t mode);
 
 // The directory drive C: defaults to when the running program is
 // installed: the user's filled data directory, or, when that cannot be

@@ -43,8 +43,11 @@ run_tav() {
     shift 4
     mkdir -p "$scratch/work"
     printf '%s\n' "$keys" > "$scratch/keys.txt"
+    # Recovery copies go to a directory of their own, so that HOME shows
+    # only the per-user data.
     (cd "$scratch/work" &&
-        env -i PATH="$PATH" HOME="$home" TAV_KEYS="$scratch/keys.txt" "$@" \
+        env -i PATH="$PATH" HOME="$home" XDG_STATE_HOME="$scratch/state" \
+            TAV_KEYS="$scratch/keys.txt" "$@" \
             "$program" "$file" > "$scratch/out.txt" 2> "$scratch/err.txt")
     status=$?
     out=$(cat "$scratch/out.txt")

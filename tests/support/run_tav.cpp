@@ -69,6 +69,14 @@ RunResult run_tav(const Run& run) {
     }
     std::vector<std::string> env_strings = {"PATH=/usr/bin:/bin", "HOME=/nonexistent"};
     if (run.use_keys) env_strings.push_back("TAV_KEYS=" + script_path);
+    // Recovery copies go to a directory of the run's own unless the test
+    // names one, never to the tester's.
+    std::optional<TempDir> state;
+    if (run.env.count("XDG_STATE_HOME") == 0) {
+        state.emplace();
+        if (as_nobody) chmod(state->path().c_str(), 0777);
+        env_strings.push_back("XDG_STATE_HOME=" + state->path());
+    }
     for (const auto& [name, value] : run.env) env_strings.push_back(name + "=" + value);
     std::vector<std::string> arg_strings = {copy ? copy->path : run.binary};
     arg_strings.insert(arg_strings.end(), run.args.begin(), run.args.end());
@@ -221,6 +229,7 @@ Run Workspace::run(const std::vector<std::string>& args, const std::string& keys
     r.env["TAV_DRIVE_C"] = drive_c;
     r.env["TAV_CHARSET"] = charset;
     r.env["TAV_SCREEN"] = screen_file();
+    r.env["XDG_STATE_HOME"] = state_home();
     return r;
 }
 

@@ -66,6 +66,8 @@ struct Workspace {
     Workspace();
     Run run(const std::vector<std::string>& args, const std::string& keys) const;
     std::string screen_file() const { return dir.file("screen.pbm"); }
+    // XDG_STATE_HOME of its runs: recovery copies are in tav/recovery/ under it.
+    std::string state_home() const { return dir.file("state"); }
 };
 
 // Reads the screen file that a run left; fails the test when missing.

@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "hosts/script/key_script.h"
 #include "hosts/script/screen_file.h"
 #include "hosts/script/script_clipboard.h"
+#include "hosts/shared/recovery_offer.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 
@@ -18,6 +20,29 @@ namespace hosts {
 
 static KeyScript script;           // the keys of TAV_KEYS, read at start
 static std::size_t next_step = 0;  // index of the step delivered next
+static pc::RecoveryChoice recovery_choice = pc::RecoveryChoice::keep;  // TAV_RECOVERY
+
+// A recovery copy found at the start: as TAV_RECOVERY says.
+static pc::RecoveryChoice choose_by_environment(const pc::RecoveryQuestion& question) {
+    if (recovery_choice == pc::RecoveryChoice::keep || question.copy->state != pc::CopyState::whole)
+        say_what_became_of(question);
+    return recovery_choice;
+}
+
+static bool read_recovery_choice() {
+    const char* value = std::getenv("TAV_RECOVERY");
+    recovery_choice = pc::RecoveryChoice::keep;
+    if (value == nullptr || *value == '\0' || std::strcmp(value, "keep") == 0) return true;
+    if (std::strcmp(value, "recover") == 0) {
+        recovery_choice = pc::RecoveryChoice::recover;
+    } else if (std::strcmp(value, "discard") == 0) {
+        recovery_choice = pc::RecoveryChoice::discard;
+    } else {
+        std::fprintf(stderr, "tav: TAV_RECOVERY is \"%s\": recover, discard or keep\n", value);
+        return false;
+    }
+    return true;
+}
 
 // The system waits on an empty buffer: the next step, or the end.
 static void deliver_next_step() {
@@ -63,10 +88,12 @@ void attach_script_host(const char* keys_path) {
                      error.token);
         pc::end_process(2);
     }
+    if (!read_recovery_choice()) pc::end_process(2);
     next_step = 0;
     pc::HostLink link;
     link.wait_for_key = deliver_next_step;
     link.clipboard_written = write_clipboard_file;
+    link.ask_recovery = choose_by_environment;
     pc::attach_host(link);
 }
 

@@ -48,7 +48,8 @@ class TerminalHost : public ::testing::Test {
                       const std::string& charset, const std::string& columns = "80",
                       const std::string& lines = "12") {
         std::string command = "cd '" + ws.work +
-                              "' && env LANG=C.UTF-8 TAV_HOST=term TAV_DRIVE_C='" + drive_c + "'" +
+                              "' && env LANG=C.UTF-8 TAV_HOST=term XDG_STATE_HOME='" +
+                              ws.state_home() + "' TAV_DRIVE_C='" + drive_c + "'" +
                               (charset.empty() ? "" : " TAV_CHARSET='" + charset + "'") + " '" +
                               TAV_BIN + "' " + document + "; echo $? > '" + ws.dir.file("status") +
                               "'; stty -a > '" + ws.dir.file("stty") + "'; sleep 30";

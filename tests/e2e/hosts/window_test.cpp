@@ -211,6 +211,7 @@ class WindowHost : public ::testing::Test {
     void start_editor(const std::string& document) {
         Env env = x_env();
         env["TAV_HOST"] = "sdl";
+        env["XDG_STATE_HOME"] = ws.state_home();
         env["TAV_DRIVE_C"] = drive_c;
         env["TAV_CHARSET"] = charset;  // an empty value removes it
         int log = open(ws.dir.file("editor.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -41,10 +41,10 @@ class TavEditTerminal : public ::testing::Test {
     // status are kept in files.
     void start(const std::string& document) {
         std::string command =
-            "cd '" + ws.work + "' && env LANG=C.UTF-8 TAV_HOST=term TAV_DRIVE_C='" + ws.drive_c +
-            "' TAV_CHARSET='" + ws.charset + "' TMPDIR='" + scratch_root() + "' '" + TAV_EDIT_BIN +
-            "' '" + document + "' 2> '" + ws.dir.file("err") + "'; echo $? > '" +
-            ws.dir.file("status") + "'; sleep 30";
+            "cd '" + ws.work + "' && env LANG=C.UTF-8 TAV_HOST=term XDG_STATE_HOME='" +
+            ws.state_home() + "' TAV_DRIVE_C='" + ws.drive_c + "' TAV_CHARSET='" + ws.charset +
+            "' TMPDIR='" + scratch_root() + "' '" + TAV_EDIT_BIN + "' '" + document + "' 2> '" +
+            ws.dir.file("err") + "'; echo $? > '" + ws.dir.file("status") + "'; sleep 30";
         term.start(command);
     }
 

@@ -1,0 +1,207 @@
+// Recovery copies for the system's document: the text registered with the
+// platform, and the copy found at the start offered through the host's
+// question (HostLink::ask_recovery). The copies themselves are the
+// platform's (platform/recovery.h); how a host asks is its own.
+#include "hosts/shared/recovery_offer.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "control/document_file.h"
+#include "control/startup.h"
+#include "hosts/shared/jis_unicode.h"
+#include "platform/dos_files.h"
+#include "platform/host_link.h"
+#include "platform/recovery.h"
+#include "screen/text_rows.h"
+#include "text/sjis_codes.h"
+#include "text/text_buffer.h"
+
+namespace hosts {
+
+namespace {
+
+constexpr std::size_t shown_lines = 3;  // lines of the copy's text a question shows
+
+pc::HostLink chained;                             // the host's own hooks
+std::array<char, pc::host_path_size> keyed_on{};  // the document's host path; "" for document_path
+RecoveryForm copy_form;                           // how the copy's bytes are the text
+bool offered = false;                             // the first wait has run
+
+void append_utf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The document's file as it is now; false when there is none.
+bool read_document_file(const char* host_path, std::string& bytes) {
+    std::FILE* f = pc::dos_open(host_path, "rb");
+    if (f == nullptr) return false;
+    std::array<char, 4096> block{};
+    std::size_t n = 0;
+    while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
+        bytes.append(block.data(), n);
+        if (bytes.size() > pc::recovery_text_limit) break;
+    }
+    std::fclose(f);
+    return true;
+}
+
+// Puts the editor's text in place of the loaded one, as loading does.
+void open_as_document(const std::string& text) {
+    std::memcpy(tav::TextBuffer, text.data(), text.size());
+    tav::set_document_length(static_cast<std::uint16_t>(text.size()));
+    tav::place_cursor(0, 0);
+    tav::redraw_text(tav::redraw_all);
+    tav::modified = 1;
+}
+
+void offer_copy() {
+    std::array<char, pc::host_path_size> path{};
+    if (keyed_on[0] != '\0')
+        std::snprintf(path.data(), path.size(), "%s", keyed_on.data());
+    else if (!pc::translate_path(tav::document_path.data(), path.data(), path.size(), true))
+        return;
+    pc::RecoveryText text;
+    text.buffer = &tav::TextBuffer;
+    text.length = &tav::text_length;
+    text.modified = &tav::modified;
+    text.encode = copy_form.encode;
+    if (!pc::start_recovery(path.data(), text)) return;
+
+    pc::RecoveryCopy copy = pc::find_recovery_copy();
+    if (copy.state == pc::CopyState::none) return;
+    std::string edited;
+    std::string file;
+    pc::RecoveryQuestion question;
+    question.copy = &copy;
+    std::string problem;
+    if (copy.state == pc::CopyState::whole) {
+        std::string bytes(reinterpret_cast<const char*>(copy.text), copy.length);
+        question.file_exists = read_document_file(copy.document, file);
+        question.file_length = file.size();
+        // A copy of what the file holds anyway recovers nothing.
+        if (question.file_exists ? file == bytes : bytes.empty()) {
+            pc::remove_recovery_copy();
+            return;
+        }
+        if (copy_form.decode == nullptr)
+            edited = bytes;
+        else if (!copy_form.decode(bytes, edited, problem))
+            problem = "its text cannot be read back: " + problem;
+        if (problem.empty() && edited.size() > tav::text_capacity)
+            problem = "its text is larger than the editor holds";
+        if (!problem.empty()) {
+            copy.state = pc::CopyState::damaged;
+            copy.problem = problem.c_str();
+        }
+    }
+    std::string first_lines;
+    if (copy.state == pc::CopyState::whole) {
+        std::string readable =
+            readable_text(reinterpret_cast<const std::uint8_t*>(edited.data()), edited.size());
+        for (std::size_t at = 0; at < readable.size();) {
+            std::size_t end = readable.find('\n', at);
+            if (end == std::string::npos) end = readable.size();
+            if (question.lines < shown_lines) first_lines += readable.substr(at, end - at) + "\n";
+            ++question.lines;
+            at = end + 1;
+        }
+        question.first_lines = first_lines.c_str();
+    }
+
+    // A damaged copy stays as it is, out of the way of this session's.
+    if (copy.state == pc::CopyState::damaged) copy.path = pc::set_damaged_copy_aside();
+    pc::RecoveryChoice choice = pc::RecoveryChoice::keep;
+    if (chained.ask_recovery != nullptr) {
+        choice = chained.ask_recovery(question);
+    } else {
+        say_what_became_of(question);
+    }
+    if (choice == pc::RecoveryChoice::quit) pc::end_process(0);
+    if (copy.state != pc::CopyState::whole) return;
+    if (choice == pc::RecoveryChoice::recover) {
+        open_as_document(edited);
+        pc::adopt_recovery_copy();
+    } else if (choice == pc::RecoveryChoice::discard) {
+        pc::remove_recovery_copy();
+    }
+}
+
+void wait_after_offer() {
+    if (!offered) {
+        offered = true;
+        offer_copy();
+    }
+    chained.wait_for_key();
+}
+
+}  // namespace
+
+void attach_recovery(const char* document, const RecoveryForm& form) {
+    std::snprintf(keyed_on.data(), keyed_on.size(), "%s", document != nullptr ? document : "");
+    copy_form = form;
+    offered = false;
+    if (!pc::open_recovery_directory()) return;
+    chained = pc::host();
+    if (chained.wait_for_key == nullptr) return;
+    pc::HostLink link = chained;
+    link.wait_for_key = wait_after_offer;
+    pc::attach_host(link);
+}
+
+void recovery_ended_normally() {
+    pc::end_recovery();
+}
+
+void say_what_became_of(const pc::RecoveryQuestion& question) {
+    const pc::RecoveryCopy& copy = *question.copy;
+    if (copy.state == pc::CopyState::damaged)
+        std::fprintf(stderr,
+                     "tav: the recovery copy %s of %s is damaged (%s): it was not opened and is "
+                     "kept\n",
+                     copy.path, copy.document, copy.problem);
+    else
+        std::fprintf(stderr,
+                     "tav: a recovery copy of %s is kept in %s; the file was opened as it is\n",
+                     copy.document, copy.path);
+}
+
+std::string readable_text(const std::uint8_t* sjis, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t b = sjis[i];
+        if (b == '\r' && i + 1 < n && sjis[i + 1] == '\n') {
+            out += '\n';
+            ++i;
+        } else if (b == '\t' || (b >= 0x20 && b < 0x7F)) {
+            out += static_cast<char>(b);
+        } else if (b >= 0xA1 && b <= 0xDF) {
+            append_utf8(out, 0xFF61u + (b - 0xA1u));
+        } else if (tav::is_lead_byte(b) && i + 1 < n) {
+            const std::uint16_t jis =
+                tav::sjis_to_jis(static_cast<std::uint16_t>((b << 8) | sjis[i + 1]));
+            const int row = (jis >> 8) - 0x21;
+            const int cell = (jis & 0xFF) - 0x21;
+            std::uint32_t u = 0;
+            if (row >= 0 && row < 94 && cell >= 0 && cell < 94)
+                u = jis_unicode[static_cast<std::size_t>(row * 94 + cell)];
+            append_utf8(out, u != 0 ? u : '?');
+            ++i;
+        } else {
+            out += '?';
+        }
+    }
+    return out;
+}
+
+}  // namespace hosts

@@ -1,0 +1,43 @@
+// Recovery copies for the system's document: the platform is told where
+// the text is, and at the system's first wait for a key (the document
+// loaded, its screen not yet shown) a copy that differs from the file is
+// put to the user through the host's question. Recovering opens the copy's
+// text as the document, counted as unsaved.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/recovery.h"
+
+namespace hosts {
+
+// How the copy's bytes relate to the editor's text (Shift-JIS, CR LF); both
+// nullptr for the editor's own bytes, as tav saves them.
+struct RecoveryForm {
+    // The bytes a save writes; async-signal-safe (pc::RecoveryText::encode).
+    std::size_t (*encode)(const std::uint8_t* text, std::size_t n, std::uint8_t* out,
+                          std::size_t size) = nullptr;
+    // The copy's bytes back as the editor's text; false with `reason`.
+    bool (*decode)(const std::string& bytes, std::string& text, std::string& reason) = nullptr;
+};
+
+// Before the system starts, after the host is attached: copies of the
+// document at host path `document`, or of the system's document_path when
+// nullptr.
+void attach_recovery(const char* document = nullptr, const RecoveryForm& form = {});
+
+// The system ended by the user's choice (its main returned): the text was
+// saved or the user declined to save it, and its copy goes.
+void recovery_ended_normally();
+
+// On standard error: that the copy of `question` is damaged and kept, or
+// that it is kept and the file was opened as it is.
+void say_what_became_of(const pc::RecoveryQuestion& question);
+
+// The editor's Shift-JIS text as UTF-8 for a person to read: ASCII, the
+// half-width katakana and JIS X 0208; '?' for the rest, CR LF as "\n".
+std::string readable_text(const std::uint8_t* sjis, std::size_t n);
+
+}  // namespace hosts

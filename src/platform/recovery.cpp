@@ -1,0 +1,603 @@
+// Recovery copies of the document: where they live, writing one (in the
+// key wait and in signal handlers alike, with system calls only), reading
+// and checking one, removing it. When a copy is offered back and how is
+// the hosts' business; what the text is, the program's (RecoveryText).
+#include "platform/recovery.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/dos_files.h"
+#include "platform/graphics.h"
+#include "platform/user_data.h"
+
+namespace pc {
+
+namespace {
+
+// ---- state -----------------------------------------------------------------------
+
+constexpr mode_t directory_mode = 0700;
+constexpr mode_t copy_mode = 0600;
+constexpr std::int64_t least_interval_ms = 1000;  // between two writes of the copy
+constexpr std::int64_t settle_ms = 900;           // from a change to its copy, at most
+constexpr std::size_t name_size = 256;            // bytes of a file name, terminator included
+constexpr std::size_t header_size = host_path_size + 128;  // bytes of a header at most
+constexpr char magic_line[] = "TAV recovery copy\n";
+
+struct Recovery {
+    std::array<char, host_path_size> directory{};        // the directory for copies; "" when none
+    int directory_fd = -1;                               // open on it, for the *at calls
+    bool started = false;                                // a document is named
+    RecoveryText text;                                   // what the copy is made of
+    std::array<char, host_path_size> document{};         // the document's absolute host path
+    std::array<char, name_size> name{};                  // the copy's file name in the directory
+    std::array<char, name_size + 8> temp_name{};         // written first, renamed over `name`
+    std::array<char, name_size + 8> signal_temp_name{};  // the same for a signal handler
+    std::array<char, host_path_size + name_size> copy_path{};  // directory and name, for messages
+    std::array<char, header_size> header{};  // magic and path lines, then the rest when written
+    std::size_t prefix_length = 0;           // bytes of the magic and path lines
+    bool on_disk = false;                    // the copy holds `written_length`, `written_sum`
+    std::size_t written_length = 0;
+    std::uint64_t written_sum = 0;
+    bool pending = false;               // keys were taken since the last write, text unsaved
+    std::int64_t pending_since_ms = 0;  // when that was first seen
+    std::int64_t last_write_ms = INT64_MIN / 2;  // when the copy was last written
+    std::array<char, 512> late_problem{};        // a failure to say at the end, "" for none
+    bool problem_said = false;                   // the one message has been given
+};
+Recovery recovery;
+
+std::array<std::uint8_t, recovery_text_limit> encoded{};  // the text in its saved form
+// A copy as read: header and text, one byte more to tell a longer file.
+std::array<std::uint8_t, header_size + recovery_text_limit + 1> read_back{};
+RecoveryCopy found;
+std::array<char, 160> found_problem{};
+
+// ---- small helpers -----------------------------------------------------------------
+
+std::int64_t now_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// FNV-1a, 64 bits.
+std::uint64_t checksum_of(const std::uint8_t* bytes, std::size_t n) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= bytes[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Appends `text` at `at` of `out` (of `size`); false when it does not fit.
+bool put(char* out, std::size_t size, std::size_t& at, const char* text, std::size_t n) {
+    if (at + n >= size) return false;
+    std::memcpy(out + at, text, n);
+    at += n;
+    out[at] = '\0';
+    return true;
+}
+
+bool put_decimal(char* out, std::size_t size, std::size_t& at, std::uint64_t value) {
+    std::array<char, 24> digits{};
+    std::size_t n = 0;
+    do {
+        digits[digits.size() - 1 - n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return put(out, size, at, digits.data() + digits.size() - n, n);
+}
+
+bool put_hex(char* out, std::size_t size, std::size_t& at, std::uint64_t value) {
+    std::array<char, 16> digits{};
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        digits[i] = "0123456789abcdef"[(value >> (60 - 4 * i)) & 0xF];
+    return put(out, size, at, digits.data(), digits.size());
+}
+
+bool write_all(int fd, const void* data, std::size_t n) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+void say(const char* text) {
+    (void)!write(STDERR_FILENO, text, std::strlen(text));
+}
+
+// The one message about copies that cannot be kept: at once outside the
+// graphics mode, else at the end, when the terminal shows text again.
+void report_problem(const char* what, const char* path, int error) {
+    if (recovery.problem_said || recovery.late_problem[0] != '\0') return;
+    std::snprintf(recovery.late_problem.data(), recovery.late_problem.size(),
+                  "tav: %s %s: %s; editing goes on without recovery copies\n", what, path,
+                  std::strerror(error));
+    if (!in_graphics_mode()) {
+        say(recovery.late_problem.data());
+        recovery.problem_said = true;
+        recovery.late_problem[0] = '\0';
+    }
+}
+
+void say_late_problem() {
+    if (recovery.late_problem[0] == '\0') return;
+    say(recovery.late_problem.data());
+    recovery.problem_said = true;
+    recovery.late_problem[0] = '\0';
+}
+
+// ---- where copies live ---------------------------------------------------------------
+
+// $XDG_STATE_HOME when it is an absolute path, else $HOME/.local/state.
+bool state_home(char* out, std::size_t size) {
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        int n = std::snprintf(out, size, "%s", xdg);
+        return n > 0 && static_cast<std::size_t>(n) < size;
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') return false;
+    int n = std::snprintf(out, size, "%s/.local/state", home);
+    return n > 0 && static_cast<std::size_t>(n) < size;
+}
+
+// `path` made absolute, its directory with links and dots resolved when it
+// exists; the last part is kept as it is (the file may not exist yet).
+bool absolute_path(const char* path, char* out, std::size_t size) {
+    std::array<char, host_path_size> joined{};
+    if (path[0] == '/') {
+        std::snprintf(joined.data(), joined.size(), "%s", path);
+    } else {
+        std::array<char, host_path_size> cwd{};
+        if (getcwd(cwd.data(), cwd.size()) == nullptr) return false;
+        int n = std::snprintf(joined.data(), joined.size(), "%s/%s", cwd.data(), path);
+        if (n < 0 || static_cast<std::size_t>(n) >= joined.size()) return false;
+    }
+    char* slash = std::strrchr(joined.data(), '/');
+    const char* name = slash + 1;
+    std::array<char, PATH_MAX> directory{};
+    *slash = '\0';
+    const char* parent = joined[0] == '\0' ? "/" : joined.data();
+    int n = 0;
+    if (realpath(parent, directory.data()) != nullptr) {
+        const bool root = std::strcmp(directory.data(), "/") == 0;
+        n = std::snprintf(out, size, "%s/%s", root ? "" : directory.data(), name);
+    } else {
+        n = std::snprintf(out, size, "%s/%s", joined.data(), name);
+    }
+    return n > 0 && static_cast<std::size_t>(n) < size && name[0] != '\0';
+}
+
+// ---- writing a copy ----------------------------------------------------------------------
+
+// The bytes a save would write now.
+void saved_form(const std::uint8_t*& bytes, std::size_t& n) {
+    const RecoveryText& t = recovery.text;
+    const std::uint8_t* buffer = *t.buffer;
+    std::size_t length = *t.length >= 2 ? *t.length - 2u : 0u;
+    if (t.encode == nullptr) {
+        bytes = buffer;
+        n = length;
+        return;
+    }
+    n = t.encode(buffer, length, encoded.data(), encoded.size());
+    bytes = encoded.data();
+}
+
+// Writes the copy through `temp` and renames it over the copy; only system
+// calls, so that a signal handler may call it. True when the copy holds the
+// text (also when it held it already).
+bool write_copy(const char* temp) {
+    if (!recovery.started || recovery.directory_fd < 0 || *recovery.text.buffer == nullptr)
+        return false;
+    const std::uint8_t* bytes = nullptr;
+    std::size_t n = 0;
+    saved_form(bytes, n);
+    const std::uint64_t sum = checksum_of(bytes, n);
+    if (recovery.on_disk && n == recovery.written_length && sum == recovery.written_sum)
+        return true;
+    char* header = recovery.header.data();
+    std::size_t at = recovery.prefix_length;
+    bool ok = put(header, header_size, at, "length: ", 8) &&
+              put_decimal(header, header_size, at, n) &&
+              put(header, header_size, at, "\nchecksum: ", 11) &&
+              put_hex(header, header_size, at, sum) && put(header, header_size, at, "\n\n", 2);
+    int fd = ok ? openat(recovery.directory_fd, temp,
+                         O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, copy_mode)
+                : -1;
+    if (fd >= 0) {
+        ok = write_all(fd, header, at) && write_all(fd, bytes, n) && fsync(fd) == 0;
+        ok = close(fd) == 0 && ok;
+        ok = ok && renameat(recovery.directory_fd, temp, recovery.directory_fd,
+                            recovery.name.data()) == 0;
+        if (!ok) unlinkat(recovery.directory_fd, temp, 0);
+    } else {
+        ok = false;
+    }
+    if (!ok) {
+        if (recovery.late_problem[0] == '\0' && !recovery.problem_said) {
+            // Said at the end: no formatting in a signal handler.
+            std::size_t k = 0;
+            char* line = recovery.late_problem.data();
+            const std::size_t size = recovery.late_problem.size();
+            (void)(put(line, size, k, "tav: the recovery copy cannot be written to ", 44) &&
+                   put(line, size, k, recovery.copy_path.data(),
+                       std::strlen(recovery.copy_path.data())) &&
+                   put(line, size, k, "\n", 1));
+        }
+        return false;
+    }
+    // The rename is on the disk once the directory is.
+    fsync(recovery.directory_fd);
+    recovery.on_disk = true;
+    recovery.written_length = n;
+    recovery.written_sum = sum;
+    return true;
+}
+
+// ---- signals ---------------------------------------------------------------------
+
+// Signals that end the process: caught only where nothing else is set for
+// them (a host that catches one ends through end_process, which writes the
+// copy). Crashes: always caught, and handed on to what was there before.
+constexpr std::array<int, 4> ending_signals = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+constexpr std::array<int, 5> crash_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int signal_slots = 65;
+std::array<struct sigaction, signal_slots> previous_action{};
+std::array<bool, signal_slots> caught{};
+volatile sig_atomic_t in_handler = 0;
+// A crash may come from an overflowing stack: the handler has its own.
+alignas(16) std::array<std::uint8_t, 64 * 1024> handler_stack{};
+
+void on_ending_signal(int sig) {
+    if (in_handler == 0) {
+        in_handler = 1;
+        int saved = errno;
+        if (recovery.text.modified != nullptr && *recovery.text.modified != 0)
+            write_copy(recovery.signal_temp_name.data());
+        errno = saved;
+    }
+    // What was there before takes the signal now (for a fault: when the
+    // instruction runs again).
+    if (sig > 0 && sig < signal_slots)
+        sigaction(sig, &previous_action[static_cast<std::size_t>(sig)], nullptr);
+    raise(sig);
+}
+
+void catch_signal(int sig, bool only_when_default) {
+    struct sigaction current {};
+    if (sigaction(sig, nullptr, &current) != 0) return;
+    if (only_when_default &&
+        ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL))
+        return;
+    struct sigaction mine {};
+    mine.sa_handler = on_ending_signal;
+    sigemptyset(&mine.sa_mask);
+    for (int s : ending_signals) sigaddset(&mine.sa_mask, s);
+    mine.sa_flags = SA_ONSTACK;
+    if (sigaction(sig, &mine, &previous_action[static_cast<std::size_t>(sig)]) == 0)
+        caught[static_cast<std::size_t>(sig)] = true;
+}
+
+void catch_signals() {
+    stack_t stack{};
+    stack.ss_sp = handler_stack.data();
+    stack.ss_size = handler_stack.size();
+    stack_t old{};
+    if (sigaltstack(nullptr, &old) == 0 && (old.ss_flags & SS_DISABLE) != 0)
+        sigaltstack(&stack, nullptr);
+    for (int sig : ending_signals) catch_signal(sig, true);
+    for (int sig : crash_signals) catch_signal(sig, false);
+}
+
+void release_signals() {
+    for (std::size_t sig = 0; sig < caught.size(); ++sig) {
+        if (!caught[sig]) continue;
+        caught[sig] = false;
+        sigaction(static_cast<int>(sig), &previous_action[sig], nullptr);
+    }
+}
+
+// ---- reading a copy ------------------------------------------------------------------
+
+const RecoveryCopy& damaged(const char* problem) {
+    std::snprintf(found_problem.data(), found_problem.size(), "%s", problem);
+    found.state = CopyState::damaged;
+    found.problem = found_problem.data();
+    return found;
+}
+
+// The decimal or hex number of a header line "<label><digits>\n" at `at`.
+bool read_field(const std::uint8_t* bytes, std::size_t n, std::size_t& at, const char* label,
+                int base, std::uint64_t& value) {
+    std::size_t label_length = std::strlen(label);
+    if (at + label_length > n || std::memcmp(bytes + at, label, label_length) != 0) return false;
+    at += label_length;
+    value = 0;
+    std::size_t digits = 0;
+    while (at < n && bytes[at] != '\n') {
+        int d = -1;
+        std::uint8_t c = bytes[at];
+        if (c >= '0' && c <= '9') d = c - '0';
+        if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        if (d < 0 || d >= base || ++digits > 20) return false;
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+        ++at;
+    }
+    if (at >= n || digits == 0) return false;
+    ++at;
+    return true;
+}
+
+}  // namespace
+
+// ---- the service -------------------------------------------------------------------------
+
+bool open_recovery_directory() {
+    if (recovery.directory_fd >= 0) return true;
+    std::array<char, host_path_size> state{};
+    if (!state_home(state.data(), state.size())) {
+        report_problem("there is no directory for recovery copies:", "HOME is not set", ENOENT);
+        return false;
+    }
+    std::array<char, host_path_size> directory{};
+    int n = std::snprintf(directory.data(), directory.size(), "%s/tav/recovery", state.data());
+    if (n < 0 || static_cast<std::size_t>(n) >= directory.size()) {
+        report_problem("recovery copies cannot be kept in", state.data(), ENAMETOOLONG);
+        return false;
+    }
+    if (!make_directories(directory.data(), directory_mode)) {
+        report_problem("recovery copies cannot be kept in", directory.data(), errno);
+        return false;
+    }
+    int fd = open(directory.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        report_problem("recovery copies cannot be kept in", directory.data(), errno);
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    // Another user's directory is not used; our own is made private.
+    if (status.st_uid != geteuid()) {
+        close(fd);
+        report_problem("recovery copies cannot be kept in", directory.data(), EPERM);
+        return false;
+    }
+    if ((status.st_mode & 07777) != directory_mode) fchmod(fd, directory_mode);
+    if (faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        report_problem("recovery copies cannot be kept in", directory.data(), errno);
+        close(fd);
+        return false;
+    }
+    recovery.directory_fd = fd;
+    std::snprintf(recovery.directory.data(), recovery.directory.size(), "%s", directory.data());
+    return true;
+}
+
+const char* recovery_directory() {
+    return recovery.directory.data();
+}
+
+void recovery_file_name(const char* absolute_path, char* out, std::size_t size) {
+    const char* slash = std::strrchr(absolute_path, '/');
+    const char* base = slash != nullptr ? slash + 1 : absolute_path;
+    std::size_t at = 0;
+    out[0] = '\0';
+    // The base name, for a person looking at the directory; the hash of the
+    // whole path keeps two documents of the same name apart.
+    for (std::size_t i = 0; base[i] != '\0' && at < 64 && at + 1 < size; ++i) {
+        char c = base[i];
+        out[at++] = (c < 0x20 || c == 0x7F) ? '_' : c;
+    }
+    out[at] = '\0';
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(absolute_path);
+    (void)(put(out, size, at, "-", 1) &&
+           put_hex(out, size, at, checksum_of(bytes, std::strlen(absolute_path))));
+}
+
+bool start_recovery(const char* host_path, const RecoveryText& text) {
+    if (recovery.started) release_signals();
+    recovery.started = false;
+    if (recovery.directory_fd < 0 || text.buffer == nullptr || text.length == nullptr ||
+        text.modified == nullptr)
+        return false;
+    if (!absolute_path(host_path, recovery.document.data(), recovery.document.size())) {
+        report_problem("no recovery copy can be named for", host_path, ENAMETOOLONG);
+        return false;
+    }
+    recovery_file_name(recovery.document.data(), recovery.name.data(), recovery.name.size());
+    std::snprintf(recovery.temp_name.data(), recovery.temp_name.size(), "%s.new",
+                  recovery.name.data());
+    std::snprintf(recovery.signal_temp_name.data(), recovery.signal_temp_name.size(), "%s.end",
+                  recovery.name.data());
+    std::snprintf(recovery.copy_path.data(), recovery.copy_path.size(), "%s/%s",
+                  recovery.directory.data(), recovery.name.data());
+    std::size_t at = 0;
+    char* header = recovery.header.data();
+    const char* document = recovery.document.data();
+    if (!put(header, header_size, at, magic_line, sizeof magic_line - 1) ||
+        !put(header, header_size, at, "path: ", 6) ||
+        !put(header, header_size, at, document, std::strlen(document)) ||
+        !put(header, header_size, at, "\n", 1)) {
+        report_problem("no recovery copy can be named for", document, ENAMETOOLONG);
+        return false;
+    }
+    recovery.prefix_length = at;
+    recovery.text = text;
+    recovery.on_disk = false;
+    recovery.pending = false;
+    recovery.last_write_ms = INT64_MIN / 2;
+    recovery.started = true;
+    catch_signals();
+    return true;
+}
+
+const RecoveryCopy& find_recovery_copy() {
+    found = RecoveryCopy{};
+    found.path = recovery.copy_path.data();
+    found.document = recovery.document.data();
+    if (!recovery.started) return found;
+    int fd = openat(recovery.directory_fd, recovery.name.data(),
+                    O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return found;
+        return damaged(std::strerror(errno));
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return damaged("it is not a file");
+    }
+    found.written = status.st_mtime;
+    std::size_t n = 0;
+    for (;;) {
+        ssize_t r = read(fd, read_back.data() + n, read_back.size() - n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        n += static_cast<std::size_t>(r);
+        if (n == read_back.size()) break;
+    }
+    close(fd);
+    const std::uint8_t* bytes = read_back.data();
+    const std::size_t magic_length = sizeof magic_line - 1;
+    if (n < magic_length || std::memcmp(bytes, magic_line, magic_length) != 0)
+        return damaged("it does not begin as a recovery copy does");
+    if (n < recovery.prefix_length ||
+        std::memcmp(bytes, recovery.header.data(), recovery.prefix_length) != 0)
+        return damaged("its header names another document");
+    std::size_t at = recovery.prefix_length;
+    std::uint64_t length = 0;
+    std::uint64_t sum = 0;
+    if (!read_field(bytes, n, at, "length: ", 10, length) ||
+        !read_field(bytes, n, at, "checksum: ", 16, sum) || at >= n || bytes[at] != '\n')
+        return damaged("its header is damaged");
+    ++at;
+    if (length > recovery_text_limit) return damaged("its header gives a length too large");
+    const auto text_length = static_cast<std::size_t>(length);
+    if (n - at < text_length) return damaged("it is shorter than its header says (cut off)");
+    if (n - at > text_length) return damaged("it is longer than its header says");
+    if (checksum_of(bytes + at, text_length) != sum)
+        return damaged("its text does not match its checksum");
+    found.state = CopyState::whole;
+    found.text = bytes + at;
+    found.length = text_length;
+    return found;
+}
+
+void remove_recovery_copy() {
+    if (!recovery.started) return;
+    unlinkat(recovery.directory_fd, recovery.name.data(), 0);
+    fsync(recovery.directory_fd);
+    recovery.on_disk = false;
+    recovery.pending = false;
+}
+
+void adopt_recovery_copy() {
+    if (found.state != CopyState::whole) return;
+    recovery.on_disk = true;
+    recovery.written_length = found.length;
+    recovery.written_sum = checksum_of(found.text, found.length);
+}
+
+void keep_recovery_copy(bool after_keys) {
+    if (!recovery.started) return;
+    if (*recovery.text.modified == 0) {
+        recovery.pending = false;
+        return;
+    }
+    if (after_keys && !recovery.pending) {
+        recovery.pending = true;
+        recovery.pending_since_ms = now_ms();
+    }
+    if (!recovery.pending || recovery_wait_ms() > 0) return;
+    recovery.pending = false;
+    recovery.last_write_ms = now_ms();
+    write_copy(recovery.temp_name.data());
+}
+
+int recovery_wait_ms() {
+    if (!recovery.started || !recovery.pending) return -1;
+    std::int64_t due = recovery.pending_since_ms + settle_ms;
+    if (recovery.last_write_ms + least_interval_ms > due)
+        due = recovery.last_write_ms + least_interval_ms;
+    std::int64_t left = due - now_ms();
+    return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+void write_recovery_copy_now() {
+    if (!recovery.started || *recovery.text.modified == 0) return;
+    save_recovery_copy();
+}
+
+void save_recovery_copy() {
+    if (!recovery.started) return;
+    recovery.pending = false;
+    write_copy(recovery.temp_name.data());
+}
+
+void say_recovery_problem() {
+    say_late_problem();
+}
+
+void recovery_file_replaced(const char* host_path) {
+    if (!recovery.started) return;
+    // The same file, however it was named (a link followed, a relative path).
+    struct stat saved {};
+    struct stat document {};
+    if (stat(host_path, &saved) != 0 || stat(recovery.document.data(), &document) != 0 ||
+        saved.st_dev != document.st_dev || saved.st_ino != document.st_ino)
+        return;
+    remove_recovery_copy();
+}
+
+void end_recovery() {
+    // Unsaved at the end: the user declined to save. A text never changed
+    // leaves a copy kept at the start as it was.
+    if (recovery.started && *recovery.text.modified != 0) remove_recovery_copy();
+    say_late_problem();
+}
+
+const char* set_damaged_copy_aside() {
+    static std::array<char, name_size + 32> aside_name{};
+    static std::array<char, host_path_size + name_size + 32> aside_path{};
+    if (!recovery.started) return nullptr;
+    std::snprintf(aside_name.data(), aside_name.size(), "%s.damaged-%lld", recovery.name.data(),
+                  static_cast<long long>(found.written));
+    if (renameat(recovery.directory_fd, recovery.name.data(), recovery.directory_fd,
+                 aside_name.data()) != 0) {
+        // Kept where it is: no copy is written over it.
+        release_signals();
+        recovery.started = false;
+        return recovery.copy_path.data();
+    }
+    std::snprintf(aside_path.data(), aside_path.size(), "%s/%s", recovery.directory.data(),
+                  aside_name.data());
+    return aside_path.data();
+}
+
+void stop_recovery() {
+    release_signals();
+    if (recovery.directory_fd >= 0) close(recovery.directory_fd);
+    recovery = Recovery{};
+}
+
+}  // namespace pc

@@ -1,0 +1,289 @@
+// Recovery copies as the platform keeps them: where they are and with what
+// modes, the header and the exact text, damaged copies recognised, two
+// documents of one name kept apart, the once-a-second writes, removal by a
+// save of the document, the copy written by a dying process's signal
+// handler, and a directory that cannot be made.
+#include "platform/recovery.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+// A document's bytes as the system holds them: the text, then CR LF.
+struct Document {
+    std::array<std::uint8_t, 16384> bytes{};
+    std::uint8_t* buffer = bytes.data();
+    std::uint16_t length = 2;
+    std::uint16_t modified = 0;
+
+    void set(const std::string& text) {
+        std::memcpy(bytes.data(), text.data(), text.size());
+        bytes[text.size()] = 0x0D;
+        bytes[text.size() + 1] = 0x0A;
+        length = static_cast<std::uint16_t>(text.size() + 2);
+        modified = 1;
+    }
+    pc::RecoveryText view() {
+        pc::RecoveryText t;
+        t.buffer = &buffer;
+        t.length = &length;
+        t.modified = &modified;
+        return t;
+    }
+};
+
+std::string copy_text(const pc::RecoveryCopy& copy) {
+    return std::string(reinterpret_cast<const char*>(copy.text), copy.length);
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat s {};
+    return stat(path.c_str(), &s) == 0 ? (s.st_mode & 07777) : 0;
+}
+
+class Recovery : public ::testing::Test {
+  protected:
+    test::TempDir dir;
+    std::string state = dir.file("state");
+    std::string copies = state + "/tav/recovery";
+    Document doc;
+
+    void SetUp() override {
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        mkdir(dir.file("a").c_str(), 0755);
+        mkdir(dir.file("b").c_str(), 0755);
+    }
+    void TearDown() override {
+        pc::stop_recovery();
+        unsetenv("XDG_STATE_HOME");
+    }
+    void start(const std::string& document) {
+        ASSERT_TRUE(pc::open_recovery_directory());
+        ASSERT_TRUE(pc::start_recovery(document.c_str(), doc.view()));
+    }
+    std::string copy_path() { return pc::find_recovery_copy().path; }
+};
+
+TEST_F(Recovery, KeepsTheExactTextWithAHeaderInAPrivateFile) {
+    start(dir.file("a/MEMO.TXT"));
+    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::none);
+    const std::string text =
+        "\x82\xC9\x82\xD9\x82\xF1\r\n\x00\x1A\xFF"
+        "end";
+    doc.set(std::string(text.data(), text.size()));
+    pc::save_recovery_copy();
+
+    const pc::RecoveryCopy& copy = pc::find_recovery_copy();
+    ASSERT_EQ(copy.state, pc::CopyState::whole) << copy.problem;
+    EXPECT_EQ(copy_text(copy), text);
+    EXPECT_EQ(std::string(copy.document), dir.file("a/MEMO.TXT"));
+    EXPECT_EQ(std::string(copy.path).rfind(copies + "/MEMO.TXT-", 0), 0u) << copy.path;
+    EXPECT_EQ(mode_of(copies), 0700u);
+    EXPECT_EQ(mode_of(copy.path), 0600u);
+    std::string file = test::read_file(copy.path);
+    EXPECT_EQ(file.rfind("TAV recovery copy\npath: " + dir.file("a/MEMO.TXT") +
+                             "\nlength: " + std::to_string(text.size()) + "\nchecksum: ",
+                         0),
+              0u)
+        << file;
+    EXPECT_EQ(file.substr(file.size() - text.size()), text);
+
+    // The same document named relatively is the same copy.
+    std::string path = copy.path;
+    ASSERT_EQ(chdir(dir.file("a").c_str()), 0);
+    start("./MEMO.TXT");
+    EXPECT_EQ(copy_path(), path);
+    ASSERT_EQ(chdir("/"), 0);
+
+    pc::remove_recovery_copy();
+    EXPECT_FALSE(test::file_exists(path));
+}
+
+TEST_F(Recovery, TwoDocumentsOfOneNameKeepTwoCopies) {
+    start(dir.file("a/MEMO.TXT"));
+    doc.set("first");
+    pc::save_recovery_copy();
+    std::string first = copy_path();
+    start(dir.file("b/MEMO.TXT"));
+    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::none);
+    doc.set("second");
+    pc::save_recovery_copy();
+    EXPECT_NE(copy_path(), first);
+    EXPECT_EQ(copy_text(pc::find_recovery_copy()), "second");
+    start(dir.file("a/MEMO.TXT"));
+    EXPECT_EQ(copy_text(pc::find_recovery_copy()), "first");
+}
+
+// Each row spoils a whole copy in one way; it is reported and left alone.
+TEST_F(Recovery, ADamagedCopyIsRecognisedAndKept) {
+    struct Case {
+        const char* name;
+        std::string (*spoil)(const std::string& whole);
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"cut off", [](const std::string& s) { return s.substr(0, s.size() - 3); }, "shorter"},
+        {"a byte of the text changed",
+         [](const std::string& s) {
+             std::string t = s;
+             t[t.size() - 2] ^= 0x20;
+             return t;
+         },
+         "checksum"},
+        {"bytes added", [](const std::string& s) { return s + "x"; }, "longer"},
+        {"cut inside the header", [](const std::string& s) { return s.substr(0, 30); }, "header"},
+        {"not a copy", [](const std::string&) { return std::string("hello\n"); }, "begin"},
+        {"empty", [](const std::string&) { return std::string(); }, "begin"},
+    };
+    start(dir.file("a/DOC.TXT"));
+    for (const Case& c : cases) {
+        doc.set("some text of the document");
+        pc::remove_recovery_copy();
+        pc::save_recovery_copy();
+        std::string path = copy_path();
+        std::string spoilt = c.spoil(test::read_file(path));
+        test::write_file(path, spoilt);
+        const pc::RecoveryCopy& copy = pc::find_recovery_copy();
+        EXPECT_EQ(copy.state, pc::CopyState::damaged) << c.name;
+        EXPECT_NE(std::string(copy.problem).find(c.problem), std::string::npos)
+            << c.name << ": " << copy.problem;
+        EXPECT_EQ(test::read_file(path), spoilt) << c.name << ": the copy is kept as it was";
+    }
+}
+
+TEST_F(Recovery, WritesWithinASecondOfAChangeAndAtMostOnceASecond) {
+    start(dir.file("a/DOC.TXT"));
+    // Keys that leave the text saved are no reason to write.
+    pc::keep_recovery_copy(true);
+    EXPECT_EQ(pc::recovery_wait_ms(), -1);
+
+    doc.set("typed");
+    pc::keep_recovery_copy(true);
+    int wait = pc::recovery_wait_ms();
+    EXPECT_GT(wait, 0);
+    EXPECT_LE(wait, 1000);
+    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::none) << "no key waits on the disk";
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait + 20));
+    EXPECT_EQ(pc::recovery_wait_ms(), 0);
+    pc::keep_recovery_copy(false);
+    EXPECT_EQ(copy_text(pc::find_recovery_copy()), "typed");
+    EXPECT_EQ(pc::recovery_wait_ms(), -1);
+
+    // A change right after a write waits for the second to pass.
+    doc.set("typed more");
+    pc::keep_recovery_copy(true);
+    EXPECT_GT(pc::recovery_wait_ms(), 900);
+    pc::keep_recovery_copy(false);
+    EXPECT_EQ(copy_text(pc::find_recovery_copy()), "typed");
+
+    // At the end of the process the copy is written at once.
+    pc::write_recovery_copy_now();
+    EXPECT_EQ(copy_text(pc::find_recovery_copy()), "typed more");
+    // A saved text is not written over it.
+    doc.set("saved");
+    doc.modified = 0;
+    pc::write_recovery_copy_now();
+    EXPECT_EQ(copy_text(pc::find_recovery_copy()), "typed more");
+}
+
+TEST_F(Recovery, ASaveOfTheDocumentRemovesTheCopyAndOthersDoNot) {
+    const std::string document = dir.file("a/DOC.TXT");
+    test::write_file(document, "old");
+    ASSERT_EQ(symlink(document.c_str(), dir.file("b/LINK.TXT").c_str()), 0);
+    test::write_file(dir.file("b/DOC.TXT"), "other");
+    start(document);
+    doc.set("new");
+    pc::save_recovery_copy();
+    pc::recovery_file_replaced(dir.file("b/DOC.TXT").c_str());
+    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::whole) << "another file was saved";
+    // Saved through a link to it: the same file.
+    pc::recovery_file_replaced(dir.file("b/LINK.TXT").c_str());
+    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::none);
+    // A copy comes back with the next change, and a normal end removes it.
+    pc::save_recovery_copy();
+    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::whole);
+    pc::end_recovery();
+    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::none);
+}
+
+TEST_F(Recovery, TheSavedFormIsWhatTheCopyHolds) {
+    pc::RecoveryText view = doc.view();
+    // A stand-in for a conversion: every CR LF becomes LF.
+    view.encode = [](const std::uint8_t* text, std::size_t n, std::uint8_t* out, std::size_t size) {
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < n && k < size; ++i)
+            if (!(text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')) out[k++] = text[i];
+        return k;
+    };
+    ASSERT_TRUE(pc::open_recovery_directory());
+    ASSERT_TRUE(pc::start_recovery(dir.file("a/U.TXT").c_str(), view));
+    doc.set("one\r\ntwo");
+    pc::save_recovery_copy();
+    EXPECT_EQ(copy_text(pc::find_recovery_copy()), "one\ntwo");
+}
+
+// A process that dies of a signal writes its copy first, from the handler;
+// the signal still ends it.
+TEST_F(Recovery, ADyingProcessWritesItsCopyFromTheSignalHandler) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer takes a fault itself and ends with a status instead.
+    const std::array signals = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+#else
+    const std::array signals = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT};
+#endif
+    for (int sig : signals) {
+        const std::string document = dir.file("a/S" + std::to_string(sig) + ".TXT");
+        const std::string text = "unsaved " + std::to_string(sig);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (!pc::open_recovery_directory() || !pc::start_recovery(document.c_str(), doc.view()))
+                _exit(100);
+            doc.set(text);
+            if (sig == SIGSEGV) {
+                volatile int* nowhere = nullptr;
+                *nowhere = 1;
+            }
+            raise(sig);
+            _exit(101);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << sig << ": status " << status;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        start(document);
+        EXPECT_EQ(copy_text(pc::find_recovery_copy()), text) << "signal " << sig;
+    }
+}
+
+TEST_F(Recovery, ADirectoryThatCannotBeMadeIsSaidOnceAndNothingElseFails) {
+    test::write_file(dir.file("file"), "");
+    setenv("XDG_STATE_HOME", dir.file("file").c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(pc::open_recovery_directory());
+    EXPECT_FALSE(pc::start_recovery(dir.file("a/DOC.TXT").c_str(), doc.view()));
+    doc.set("text");
+    pc::keep_recovery_copy(true);
+    pc::write_recovery_copy_now();
+    pc::end_recovery();
+    EXPECT_FALSE(pc::open_recovery_directory());
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said,
+              "tav: recovery copies cannot be kept in " + dir.file("file") +
+                  "/tav/recovery: Not a directory; editing goes on without recovery copies\n");
+}
+
+}  // namespace
