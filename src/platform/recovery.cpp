@@ -309,6 +309,18 @@ void catch_signals() {
     for (int sig : crash_signals) catch_signal(sig, false);
 }
 
+// A write outside a signal handler: the signals that end the process wait
+// until it is done, so that none cuts it short (whoever handles them).
+void write_copy_unless_interrupted() {
+    sigset_t ending;
+    sigset_t before;
+    sigemptyset(&ending);
+    for (int sig : ending_signals) sigaddset(&ending, sig);
+    sigprocmask(SIG_BLOCK, &ending, &before);
+    write_copy(recovery.temp_name.data());
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 void release_signals() {
     for (std::size_t sig = 0; sig < caught.size(); ++sig) {
         if (!caught[sig]) continue;
@@ -442,6 +454,9 @@ bool start_recovery(const char* host_path, const RecoveryText& text) {
         return false;
     }
     recovery.prefix_length = at;
+    // What a write cut short by SIGKILL or a power cut left is not a copy.
+    unlinkat(recovery.directory_fd, recovery.temp_name.data(), 0);
+    unlinkat(recovery.directory_fd, recovery.signal_temp_name.data(), 0);
     recovery.text = text;
     recovery.on_disk = false;
     recovery.pending = false;
@@ -531,7 +546,7 @@ void keep_recovery_copy(bool after_keys) {
     if (!recovery.pending || recovery_wait_ms() > 0) return;
     recovery.pending = false;
     recovery.last_write_ms = now_ms();
-    write_copy(recovery.temp_name.data());
+    write_copy_unless_interrupted();
 }
 
 int recovery_wait_ms() {
@@ -551,7 +566,7 @@ void write_recovery_copy_now() {
 void save_recovery_copy() {
     if (!recovery.started) return;
     recovery.pending = false;
-    write_copy(recovery.temp_name.data());
+    write_copy_unless_interrupted();
 }
 
 void say_recovery_problem() {

@@ -3,7 +3,6 @@
 // going when the text is saved or declined, damaged copies reported and
 // kept, two documents of one name, and a state directory that cannot be
 // made.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -18,26 +17,16 @@ namespace {
 using test::RunResult;
 using test::Workspace;
 
-// The files in the workspace's recovery directory, by name.
 std::vector<std::string> copies_in(const Workspace& ws) {
-    std::vector<std::string> names;
-    std::string dir = ws.state_home() + "/tav/recovery";
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') names.push_back(dir + "/" + e->d_name);
-        closedir(d);
-    }
-    return names;
+    return test::recovery_copies(ws);
 }
 
-// The text of the one copy there (what follows its header).
+// The text of the one copy there.
 std::string only_copy_text(const Workspace& ws) {
     std::vector<std::string> copies = copies_in(ws);
     EXPECT_EQ(copies.size(), 1u);
     if (copies.size() != 1) return "(" + std::to_string(copies.size()) + " copies)";
-    std::string bytes = test::read_file(copies[0]);
-    std::size_t end = bytes.find("\n\n");
-    return end == std::string::npos ? "(no header)" : bytes.substr(end + 2);
+    return test::recovery_copy_text(copies[0]);
 }
 
 // MEMO.TXT holding `file`, and a run of `keys` that ends with the text

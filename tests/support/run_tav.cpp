@@ -221,6 +221,22 @@ Workspace::Workspace() {
     make_drive(drive_c, files);
 }
 
+std::vector<std::string> recovery_copies(const Workspace& ws) {
+    std::vector<std::string> paths;
+    std::string dir = ws.state_home() + "/tav/recovery";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+        paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::string recovery_copy_text(const std::string& path) {
+    std::string bytes = read_file(path);
+    std::size_t end = bytes.find("\n\n");
+    return end == std::string::npos ? "(no header)" : bytes.substr(end + 2);
+}
+
 Run Workspace::run(const std::vector<std::string>& args, const std::string& keys) const {
     Run r;
     r.args = args;

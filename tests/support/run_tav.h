@@ -70,6 +70,11 @@ struct Workspace {
     std::string state_home() const { return dir.file("state"); }
 };
 
+// The recovery copies under a workspace's state directory (full paths,
+// sorted), and the text of one (what follows its header).
+std::vector<std::string> recovery_copies(const Workspace& ws);
+std::string recovery_copy_text(const std::string& path);
+
 // Reads the screen file that a run left; fails the test when missing.
 Screen read_screen(const std::string& path);
 

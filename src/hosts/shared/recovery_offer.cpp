@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "control/document_file.h"
 #include "control/startup.h"
@@ -161,6 +162,35 @@ void attach_recovery(const char* document, const RecoveryForm& form) {
 
 void recovery_ended_normally() {
     pc::end_recovery();
+}
+
+std::string describe_recovery_copy(const pc::RecoveryQuestion& question) {
+    const pc::RecoveryCopy& copy = *question.copy;
+    std::array<char, 64> when{};
+    std::tm local{};
+    if (localtime_r(&copy.written, &local) != nullptr)
+        std::strftime(when.data(), when.size(), "%Y-%m-%d %H:%M:%S", &local);
+    std::string text;
+    if (copy.state != pc::CopyState::whole) {
+        text = "The recovery copy of " + std::string(copy.document) + " is damaged (" +
+               copy.problem + "). It was not opened and is kept in " + copy.path + ".\n";
+        return text;
+    }
+    text = "A recovery copy of " + std::string(copy.document) + " was found, written " +
+           when.data() + ":\n" + std::to_string(copy.length) + " bytes in " +
+           std::to_string(question.lines) + (question.lines == 1 ? " line" : " lines") +
+           (question.file_exists
+                ? ", where the file has " + std::to_string(question.file_length) + " bytes"
+                : "; there is no file yet") +
+           ". It begins:\n";
+    std::string lines = question.first_lines;
+    for (std::size_t at = 0; at < lines.size();) {
+        std::size_t end = lines.find('\n', at);
+        if (end == std::string::npos) end = lines.size();
+        text += "  | " + lines.substr(at, end - at) + "\n";
+        at = end + 1;
+    }
+    return text;
 }
 
 void say_what_became_of(const pc::RecoveryQuestion& question) {

@@ -32,6 +32,11 @@ void attach_recovery(const char* document = nullptr, const RecoveryForm& form = 
 // saved or the user declined to save it, and its copy goes.
 void recovery_ended_normally();
 
+// What a question puts to the user, in UTF-8 lines: the document, when
+// the copy was written, its size against the file's and its first lines;
+// for a damaged copy what is wrong and where it is kept.
+std::string describe_recovery_copy(const pc::RecoveryQuestion& question);
+
 // On standard error: that the copy of `question` is damaged and kept, or
 // that it is kept and the file was opened as it is.
 void say_what_became_of(const pc::RecoveryQuestion& question);

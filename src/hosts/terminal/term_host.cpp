@@ -4,7 +4,7 @@
 // becomes BIOS keys (term_keys). Outside mode 6 the terminal is left as it
 // was, so console messages print normally. Every way out gives the
 // terminal back: the restore of the start-up mode, the process end, and
-// SIGTERM, SIGHUP or SIGINT sent from outside.
+// SIGTERM, SIGHUP, SIGINT or SIGQUIT sent from outside.
 #define NCURSES_NOMACROS
 #include "hosts/terminal/term_host.h"
 
@@ -25,13 +25,16 @@
 #include <cstring>
 #include <cwchar>
 #include <span>
+#include <string>
 
+#include "hosts/shared/recovery_offer.h"
 #include "hosts/shared/screen_reader.h"
 #include "hosts/terminal/term_keys.h"
 #include "hosts/terminal/term_output.h"
 #include "platform/charset.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
+#include "platform/recovery.h"
 #include "platform/video_memory.h"
 #include "screen/font_store.h"
 
@@ -78,7 +81,7 @@ int signal_pipe[2] = {-1, -1};  // the signal handler writes the signal number h
 // the terminal is given back first and taken again when the process goes
 // on. Curses would do the same, but then blocks and unblocks the signal
 // around every update, two system calls a key.
-constexpr std::array<int, 4> caught_signals = {SIGTERM, SIGHUP, SIGINT, SIGTSTP};
+constexpr std::array<int, 5> caught_signals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP};
 
 volatile sig_atomic_t signal_caught = 0;  // a signal is waiting in the pipe
 
@@ -532,7 +535,11 @@ void term_wait_for_key() {
             term.empty_reads = 0;
             return;
         }
-        if (wait_for_input(-1) && !had_input && !resized) {
+        // A recovery copy that is due is written by the platform, which
+        // then asks again: the wait lasts no longer than that.
+        const int timeout = pc::recovery_wait_ms();
+        if (timeout == 0) return;
+        if (wait_for_input(timeout) && !had_input && !resized) {
             // Readable but nothing came last time either: end of input.
             if (++term.empty_reads > 100) end_on_signal(SIGHUP);
         } else {
@@ -553,6 +560,59 @@ void term_process_ending(int) {
     leave_curses();
 }
 
+// ---- a recovery copy found at the start -------------------------------------------------
+
+// Asked on the terminal as it was before the editor's screen, with one key
+// read without echo; the screen is taken again afterwards.
+pc::RecoveryChoice term_ask_recovery(const pc::RecoveryQuestion& question) {
+    const bool whole = question.copy->state == pc::CopyState::whole;
+    leave_curses();
+    std::string text = describe_recovery_copy(question);
+    text += whole ? "r  recover: open the copy's text, unsaved (F2 saves it)\n"
+                    "d  discard: delete the copy and open the file\n"
+                    "q  quit: change nothing\n"
+                    "[r/d/q] "
+                  : "Press a key to go on, q to quit. ";
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    termios saved{};
+    const bool have_modes = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (have_modes) {
+        termios mode = saved;
+        mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+        mode.c_cc[VMIN] = 1;
+        mode.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    }
+    pc::RecoveryChoice choice = pc::RecoveryChoice::keep;
+    for (bool chosen = false; !chosen;) {
+        unsigned char c = 0;
+        const ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // The terminal is gone: nothing was changed.
+            if (have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+            pc::end_process(128 + SIGHUP);
+        }
+        chosen = true;
+        if (c == 'q' || c == 'Q') {
+            choice = pc::RecoveryChoice::quit;
+        } else if (!whole) {
+            choice = pc::RecoveryChoice::keep;
+        } else if (c == 'r' || c == 'R') {
+            choice = pc::RecoveryChoice::recover;
+        } else if (c == 'd' || c == 'D') {
+            choice = pc::RecoveryChoice::discard;
+        } else {
+            chosen = false;
+        }
+    }
+    if (have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    std::fputs("\n", stdout);
+    if (choice != pc::RecoveryChoice::quit) enter_curses();
+    return choice;
+}
+
 }  // namespace
 
 bool attach_term_host() {
@@ -561,6 +621,7 @@ bool attach_term_host() {
     link.wait_for_key = term_wait_for_key;
     link.video_mode_changed = term_video_mode_changed;
     link.process_ending = term_process_ending;
+    link.ask_recovery = term_ask_recovery;
     pc::attach_host(link);
     return true;
 }

@@ -7,7 +7,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -261,6 +264,141 @@ TEST_F(TerminalHost, TooSmallAsksToBeEnlargedAndKeepsTheKeysTyped) {
     keys({"F3"});
     EXPECT_EQ(exit_status(), "0\n");
     expect_terminal_restored();
+}
+
+// ---- recovery copies ------------------------------------------------------------------
+
+// Kana typed into MEMO.TXT as a new user would, left unsaved.
+const std::string unsaved =
+    "\x82\xC9\x82\xD9\x82\xF1\x82\xB2\r\n\x82\xC5\x82\xB7\r\nold\r\n";  // にほんご です old
+
+class TerminalRecovery : public TerminalHost {
+  protected:
+    std::string memo = ws.work + "/MEMO.TXT";
+    int servers = 0;  // tmux servers started after the first
+
+    // Ends the tmux server; the next start makes a new one on a socket of
+    // its own, while the old one may still be going away.
+    void stop_server() {
+        term.stop();
+        term.socket = ws.dir.file("tmux" + std::to_string(++servers) + ".sock");
+        std::remove(ws.dir.file("status").c_str());
+        std::remove(ws.dir.file("stty").c_str());
+    }
+
+    void type_unsaved_text() {
+        test::write_file(memo, "old\r\n");
+        start_editor("MEMO.TXT");
+        ASSERT_TRUE(shows(11, " 【MEMO.TXT】を開きました"));
+        type("nihongo");
+        keys({"Enter", "Enter"});
+        type("desu");
+        keys({"Enter", "Enter"});
+        ASSERT_TRUE(shows(1, " です↵"));
+    }
+
+    // Waits until the editor process `pid` is gone.
+    bool ended(int pid) {
+        return hosts_test::eventually(10000, [&] { return kill(pid, 0) != 0; });
+    }
+
+    // The pane, its lines joined by spaces, holds `text` (waiting for it).
+    bool pane_holds(const std::string& text) {
+        std::string all;
+        bool ok = hosts_test::eventually(10000, [&] {
+            all.clear();
+            for (const std::string& line : pane()) all += line + " ";
+            return all.find(text) != std::string::npos;
+        });
+        if (!ok) ADD_FAILURE() << "the pane does not show \"" << text << "\":\n" << all;
+        return ok;
+    }
+
+    // A copy of the unsaved text, left by SIGTERM.
+    void leave_copy() {
+        type_unsaved_text();
+        int pid = editor_pid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, SIGTERM), 0);
+        EXPECT_EQ(exit_status(), "143\n");
+        stop_server();
+        ASSERT_EQ(test::recovery_copies(ws).size(), 1u);
+    }
+
+    // The next start puts the copy to the user before the editor's screen.
+    void start_and_see_the_question() {
+        start_editor("MEMO.TXT");
+        ASSERT_TRUE(pane_holds("A recovery copy of " + memo + " was found, written "));
+        EXPECT_TRUE(pane_holds("  | にほんご"));
+        EXPECT_TRUE(pane_holds("  | です"));
+        EXPECT_TRUE(pane_holds("[r/d/q]"));
+    }
+};
+
+// However the process ends, the copy holds exactly the unsaved bytes: a
+// closed terminal (tmux's kill-server hangs it up), SIGTERM, a crash, and
+// SIGKILL, which nothing can catch, after a second without keys.
+TEST_F(TerminalRecovery, EveryEndingLeavesTheUnsavedBytes) {
+    const std::vector<std::string> endings = {"kill-server", "SIGTERM", "SIGSEGV", "SIGKILL"};
+    for (const std::string& ending : endings) {
+        std::filesystem::remove_all(ws.state_home());
+        type_unsaved_text();
+        int pid = editor_pid();
+        ASSERT_GT(pid, 0) << ending;
+        if (ending == "kill-server") {
+            term.stop();
+        } else if (ending == "SIGKILL") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            EXPECT_EQ(kill(pid, SIGKILL), 0);
+        } else {
+            EXPECT_EQ(kill(pid, ending == "SIGTERM" ? SIGTERM : SIGSEGV), 0);
+        }
+        EXPECT_TRUE(ended(pid)) << ending;
+        stop_server();
+        std::vector<std::string> copies = test::recovery_copies(ws);
+        ASSERT_EQ(copies.size(), 1u) << ending;
+        EXPECT_EQ(test::recovery_copy_text(copies[0]), unsaved) << ending;
+        EXPECT_EQ(test::read_file(memo), "old\r\n") << ending;
+    }
+}
+
+TEST_F(TerminalRecovery, RecoverOpensTheCopyAndASaveRemovesIt) {
+    leave_copy();
+    start_and_see_the_question();
+    keys({"r"});
+    EXPECT_TRUE(shows(0, " にほんご↵"));
+    EXPECT_TRUE(shows(2, " old↵"));
+    keys({"F3"});
+    EXPECT_TRUE(shows(11, " 修正テキストを保存しますか？（y/n/Esc）"));
+    keys({"y"});
+    EXPECT_EQ(exit_status(), "0\n");
+    expect_terminal_restored();
+    EXPECT_EQ(test::read_file(memo), unsaved);
+    EXPECT_EQ(test::recovery_copies(ws).size(), 0u);
+}
+
+TEST_F(TerminalRecovery, DiscardRemovesTheCopyAndOpensTheFile) {
+    leave_copy();
+    start_and_see_the_question();
+    keys({"d"});
+    EXPECT_TRUE(shows(0, " old↵"));
+    EXPECT_TRUE(shows(11, " 【MEMO.TXT】を開きました"));
+    EXPECT_EQ(test::recovery_copies(ws).size(), 0u);
+    keys({"F3"});
+    EXPECT_EQ(exit_status(), "0\n");
+    EXPECT_EQ(test::read_file(memo), "old\r\n");
+}
+
+TEST_F(TerminalRecovery, QuitChangesNothing) {
+    leave_copy();
+    std::string copy = test::recovery_copies(ws)[0];
+    std::string before = test::read_file(copy);
+    start_and_see_the_question();
+    keys({"q"});
+    EXPECT_EQ(exit_status(), "0\n");
+    expect_terminal_restored();
+    EXPECT_EQ(test::read_file(copy), before);
+    EXPECT_EQ(test::read_file(memo), "old\r\n");
 }
 
 // A terminal without a cursor address cannot show the picture: the editor
