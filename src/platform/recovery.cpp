@@ -417,9 +417,16 @@ void recovery_file_name(const char* absolute_path, char* out, std::size_t size) 
     // The base name, for a person looking at the directory; the hash of the
     // whole path keeps two documents of the same name apart.
     for (std::size_t i = 0; base[i] != '\0' && at < 64 && at + 1 < size; ++i) {
-        char c = base[i];
-        out[at++] = (c < 0x20 || c == 0x7F) ? '_' : c;
+        const auto c = static_cast<unsigned char>(base[i]);
+        out[at++] = (c < 0x20 || c == 0x7F) ? '_' : base[i];
     }
+    // Cut at the start of a UTF-8 character, not inside one.
+    const auto continues = [&](std::size_t k) {
+        return (static_cast<unsigned char>(out[k]) & 0xC0) == 0x80;
+    };
+    if (base[at] != '\0')
+        while (at > 0 && continues(at)) --at;
+    if (base[at] != '\0' && at > 0 && static_cast<unsigned char>(out[at - 1]) >= 0xC0) --at;
     out[at] = '\0';
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(absolute_path);
     (void)(put(out, size, at, "-", 1) &&

@@ -21,9 +21,12 @@
 
 #include "control/startup.h"
 #include "hosts/host_choice.h"
+#include "hosts/shared/recovery_offer.h"
 #include "platform/host_link.h"
+#include "platform/recovery.h"
 #include "screen/row_drawing.h"
 #include "tav_edit/original_file.h"
+#include "tav_edit/recovery_form.h"
 #include "tav_edit/scratch_copy.h"
 #include "tav_edit/text_encoding.h"
 #include "tav_edit/write_back.h"
@@ -123,11 +126,23 @@ void on_process_ending(int status) {
     link.process_ending = on_process_ending;
     link.file_replaced = on_file_replaced;
     pc::attach_host(link);
+    // The recovery copy is the user's file's: keyed by its path, in its form.
+    prepare_recovery_form(write_back.form);
+    hosts::RecoveryForm form;
+    form.encode = encode_for_recovery;
+    form.decode = decode_recovered;
+    hosts::attach_recovery(write_back.path.c_str(), form);
     std::array<char, 16> program{"tav-edit"};
     std::array<char, 16> argument{};
     std::snprintf(argument.data(), argument.size(), "%s", write_back.copy_name.c_str());
     std::array<char*, 3> argv = {program.data(), argument.data(), nullptr};
     int status = tav::tav_main(2, argv.data());
+    // A last save that did not reach the user's file leaves the text in
+    // the copy; otherwise the copy goes as tav's does.
+    if (write_back.last == SaveOutcome::not_written)
+        pc::save_recovery_copy();
+    else
+        hosts::recovery_ended_normally();
     report_once(status);
     std::exit(status);
 }

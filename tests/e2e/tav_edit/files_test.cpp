@@ -440,9 +440,11 @@ TEST(TavEditFiles, ASaveThatCannotBeWrittenKeepsTheTextAndSaysSo) {
     EXPECT_EQ(test::hex(test::row_text(screen, 11)),
               test::hex(sjis("修正テキストを保存しますか？（y/n/Esc）")));
 
-    // Quitting without saving keeps the copy and says where.
+    // Quitting without saving keeps the copy and says where. (The runs
+    // above left their text in a recovery copy, offered at each start.)
     for (const std::string& dir : entries(scratch_root(ws)))
         fs::remove_all(scratch_root(ws) + "/" + dir);
+    fs::remove_all(ws.state_home());
     RunResult r = edit(ws, "doc.txt", "F10 \"x\" F2 \"y\" F3 \"n\"");
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(test::read_file(path), "abc\n");
@@ -450,6 +452,10 @@ TEST(TavEditFiles, ASaveThatCannotBeWrittenKeepsTheTextAndSaysSo) {
     ASSERT_EQ(kept.size(), 1u);
     std::string copy = scratch_root(ws) + "/" + kept[0] + "/DOC.TXT";
     EXPECT_EQ(test::read_file(copy), "xabc\r\n");
+    // The recovery copy keeps it too, in the file's own form.
+    std::vector<std::string> recovery = test::recovery_copies(ws);
+    ASSERT_EQ(recovery.size(), 1u);
+    EXPECT_EQ(test::recovery_copy_text(recovery[0]), "xabc\n");
     // Root is refused by the missing write bit alone; a user by the system,
     // whose reason is given.
     const std::string reason = geteuid() == 0 ? "" : ": Permission denied";
@@ -488,6 +494,29 @@ TEST(TavEditFiles, ACodeWithoutUnicodeFormIsNotWrittenToAUtf8File) {
                 << c.name;
         }
     }
+}
+
+// The recovery copy of the user's file holds what a save would write
+// there, in the file's own encoding and line ends, keyed by its own path;
+// recovered, it is saved back in that form.
+TEST(TavEditFiles, AnUnsavedTextIsRecoveredInTheFilesOwnForm) {
+    Workspace ws;
+    const std::string path = ws.work + "/メモ.txt";
+    test::write_file(path, "日本 ｶﾅ\\~\nline 2\n");
+    RunResult r = edit(ws, "メモ.txt", "\"nihongo\" Enter Enter");
+    EXPECT_EQ(r.status, 2);
+    const std::string unsaved = "にほんご\n日本 ｶﾅ\\~\nline 2\n";
+    std::vector<std::string> copies = test::recovery_copies(ws);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(fs::path(copies[0]).filename().string().rfind("メモ.txt-", 0), 0u) << copies[0];
+    EXPECT_EQ(test::recovery_copy_text(copies[0]), unsaved);
+    EXPECT_NE(test::read_file(copies[0]).find("\npath: " + path + "\n"), std::string::npos);
+    EXPECT_EQ(test::read_file(path), "日本 ｶﾅ\\~\nline 2\n");
+
+    r = edit(ws, "メモ.txt", "F3 \"y\"", {{"TAV_RECOVERY", "recover"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::read_file(path), unsaved);
+    EXPECT_EQ(test::recovery_copies(ws).size(), 0u);
 }
 
 }  // namespace

@@ -135,6 +135,14 @@ TEST_F(TavEditTerminal, SignalWhileEditingLeavesNoScratchDirectory) {
         EXPECT_EQ(exit_status(), c.status);
         EXPECT_TRUE(scratch_directories().empty());
         EXPECT_EQ(test::read_file(path), "text\n");
+        // What was typed is in the recovery copy, unless nothing could
+        // write it (SIGKILL before a second had passed).
+        std::vector<std::string> copies = test::recovery_copies(ws);
+        if (!c.to_editor) {
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(test::recovery_copy_text(copies[0]), "abctext\n");
+        }
+        fs::remove_all(ws.state_home());
         term.stop();
     }
 }

@@ -1,0 +1,128 @@
+// The user's file form for recovery copies: a table of the UTF-8 of every
+// Shift-JIS character, filled once from convert_out's own conversion, and
+// the line ends and byte-order mark of the form.
+#include "tav_edit/recovery_form.h"
+
+#include <array>
+#include <cstring>
+
+#include "hosts/shared/shift_jis_chars.h"
+
+namespace tav_edit {
+
+namespace {
+
+constexpr std::size_t trail_count = 0xFC - 0x40 + 1;  // trail bytes 0x40..0xFC
+constexpr std::size_t lead_count = (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
+constexpr std::size_t half_width_count = 0xDF - 0xA1 + 1;  // katakana 0xA1..0xDF
+
+// The UTF-8 of one character: up to four bytes, 0 of them when it has none.
+struct Utf8Form {
+    std::array<std::uint8_t, 4> bytes{};
+    std::uint8_t length = 0;
+};
+
+FileForm prepared;                                             // the form in use
+std::array<Utf8Form, lead_count * trail_count> double_byte{};  // by lead, then trail
+std::array<Utf8Form, half_width_count> half_width{};           // 0xA1..0xDF
+
+bool is_lead(std::uint8_t b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+std::size_t lead_index(std::uint8_t b) {
+    return b <= 0x9F ? b - 0x81u : (0x9F - 0x81 + 1) + (b - 0xE0u);
+}
+
+bool is_trail(std::uint8_t b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+Utf8Form form_of(const char* sjis, std::size_t n) {
+    Utf8Form form;
+    std::string utf8;
+    if (hosts::utf8_of_shift_jis_char(sjis, n, utf8) && !utf8.empty() &&
+        utf8.size() <= form.bytes.size()) {
+        std::memcpy(form.bytes.data(), utf8.data(), utf8.size());
+        form.length = static_cast<std::uint8_t>(utf8.size());
+    }
+    return form;
+}
+
+bool put(std::uint8_t* out, std::size_t size, std::size_t& k, const std::uint8_t* bytes,
+         std::size_t n) {
+    if (k + n > size) return false;
+    std::memcpy(out + k, bytes, n);
+    k += n;
+    return true;
+}
+
+}  // namespace
+
+void prepare_recovery_form(const FileForm& form) {
+    prepared = form;
+    if (form.encoding != Encoding::utf8) return;
+    for (std::size_t lead = 0; lead < 0x100; ++lead) {
+        if (!is_lead(static_cast<std::uint8_t>(lead))) continue;
+        for (std::size_t trail = 0x40; trail <= 0xFC; ++trail) {
+            if (!is_trail(static_cast<std::uint8_t>(trail))) continue;
+            const std::array<char, 2> sjis = {static_cast<char>(lead), static_cast<char>(trail)};
+            double_byte[lead_index(static_cast<std::uint8_t>(lead)) * trail_count + trail - 0x40] =
+                form_of(sjis.data(), sjis.size());
+        }
+    }
+    for (std::size_t b = 0xA1; b <= 0xDF; ++b) {
+        const char sjis = static_cast<char>(b);
+        half_width[b - 0xA1] = form_of(&sjis, 1);
+    }
+}
+
+// The same walk as convert_out: CR LF as the form's line end, a whole
+// double-byte character or one byte at a time.
+std::size_t encode_for_recovery(const std::uint8_t* text, std::size_t n, std::uint8_t* out,
+                                std::size_t size) {
+    static constexpr std::uint8_t mark[] = {0xEF, 0xBB, 0xBF};
+    static constexpr std::uint8_t lf[] = {'\n'};
+    static constexpr std::uint8_t crlf[] = {'\r', '\n'};
+    std::size_t k = 0;
+    const bool utf8 = prepared.encoding == Encoding::utf8;
+    if (utf8 && prepared.byte_order_mark && !put(out, size, k, mark, sizeof mark)) return k;
+    for (std::size_t i = 0; i < n;) {
+        const std::uint8_t b = text[i];
+        if (b == '\r' && i + 1 < n && text[i + 1] == '\n') {
+            const bool lf_ends = prepared.line_ends == LineEnds::lf;
+            if (!put(out, size, k, lf_ends ? lf : crlf, lf_ends ? 1 : 2)) return k;
+            i += 2;
+            continue;
+        }
+        const bool pair = is_lead(b) && i + 1 < n && is_trail(text[i + 1]);
+        const std::size_t length = pair ? 2 : 1;
+        const Utf8Form* form = nullptr;
+        if (utf8 && pair)
+            form = &double_byte[lead_index(b) * trail_count + text[i + 1] - 0x40];
+        else if (utf8 && b >= 0xA1 && b <= 0xDF)
+            form = &half_width[b - 0xA1];
+        const bool converted = form != nullptr && form->length > 0;
+        if (!(converted ? put(out, size, k, form->bytes.data(), form->length)
+                        : put(out, size, k, text + i, length)))
+            return k;
+        i += length;
+    }
+    return k;
+}
+
+bool decode_recovered(const std::string& bytes, std::string& text, std::string& reason) {
+    if (bytes.empty()) {
+        text.clear();
+        return true;
+    }
+    FormChoice choice;
+    choice.encoding_given = true;
+    choice.encoding = prepared.encoding;
+    choice.line_ends_given = true;
+    choice.line_ends = prepared.line_ends;
+    FileForm form;
+    return convert_in(bytes, choice, form, text, reason);
+}
+
+}  // namespace tav_edit
