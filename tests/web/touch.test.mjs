@@ -109,6 +109,25 @@ test('on a phone the screen spans the width at 4:3 above the key bar, the guide 
   }
 });
 
+test('with a soft keyboard up, the screen and the key bar stay in what shows', async () => {
+  const { page, context } = await openPhone();
+  try {
+    // The keyboard takes the lower part of the window, as Chromium on
+    // Android does it for this page (the layout viewport shrinks too).
+    await page.setViewport({ ...phone.viewport, height: 420 });
+    await page.waitForFunction(() => {
+      const view = window.visualViewport;
+      const screen = document.getElementById('monitor').getBoundingClientRect();
+      const bar = document.getElementById('keybar').getBoundingClientRect();
+      return view.height < 421 && screen.top - view.offsetTop >= -0.5 &&
+          bar.bottom - view.offsetTop <= view.height + 0.5;
+    }, { timeout: 5000 });
+    assert.equal(await focused(page), 'soft-input');
+  } finally {
+    await context.close();
+  }
+});
+
 // What a soft keyboard does, and the key script that types the same.
 const typing = [
   {

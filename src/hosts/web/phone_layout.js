@@ -1,7 +1,8 @@
 // The page on a phone: the guide folds under its heading, and while a soft
 // keyboard is up the screen and the key bar are kept in the part of the
-// page that shows (the visual viewport, which the keyboard shrinks, not the
-// layout viewport, which on some phones it leaves as it is).
+// page that shows: the visual viewport, which the keyboard shrinks, and
+// not the layout viewport, which some phones leave as it is (others shrink
+// both).
 'use strict';
 
 (function () {
@@ -45,20 +46,22 @@
   phone.addEventListener('change', () => window.dispatchEvent(new Event('resize')));
 
   const view = window.visualViewport;
+  const keybar = document.getElementById('keybar');
   if (!view || !monitor || !field) return;
-  // With the field focused and less shown than the layout viewport holds,
-  // the top of the screen goes to the top of what shows.
+  // With the field focused (a soft keyboard up) and the screen or the key
+  // bar out of what shows, the top of the screen goes to the top of what
+  // shows. Not while the page is zoomed in: that view is the user's.
   function keepInView() {
-    if (document.activeElement !== field) return;
-    if (view.height >= window.innerHeight - 1) return;
-    const top = monitor.getBoundingClientRect().top;  // from the layout viewport's top
-    if (Math.abs(top - view.offsetTop) < 1) return;
-    window.scrollBy(0, top - view.offsetTop);
+    if (document.activeElement !== field || view.scale > 1.01) return;
+    const last = keybar && !keybar.hidden ? keybar : monitor;
+    const top = monitor.getBoundingClientRect().top - view.offsetTop;
+    const bottom = last.getBoundingClientRect().bottom - view.offsetTop;
+    if (top >= -0.5 && bottom <= view.height + 0.5) return;
+    window.scrollBy(0, top);
   }
   view.addEventListener('resize', () => {
     window.dispatchEvent(new Event('resize'));  // the screen's size follows
     keepInView();
   });
-  view.addEventListener('scroll', keepInView);
   field.addEventListener('focus', () => setTimeout(keepInView, 300));
 })();
