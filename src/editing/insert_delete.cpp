@@ -154,9 +154,11 @@ EditEnd lay_out_after_edit(std::int16_t line, std::uint16_t at, std::int32_t shi
 enum class CursorStep : std::uint8_t { one_line, after_text };
 
 // Puts the cursor on the character at `target` after a paste, searching
-// from display line `from`: when that character lies below the screen the
-// text is shown with it on the last row, as the scrolls of that many
-// cursor_down calls would leave it, but drawn once.
+// from display line `from`. The cursor goes there in one step, not by
+// cursor_down, whose inner hide and show would leave the mark drawn on a
+// line in between; when that character lies below the screen the text is
+// shown with it on the last row, as the scrolls of that many cursor_down
+// calls would leave it, but drawn once.
 void place_cursor_after_paste(std::uint16_t target, std::int16_t from) {
     std::int16_t i = from;
     for (;;) {
@@ -170,7 +172,12 @@ void place_cursor_after_paste(std::uint16_t target, std::int16_t from) {
         cursor_line = i;
         redraw_text(redraw_all);
     }
-    place_cursor_on_offset(target, i);
+    std::int16_t column = 0;
+    for (std::uint16_t p = line_start[i]; p < target && p < text_length; ++column) {
+        p = static_cast<std::uint16_t>(p + char_bytes(p));
+    }
+    cursor_line = i;
+    cursor_column = column;
 }
 
 void insert_with_step(const std::uint8_t* s, CursorStep step) {

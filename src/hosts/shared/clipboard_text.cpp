@@ -73,7 +73,7 @@ Converted convert_paste(const char* utf8, std::size_t size) {
 
 }  // namespace
 
-bool paste_from_desktop(const char* utf8, std::size_t size, bool cut_short) {
+void fill_clipboard_from_desktop(const char* utf8, std::size_t size, bool cut_short) {
     const Converted converted = convert_paste(utf8, size);
     if (converted.refusal.problem != pc::ClipboardProblem::none) {
         pc::refuse_clipboard(converted.refusal);
@@ -85,6 +85,10 @@ bool paste_from_desktop(const char* utf8, std::size_t size, bool cut_short) {
         pc::fill_clipboard(reinterpret_cast<const std::uint8_t*>(converted.sjis.data()),
                            static_cast<std::uint32_t>(held));
     }
+}
+
+bool paste_from_desktop(const char* utf8, std::size_t size, bool cut_short) {
+    fill_clipboard_from_desktop(utf8, size, cut_short);
     return pc::push_key(pc::keys::paste);
 }
 

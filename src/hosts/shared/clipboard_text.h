@@ -22,13 +22,16 @@ constexpr std::size_t paste_keep_limit = 3 * std::size_t{pc::clipboard_capacity}
 // every Shift-JIS byte gives at most three UTF-8 bytes.
 constexpr std::size_t clipboard_utf8_size = 3 * std::size_t{pc::clipboard_capacity} + 1;
 
-// Fills the PC's clipboard from `size` bytes of the desktop's UTF-8 text
-// and delivers the paste key; `cut_short` when the host kept only the
-// first paste_keep_limit bytes of a longer text. LF, CR LF and a lone CR
-// become CR LF; a byte-order mark at the start is dropped. A text with a
-// character that has no Shift-JIS form, NUL or another control byte that
-// text does not hold, or a byte that is not UTF-8, is refused with the
-// first of them. False when the type-ahead buffer had no room for the key.
+// Fills the PC's clipboard from `size` bytes of the desktop's UTF-8 text;
+// `cut_short` when the host kept only the first paste_keep_limit bytes of
+// a longer text. LF, CR LF and a lone CR become CR LF; a byte-order mark
+// at the start is dropped. A text with a character that has no Shift-JIS
+// form, NUL or another control byte that text does not hold, or a byte
+// that is not UTF-8, is refused with the first of them.
+void fill_clipboard_from_desktop(const char* utf8, std::size_t size, bool cut_short = false);
+
+// fill_clipboard_from_desktop, then the paste key; false when the
+// type-ahead buffer had no room for the key.
 bool paste_from_desktop(const char* utf8, std::size_t size, bool cut_short = false);
 
 // The clipboard's text as the desktop takes it: UTF-8 with LF line ends (a

@@ -29,6 +29,7 @@
 
 #include "hosts/shared/recovery_offer.h"
 #include "hosts/shared/screen_reader.h"
+#include "hosts/terminal/term_clipboard.h"
 #include "hosts/terminal/term_keys.h"
 #include "hosts/terminal/term_output.h"
 #include "platform/charset.h"
@@ -70,9 +71,11 @@ struct TermHost {
     int lines = 0;
     std::array<int, input_capacity> input{};  // codes from wgetch not yet decoded
     std::size_t input_count = 0;
-    int empty_reads = 0;         // readable stdin that gave nothing: a hangup
-    bool request_shown = false;  // the terminal shows the request to enlarge it
-    bool waited = false;         // a wait has run since curses was entered
+    int empty_reads = 0;          // readable stdin that gave nothing: a hangup
+    bool request_shown = false;   // the terminal shows the request to enlarge it
+    bool waited = false;          // a wait has run since curses was entered
+    bool paste_waits = false;     // the input holds the paste key of a paste not yet taken
+    bool more_in_curses = false;  // the last gather left codes in curses for later
 };
 TermHost term;
 
@@ -265,8 +268,9 @@ void enter_curses() {
         term.output_started = true;
     }
     // Ask for modified-key reports (xterm's modifyOtherKeys), so that
-    // Ctrl+I arrives apart from Tab.
+    // Ctrl+I arrives apart from Tab, and for pastes marked as such.
     std::fputs("\033[>4;1m", stdout);
+    std::fputs(bracketed_paste_on, stdout);
     std::fflush(stdout);
     clear_terminal();
 }
@@ -276,6 +280,7 @@ void leave_curses() {
     term.in_curses = false;
     if (term.output_started) {
         std::fputs("\033[>4;0m", stdout);
+        std::fputs(bracketed_paste_off, stdout);
         std::fflush(stdout);
     }
     // Curses leaves the cursor on what it takes for the last line.
@@ -441,7 +446,13 @@ void check_signals() {
     }
 }
 
-// Moves every code wgetch has into the input; true when a resize came.
+// Moves every code wgetch has into the input; true when a resize came. A
+// paste's text goes to the paste (term_clipboard), and its paste key into
+// the input where the paste began; what follows a whole paste is left in
+// curses until the system has taken it, so that each paste fills the
+// clipboard only when the one before is pasted. While the terminal is too
+// small to take keys, a later paste's text takes the place of the one
+// waiting.
 bool gather_input() {
     bool resized = false;
     int c = 0;
@@ -450,7 +461,20 @@ bool gather_input() {
             resized = true;
             continue;
         }
-        if (term.input_count < term.input.size()) term.input[term.input_count++] = c;
+        if (paste_goes_on()) {
+            if (!take_paste_code(c)) continue;
+            if (!term.paste_waits) term.input[term.input_count++] = paste_in_input;
+            term.paste_waits = true;
+            term.more_in_curses = true;
+            break;
+        }
+        // One place is kept for a paste key.
+        if (term.input_count + 1 < term.input.size()) term.input[term.input_count++] = c;
+        const std::size_t mark = paste_start_at_end({term.input.data(), term.input_count});
+        if (mark > 0) {
+            term.input_count -= mark;
+            begin_paste();
+        }
     }
     return resized;
 }
@@ -476,6 +500,12 @@ int decode_input() {
     int pushed = 0;
     std::size_t start = 0;
     while (start < term.input_count) {
+        if (term.input[start] == paste_in_input) {
+            if (pc::push_key(pc::keys::paste)) ++pushed;
+            term.paste_waits = false;
+            ++start;
+            continue;
+        }
         std::span<const int> rest(term.input.data() + start, term.input_count - start);
         Decoded d = decode_term_key(rest, true);
         if (d.status == DecodeStatus::need_more) {
@@ -518,8 +548,9 @@ void term_wait_for_key() {
     show_screen();
     // The first wait after entering asks wgetch first: a resize may have
     // come before the host's handler stood in front of curses'.
-    bool ask_first = !resize_wakes || !term.waited;
+    bool ask_first = !resize_wakes || !term.waited || term.more_in_curses;
     term.waited = true;
+    term.more_in_curses = false;
     for (;;) {
         std::size_t before = term.input_count;
         bool resized = ask_first && gather_input();
@@ -558,6 +589,15 @@ void term_video_mode_changed(bool graphics) {
 
 void term_process_ending(int) {
     leave_curses();
+}
+
+// A line copied or cut: to the terminal's clipboard with OSC 52.
+void term_clipboard_written(const std::uint8_t* text, std::uint32_t size) {
+    static std::array<char, osc52_size> osc;
+    const std::size_t n = osc52_copy(text, size, osc);
+    if (n == 0 || !term.in_curses) return;
+    std::fwrite(osc.data(), 1, n, stdout);
+    std::fflush(stdout);
 }
 
 // ---- a recovery copy found at the start -------------------------------------------------
@@ -622,6 +662,7 @@ bool attach_term_host() {
     link.video_mode_changed = term_video_mode_changed;
     link.process_ending = term_process_ending;
     link.ask_recovery = term_ask_recovery;
+    link.clipboard_written = term_clipboard_written;
     pc::attach_host(link);
     return true;
 }

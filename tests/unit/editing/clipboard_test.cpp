@@ -140,6 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"letters_in_kana_mode", "ab\r\n", 0, 0, 1, "kya", "akyab\r\n", 0, 0, 4},
         PasteCase{"three_lines_mid_line", "ab\r\nz\r\n", 0, 0, 1, kanji_lines,
                   "a" + kanji_lines + "b\r\nz\r\n", 0, 2, 1},
+        // The steps down leave no mark behind on the way.
+        PasteCase{"three_lines_into_empty", "\r\n", 0, 0, 0, "a\r\nb\r\nabc", "a\r\nb\r\nabc\r\n",
+                  0, 2, 3},
         PasteCase{"ends_with_a_line_end", "ab\r\n", 0, 0, 2, "x\r\ny\r\n", "abx\r\ny\r\n\r\n", 0, 2,
                   0},
         PasteCase{"at_line_start_below_top", numbered_lines(0, 20), 3, 3, 0, "p\r\nq\r\n",

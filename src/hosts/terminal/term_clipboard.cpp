@@ -1,0 +1,102 @@
+// Bracketed paste and OSC 52. A paste's text is gathered whole, however
+// long (what a paste can use of it: the rest only waits for the end mark),
+// and reaches the editor as one paste key, never as typed keys. A copy is
+// sent as OSC 52 with the clipboard selection "c", base64, ended by BEL,
+// which terminals that do not know it ignore.
+#include "hosts/terminal/term_clipboard.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "hosts/shared/clipboard_text.h"
+
+namespace hosts {
+
+namespace {
+
+constexpr std::string_view paste_start_mark = "\033[200~";
+constexpr std::string_view paste_end_mark = "\033[201~";
+
+struct Paste {
+    bool going_on = false;                      // between the marks
+    std::array<char, paste_keep_limit> text{};  // the text so far, UTF-8
+    std::size_t size = 0;                       // bytes in `text`
+    bool cut_short = false;                     // more came than `text` holds
+    std::size_t end_matched = 0;                // codes of the end mark seen last, held back
+};
+Paste paste;
+
+void keep(char c) {
+    if (paste.size < paste.text.size()) {
+        paste.text[paste.size++] = c;
+    } else {
+        paste.cut_short = true;
+    }
+}
+
+constexpr char base64_digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+}  // namespace
+
+std::size_t paste_start_at_end(std::span<const int> codes) {
+    if (codes.size() < paste_start_mark.size()) return 0;
+    const std::span<const int> tail = codes.last(paste_start_mark.size());
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (tail[i] != static_cast<unsigned char>(paste_start_mark[i])) return 0;
+    return paste_start_mark.size();
+}
+
+void begin_paste() {
+    paste.going_on = true;
+    paste.size = 0;
+    paste.cut_short = false;
+    paste.end_matched = 0;
+}
+
+bool paste_goes_on() {
+    return paste.going_on;
+}
+
+bool take_paste_code(int code) {
+    if (!paste.going_on || code < 0 || code > 0xFF) return false;
+    const char c = static_cast<char>(code);
+    if (c == paste_end_mark[paste.end_matched]) {
+        if (++paste.end_matched < paste_end_mark.size()) return false;
+        paste.going_on = false;
+        fill_clipboard_from_desktop(paste.text.data(), paste.size, paste.cut_short);
+        return true;
+    }
+    // Not the end mark after all: what was held back is text.
+    for (std::size_t i = 0; i < paste.end_matched; ++i) keep(paste_end_mark[i]);
+    paste.end_matched = 0;
+    if (c == paste_end_mark[0]) {
+        paste.end_matched = 1;
+    } else {
+        keep(c);
+    }
+    return false;
+}
+
+std::size_t osc52_copy(const std::uint8_t* text, std::uint32_t size, std::span<char> out) {
+    static std::array<char, clipboard_utf8_size> utf8;
+    const std::size_t n = utf8_of_clipboard_text(text, size, utf8);
+    constexpr std::string_view start = "\033]52;c;";
+    const std::size_t length = start.size() + (n + 2) / 3 * 4 + 1;
+    if (length > out.size()) return 0;
+    std::size_t at = start.copy(out.data(), start.size());
+    for (std::size_t i = 0; i < n; i += 3) {
+        const auto byte = [&](std::size_t k) {
+            return k < n ? static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[k])) : 0u;
+        };
+        const std::uint32_t group = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+        out[at++] = base64_digits[group >> 18 & 0x3F];
+        out[at++] = base64_digits[group >> 12 & 0x3F];
+        out[at++] = i + 1 < n ? base64_digits[group >> 6 & 0x3F] : '=';
+        out[at++] = i + 2 < n ? base64_digits[group & 0x3F] : '=';
+    }
+    out[at++] = '\a';
+    return at;
+}
+
+}  // namespace hosts
