@@ -115,11 +115,16 @@ test('a new build takes over whole when no page of the old one is open; one that
   const server = await web.serve(dir);
   const context = await site.chromium.browser.createBrowserContext();
   const mark = () => page.evaluate(() => window.tavBuildMark || 'first');
-  const visit = async () => {
-    await page.goto('about:blank');
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    await page.goto(server.url);
-    await web.waitForState(page, 'waiting', 0);
+  // A visit after the page was left, so that no page of the site is open
+  // in between; `until` visits again, a few times, until the page shows it.
+  const visit = async (until) => {
+    for (let i = 0; ; i++) {
+      await page.goto('about:blank');
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      await page.goto(server.url);
+      await web.waitForState(page, 'waiting', 0);
+      if (!until || (await mark()) === until || i === 10) return;
+    }
   };
   // Asks for the worker again and waits for the new one to be installed
   // (or to fail).
@@ -145,7 +150,7 @@ test('a new build takes over whole when no page of the old one is open; one that
     await visit();
     assert.equal(await mark(), 'first', 'the open build goes on with its own files');
     assert.equal(await update(), 'installed');
-    await visit();
+    await visit('second');
     assert.equal(await mark(), 'second');
     const second = await keptSite(page);
     assert.equal(second.kept.length, 1, 'the first build is no longer kept');

@@ -25,6 +25,8 @@ const insert = (text, keys = [...text].length) => ({ insert: text, keys });
 const compose = (...texts) => ({ compose: texts, keys: null });
 const commit = (text, keys) => ({ commit: text, keys });
 const bar = (name, keys = 1) => ({ bar: name, keys });
+// As Android's keyboards type: a keydown with keyCode 229, then the text.
+const android = (text) => ({ android: text, keys: [...text].length });
 // A Backspace on an empty field, which only its beforeinput tells.
 const emptyBackspace = { emptyBackspace: true, keys: 1 };
 
@@ -49,6 +51,11 @@ async function run(page, cdp, steps) {
         await web.waitForState(page, 'waiting', taken);
       }
       continue;
+    } else if (step.android !== undefined) {
+      const unknown = { key: 'Unidentified', code: '', windowsVirtualKeyCode: 229 };
+      await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...unknown });
+      await cdp.send('Input.insertText', { text: step.android });
+      await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...unknown });
     } else if (step.commit !== undefined) {
       await cdp.send('Input.insertText', { text: step.commit });
     } else if (step.bar) {
@@ -139,6 +146,11 @@ const typing = [
     name: 'a word inserted whole, then a space that converts it',
     steps: [insert('kanji'), insert(' ')],
     tokens: [{ text: 'kanji' }, 'Space'],
+  },
+  {
+    name: "Android's keys, each a keyCode 229 and its text",
+    steps: [android('k'), android('a'), android('n'), android('a'), android(' ')],
+    tokens: [{ text: 'kana' }, 'Space'],
   },
   {
     // The keyboard composes "nihonn", then its suggestion "nihongo"
