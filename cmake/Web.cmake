@@ -109,8 +109,9 @@ foreach(variant served single)
 endforeach()
 
 # The dictionary text beside the served page, and the icons for the
-# manifest (drawn by the native build's tools from the editor's font).
-set(icon_names tav-48.png tav-64.png tav-128.png tav-256.png tav.svg)
+# manifest and the page's own icon (drawn by the native build's tools from
+# the editor's font).
+set(icon_names tav-16.png tav-32.png tav-48.png tav-64.png tav-128.png tav-256.png tav.svg)
 set(icon_inputs "")
 set(icon_outputs "")
 foreach(name ${icon_names})
