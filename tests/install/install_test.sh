@@ -86,6 +86,10 @@ check_desktop_files() {
     else
         fail "desktop-file-validate is missing (tools/install-deps.sh installs it)"
     fi
+    local exec
+    exec=$(sed -n 's/^Exec=//p' "$entry")
+    check "the desktop entry opens a file with the installed tav-edit ($exec)" \
+        test "$exec" = "tav-edit %f" -a -x "$prefix/bin/tav-edit"
     local icon
     icon=$(sed -n 's/^Icon=//p' "$entry")
     check "the desktop entry's icon is the component id ($icon)" test "$icon" = "$app_id"
