@@ -50,6 +50,7 @@ class TerminalClipboard : public ::testing::Test {
     }
 
     std::string saved() { return test::read_file(ws.work + "/DOC.TXT"); }
+    void paste_lines_and_save(bool kana);
 
     // F2 and y, then waits until the file holds `bytes`.
     bool save_gives(const std::string& bytes) {
@@ -60,30 +61,33 @@ class TerminalClipboard : public ::testing::Test {
     }
 };
 
-TEST_F(TerminalClipboard, PastesLinesAsTextInKanaAndInDirectInput) {
-    for (bool kana : {true, false}) {
-        SCOPED_TRACE(kana ? "kana input" : "direct input");
-        start_editor("DOC.TXT");
-        if (!kana) {
-            term.keys({"F10"});
-            ASSERT_TRUE(term.shows(11, " 【直接】"));
-        }
-        paste("日本語テキスト\nsecond line\nabc");
-        EXPECT_TRUE(term.shows(0, " 日本語テキスト↵"));
-        EXPECT_TRUE(term.shows(1, " second line↵"));
-        // No composition: the status row as it was.
-        EXPECT_TRUE(term.shows(11, kana ? " 【DOC.TXT】新規ファイルです" : " 【直接】"));
-        // The cursor just after the text.
-        EXPECT_TRUE(hosts_test::eventually(5000, [&] {
-            return term.tmux({"display", "-p", "-t", "tav", "#{cursor_x},#{cursor_y}"}).out ==
-                   "4,2\n";
-        }));
-        EXPECT_TRUE(save_gives(test::sjis("日本語テキスト\r\nsecond line\r\nabc")))
-            << test::hex(saved());
-        term.keys({"F3"});
-        term.stop();
-        std::remove((ws.work + "/DOC.TXT").c_str());
+// Lines pasted as text, whatever the input mode: typed, the letters would
+// have gone to the composition in kana input.
+void TerminalClipboard::paste_lines_and_save(bool kana) {
+    start_editor("DOC.TXT");
+    if (!kana) {
+        term.keys({"F10"});
+        ASSERT_TRUE(term.shows(11, " 【直接】"));
     }
+    paste("日本語テキスト\nsecond line\nabc");
+    EXPECT_TRUE(term.shows(0, " 日本語テキスト↵"));
+    EXPECT_TRUE(term.shows(1, " second line↵"));
+    // No composition: the status row as it was.
+    EXPECT_TRUE(term.shows(11, kana ? " 【DOC.TXT】新規ファイルです" : " 【直接】"));
+    // The cursor just after the text.
+    EXPECT_TRUE(hosts_test::eventually(5000, [&] {
+        return term.tmux({"display", "-p", "-t", "tav", "#{cursor_x},#{cursor_y}"}).out == "4,2\n";
+    }));
+    EXPECT_TRUE(save_gives(test::sjis("日本語テキスト\r\nsecond line\r\nabc")))
+        << test::hex(saved());
+}
+
+TEST_F(TerminalClipboard, PastesLinesAsTextInKanaInput) {
+    paste_lines_and_save(true);
+}
+
+TEST_F(TerminalClipboard, PastesLinesAsTextInDirectInput) {
+    paste_lines_and_save(false);
 }
 
 TEST_F(TerminalClipboard, TooLongShowsTheCapacityMessageAndChangesNothing) {
