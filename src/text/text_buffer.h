@@ -99,6 +99,6 @@ std::int16_t measure_cursor();  // clamps cursor_column, sets cursor_offset, giv
 void locate_cursor();           // sets cursor_y and cursor_x
 
 void allocate_text_buffer();  // takes TextBuffer from the heap once; ends the process on failure
-void reset_text_state();      // everything above to its start value, for tests
+void reset_text_state();      // text_state to its start values (TextBuffer stays), for tests
 
 }  // namespace tav

@@ -1,6 +1,7 @@
 // Running a build of the editor through the script host, as a user's
 // script would: a scratch drive C: with data files, a key script, the
-// environment of platform.md, and what the process printed and left.
+// TAV_* environment the program reads, and what the process printed and
+// left.
 #pragma once
 
 #include <map>

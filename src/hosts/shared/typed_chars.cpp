@@ -1,5 +1,6 @@
 // Typed characters onto the editor's one-byte codes, and the UTF-8 reading
-// both hosts need for them.
+// the window, the terminal and the web page need for them (the clipboard's
+// text and tav-edit's files are read with it too).
 #include "hosts/shared/typed_chars.h"
 
 namespace hosts {

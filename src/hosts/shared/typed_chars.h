@@ -1,8 +1,8 @@
 // The characters a keyboard types, as the editor's one-byte codes: ASCII,
 // and the few characters outside ASCII that the one-byte half of Shift-JIS
 // (JIS X 0201) has — the yen sign and the overline, which take the places
-// of the backslash and the tilde, and the half-width katakana. Both the
-// window and the terminal hand typed text through here.
+// of the backslash and the tilde, and the half-width katakana. The window,
+// the terminal and the web page hand typed text through here.
 #pragma once
 
 #include <cstddef>
