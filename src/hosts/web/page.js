@@ -497,7 +497,8 @@
   document.getElementById('restart').addEventListener('click', () => start());
 
   // Another tab takes the editor over: this one's is left where it waits,
-  // never resumed (single_tab.js has kept its draft).
+  // never resumed (single_tab.js has kept its draft). Gives a promise of
+  // the storage holding all it wrote, so that the other tab reads it whole.
   function stop() {
     const host = current;
     current = null;
@@ -508,6 +509,7 @@
     }
     endedPanel.hidden = true;
     setState('ended');
+    return host && host.store ? host.store.sync(false) : Promise.resolve(null);
   }
 
   // A file of the user's: the running editor is asked to quit as if the

@@ -68,15 +68,16 @@ window.tavSingleTab = (function () {
   }
 
   // This tab's editor is given away (or its lock was taken): its draft is
-  // kept first, then it stops. Gives the stored draft's record.
-  function giveAway() {
-    if (!holding) return null;
+  // kept first, then it stops. Gives a promise of the stored draft's
+  // record, once the storage holds what the editor wrote (a save just made
+  // has dropped the draft by then).
+  async function giveAway() {
     holding = false;
     window.tavDrafts.leave();
-    const record = window.tavDrafts.storedRecord();
-    page.stop();
+    const settled = page.stop();
     showElsewhere(true);
-    return record;
+    await settled;
+    return window.tavDrafts.storedRecord();
   }
 
   // ---- with Web Locks ---------------------------------------------------------------
@@ -94,7 +95,7 @@ window.tavSingleTab = (function () {
     request.catch((error) => {
       if (held) {
         // Taken by a tab that had no answer from this one.
-        giveAway();
+        if (holding) giveAway();
       } else if (!(error && error.name === 'AbortError')) {
         // No locks for this page after all: run unguarded.
         console.warn('one editor for all tabs is not kept:', error);
@@ -155,10 +156,11 @@ window.tavSingleTab = (function () {
   function hear(event) {
     const message = event.data || {};
     if (message.type === 'take-over' && holding) {
-      const record = giveAway();
-      channel.postMessage({ type: 'handed-over', draft: record });
-      if (release) release();
-      release = null;
+      giveAway().then((record) => {
+        channel.postMessage({ type: 'handed-over', draft: record });
+        if (release) release();
+        release = null;
+      });
     } else if (message.type === 'handed-over' && askedOver) {
       handedDraft = message.draft;
       if (handedWake) handedWake();
