@@ -279,6 +279,23 @@ check_installed() {
     check "tav-edit saves the file as UTF-8 with LF" cmp -s <(printf 'xメモ\n') "$memo"
     check "tav-edit leaves no scratch directory" test -z "$(ls -d "$scratch"/tav-edit-* 2> /dev/null)"
 
+    # As the system's editor: run as /usr/bin/editor is, through two links
+    # (editor, then the alternative's) under another name, on the path git
+    # gives. It finds its data and its window module from where it lies.
+    local links=$scratch/links
+    mkdir -p "$links" "$scratch/work/.git"
+    ln -sfn "$prefix/bin/tav-edit" "$links/editor.alternative"
+    ln -sfn "$links/editor.alternative" "$links/editor"
+    printf '\n# Please enter the commit message.\n' > "$scratch/work/.git/COMMIT_EDITMSG"
+    run_tav "$home" 'F10 "Fix it" F2 "y" F3' "$links/editor" .git/COMMIT_EDITMSG TMPDIR="$scratch"
+    check "tav-edit as editor ends normally after saving (status $status, $err)" \
+        test "$status" -eq 0 -a -z "$err"
+    check "tav-edit as editor writes the message back as UTF-8 with LF" \
+        cmp -s <(printf 'Fix it\n# Please enter the commit message.\n') "$scratch/work/.git/COMMIT_EDITMSG"
+    said=$(cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY TAV_HOST=sdl "$links/editor" X.TXT 2>&1 >/dev/null)
+    check "tav-edit as editor loads its window module ($said)" \
+        test "$said" = "tav: TAV_HOST=sdl: no display can be opened"
+
     # Second start: the user's learnt dictionary is kept; a file the user lost
     # is copied again.
     rm "$user/font/FONT.14"
