@@ -23,7 +23,8 @@ namespace hosts {
 
 namespace {
 
-constexpr std::size_t shown_lines = 3;  // lines of the copy's text a question shows
+constexpr std::size_t shown_lines = 3;     // lines of the copy's text a question shows
+constexpr std::size_t shown_columns = 60;  // characters of each, at most
 
 pc::HostLink chained;                             // the host's own hooks
 std::array<char, pc::host_path_size> keyed_on{};  // the document's host path; "" for document_path
@@ -41,6 +42,16 @@ void append_utf8(std::string& out, std::uint32_t c) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+// The first shown_columns characters of a UTF-8 line, "..." after a cut.
+std::string first_characters(const std::string& line) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
+        if (++characters > shown_columns) return line.substr(0, i) + "...";
+    }
+    return line;
 }
 
 // The document's file as it is now; false when there is none.
@@ -113,7 +124,8 @@ void offer_copy() {
         for (std::size_t at = 0; at < readable.size();) {
             std::size_t end = readable.find('\n', at);
             if (end == std::string::npos) end = readable.size();
-            if (question.lines < shown_lines) first_lines += readable.substr(at, end - at) + "\n";
+            if (question.lines < shown_lines)
+                first_lines += first_characters(readable.substr(at, end - at)) + "\n";
             ++question.lines;
             at = end + 1;
         }
@@ -164,7 +176,9 @@ void recovery_ended_normally() {
     pc::end_recovery();
 }
 
-std::string describe_recovery_copy(const pc::RecoveryQuestion& question) {
+namespace {
+
+std::string recovery_copy_description(const pc::RecoveryQuestion& question) {
     const pc::RecoveryCopy& copy = *question.copy;
     std::array<char, 64> when{};
     std::tm local{};
@@ -176,13 +190,13 @@ std::string describe_recovery_copy(const pc::RecoveryQuestion& question) {
                copy.problem + "). It was not opened and is kept in " + copy.path + ".\n";
         return text;
     }
-    text = "A recovery copy of " + std::string(copy.document) + " was found, written " +
-           when.data() + ":\n" + std::to_string(copy.length) + " bytes in " +
-           std::to_string(question.lines) + (question.lines == 1 ? " line" : " lines") +
-           (question.file_exists
-                ? ", where the file has " + std::to_string(question.file_length) + " bytes"
-                : "; there is no file yet") +
-           ". It begins:\n";
+    text =
+        "A recovery copy of " + std::string(copy.document) + " was found.\nWritten " + when.data() +
+        ": " + std::to_string(copy.length) + " bytes in " + std::to_string(question.lines) +
+        (question.lines == 1 ? " line" : " lines") +
+        (question.file_exists ? "; the file has " + std::to_string(question.file_length) + " bytes."
+                              : "; there is no file yet.") +
+        "\nIt begins:\n";
     std::string lines = question.first_lines;
     for (std::size_t at = 0; at < lines.size();) {
         std::size_t end = lines.find('\n', at);
@@ -191,6 +205,12 @@ std::string describe_recovery_copy(const pc::RecoveryQuestion& question) {
         at = end + 1;
     }
     return text;
+}
+
+}  // namespace
+
+void describe_recovery_copy(const pc::RecoveryQuestion& question, char* text, std::size_t size) {
+    std::snprintf(text, size, "%s", recovery_copy_description(question).c_str());
 }
 
 void say_what_became_of(const pc::RecoveryQuestion& question) {

@@ -32,10 +32,11 @@ void attach_recovery(const char* document = nullptr, const RecoveryForm& form = 
 // saved or the user declined to save it, and its copy goes.
 void recovery_ended_normally();
 
-// What a question puts to the user, in UTF-8 lines: the document, when
-// the copy was written, its size against the file's and its first lines;
-// for a damaged copy what is wrong and where it is kept.
-std::string describe_recovery_copy(const pc::RecoveryQuestion& question);
+// What a question puts to the user, in UTF-8 lines, into `text` of `size`
+// bytes: the document, when the copy was written, its size against the
+// file's and its first lines; for a damaged copy what is wrong and where it
+// is kept. (A buffer, not a string: the window's module calls it.)
+void describe_recovery_copy(const pc::RecoveryQuestion& question, char* text, std::size_t size);
 
 // On standard error: that the copy of `question` is damaged and kept, or
 // that it is kept and the file was opened as it is.

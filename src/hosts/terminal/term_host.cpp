@@ -607,7 +607,9 @@ void term_clipboard_written(const std::uint8_t* text, std::uint32_t size) {
 pc::RecoveryChoice term_ask_recovery(const pc::RecoveryQuestion& question) {
     const bool whole = question.copy->state == pc::CopyState::whole;
     leave_curses();
-    std::string text = describe_recovery_copy(question);
+    std::array<char, 2048> description{};
+    describe_recovery_copy(question, description.data(), description.size());
+    std::string text = description.data();
     text += whole ? "r  recover: open the copy's text, unsaved (F2 saves it)\n"
                     "d  discard: delete the copy and open the file\n"
                     "q  quit: change nothing\n"

@@ -15,12 +15,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hosts/shared/recovery_offer.h"
 #include "hosts/shared/screen_pixels.h"
 #include "hosts/window/window_icon.h"
 #include "hosts/window/window_keys.h"
 #include "hosts/window/window_size.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
+#include "platform/recovery.h"
 #include "platform/video_memory.h"
 
 namespace hosts {
@@ -223,8 +225,14 @@ void window_wait_for_key() {
     present();
     bool got_key = false;
     while (!got_key) {
+        // A recovery copy that is due is written by the platform, which
+        // then asks again: the wait lasts no longer than that.
+        const int timeout = pc::recovery_wait_ms();
+        if (timeout == 0) return;
         SDL_Event event;
-        if (SDL_WaitEvent(&event) == 0) {
+        if (timeout > 0) {
+            if (SDL_WaitEventTimeout(&event, timeout) == 0) continue;
+        } else if (SDL_WaitEvent(&event) == 0) {
             std::fprintf(stderr, "window events failed: %s\n", SDL_GetError());
             pc::end_process(1);
         }
@@ -233,6 +241,51 @@ void window_wait_for_key() {
     // Whatever else is already there is typed ahead.
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle_event(event);
+}
+
+// A recovery copy found at the start, asked in a message box over the
+// window; closing the box keeps the copy and opens the file.
+pc::RecoveryChoice window_ask_recovery(const pc::RecoveryQuestion& question) {
+    const bool whole = question.copy->state == pc::CopyState::whole;
+    std::array<char, 2400> text{};
+    describe_recovery_copy(question, text.data(), text.size());
+    std::size_t n = std::strlen(text.data());
+    std::snprintf(text.data() + n, text.size() - n, "%s",
+                  whole ? "\nRecover: open the copy's text, unsaved (F2 saves it).\n"
+                          "Discard: delete the copy and open the file.\n"
+                          "Quit: change nothing."
+                        : "");
+    const SDL_MessageBoxButtonData asked[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 'r', "Recover"},
+        {0, 'd', "Discard"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 'q', "Quit"},
+    };
+    const SDL_MessageBoxButtonData told[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 'k', "Go on"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 'q', "Quit"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = whole ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_WARNING;
+    box.window = host.window;
+    box.title = "TAV: recovery copy";
+    box.message = text.data();
+    box.numbuttons = whole ? 3 : 2;
+    box.buttons = whole ? asked : told;
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        say_what_became_of(question);
+        return pc::RecoveryChoice::keep;
+    }
+    switch (chosen) {
+        case 'r':
+            return pc::RecoveryChoice::recover;
+        case 'd':
+            return pc::RecoveryChoice::discard;
+        case 'q':
+            return pc::RecoveryChoice::quit;
+        default:
+            return pc::RecoveryChoice::keep;
+    }
 }
 
 void window_video_mode_changed(bool graphics) {
@@ -262,6 +315,7 @@ bool attach_window_host() {
     link.wait_for_key = window_wait_for_key;
     link.video_mode_changed = window_video_mode_changed;
     link.process_ending = window_process_ending;
+    link.ask_recovery = window_ask_recovery;
     pc::attach_host(link);
     return true;
 }

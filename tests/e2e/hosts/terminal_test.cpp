@@ -328,7 +328,8 @@ class TerminalRecovery : public TerminalHost {
     // The next start puts the copy to the user before the editor's screen.
     void start_and_see_the_question() {
         start_editor("MEMO.TXT");
-        ASSERT_TRUE(pane_holds("A recovery copy of " + memo + " was found, written "));
+        ASSERT_TRUE(pane_holds("A recovery copy of " + memo + " was found."));
+        EXPECT_TRUE(pane_holds(": 21 bytes in 3 lines; the file has 5 bytes. It begins:"));
         EXPECT_TRUE(pane_holds("  | にほんご"));
         EXPECT_TRUE(pane_holds("  | です"));
         EXPECT_TRUE(pane_holds("[r/d/q]"));

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,34 +209,43 @@ class WindowHost : public ::testing::Test {
         return r;
     }
 
-    void start_editor(const std::string& document) {
+    // The window's editor keeps its recovery copies apart from those the
+    // script host's runs of the tests leave.
+    std::string window_state() const { return ws.dir.file("window_state"); }
+
+    void spawn_editor(const std::string& document) {
         Env env = x_env();
         env["TAV_HOST"] = "sdl";
-        env["XDG_STATE_HOME"] = ws.state_home();
+        env["XDG_STATE_HOME"] = window_state();
         env["TAV_DRIVE_C"] = drive_c;
         env["TAV_CHARSET"] = charset;  // an empty value removes it
         int log = open(ws.dir.file("editor.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         editor = hosts_test::spawn({TAV_BIN, document}, env, ws.work, log);
         close(log);
-        std::string title = document + " - TAV";
+    }
+
+    // The first visible window titled `title`, once there is one; "" when
+    // none comes (the test has failed then).
+    std::string find_window(const std::string& title) {
+        std::string found_id;
         bool found = hosts_test::eventually(20000, [&] {
             auto r =
                 hosts_test::run({"xdotool", "search", "--onlyvisible", "--name", title}, x_env());
             // The first window id of the output; xdotool also reports there the
             // X errors of windows that went away while it searched.
-            window.clear();
+            found_id.clear();
             std::size_t start = 0;
-            while (window.empty() && start < r.out.size()) {
+            while (found_id.empty() && start < r.out.size()) {
                 std::size_t end = r.out.find('\n', start);
                 if (end == std::string::npos) end = r.out.size();
                 std::string line = r.out.substr(start, end - start);
                 if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
-                    window = line;
+                    found_id = line;
                 start = end + 1;
             }
-            return !window.empty();
+            return !found_id.empty();
         });
-        ASSERT_TRUE(found) << "no window titled \"" << title << "\"; the editor "
+        EXPECT_TRUE(found) << "no window titled \"" << title << "\"; the editor "
                            << (hosts_test::wait_exit(editor, 0) == -1 ? "runs" : "ended")
                            << " and printed: " << test::read_file(ws.dir.file("editor.log"))
                            << "; Xvfb on " << display << " "
@@ -243,6 +253,19 @@ class WindowHost : public ::testing::Test {
                            << test::read_file(ws.dir.file("xvfb.log")) << ")"
                            << "; windows named TAV: "
                            << hosts_test::run({"xdotool", "search", "--name", "TAV"}, x_env()).out;
+        return found_id;
+    }
+
+    void start_editor(const std::string& document) {
+        spawn_editor(document);
+        ASSERT_NO_FATAL_FAILURE(take_editor_window(document));
+    }
+
+    // The editor's window found, focused and showing its start screen (as
+    // the script host shows it with TAV_RECOVERY=`recovery` when given).
+    void take_editor_window(const std::string& document, const std::string& recovery = "") {
+        window = find_window(document + " - TAV");
+        ASSERT_FALSE(window.empty());
         // A window just mapped may not take the focus yet: try again.
         EXPECT_TRUE(hosts_test::eventually(20000, [&] {
             return hosts_test::run({"xdotool", "windowfocus", "--sync", window}, x_env()).status ==
@@ -250,7 +273,12 @@ class WindowHost : public ::testing::Test {
         })) << "the window does not take the focus";
         // Keys go in once the editor shows its start screen and the window
         // has settled into the focus (SDL takes the focus a little later).
-        test::RunResult start = test::run_tav(script(document, ""));
+        test::Run first = script(document, "");
+        if (!recovery.empty()) {
+            first.env["TAV_RECOVERY"] = recovery;
+            first.env["XDG_STATE_HOME"] = window_state();
+        }
+        test::RunResult start = test::run_tav(first);
         ASSERT_EQ(start.status, 2) << start.err;
         WindowImage image;
         ASSERT_EQ(wait_for_screen(test::read_screen(ws.screen_file()), image), 0)
@@ -442,6 +470,40 @@ TEST_F(WindowHost, QuittingWhileComposingStillAsksAboutUnsavedText) {
     EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
     editor = -1;
     EXPECT_EQ(test::read_file(ws.work + "/doc.txt"), "old");
+}
+
+// A recovery copy left by an editor that ended with its text unsaved is
+// offered in a message box before anything is typed; Recover opens it as
+// the unsaved text, which F3 then asks about.
+TEST_F(WindowHost, OffersARecoveryCopyInAMessageBox) {
+    test::write_file(ws.work + "/doc.txt", "old");
+    test::Run left = script("doc.txt", "F10 \"new \"");
+    left.env["XDG_STATE_HOME"] = window_state();
+    ASSERT_EQ(test::run_tav(left).status, 2);
+
+    spawn_editor("doc.txt");
+    // The box's title is UTF-8, which xdotool's search does not read.
+    std::string box;
+    EXPECT_TRUE(hosts_test::eventually(
+        20000,
+        [&] {
+            std::string tree = hosts_test::run({"xwininfo", "-root", "-tree"}, x_env()).out;
+            std::size_t at = tree.find(" \"TAV: recovery copy\"");
+            if (at == std::string::npos) return false;
+            std::size_t start = tree.rfind("0x", at);
+            box = std::to_string(std::stoul(tree.substr(start, at - start), nullptr, 16));
+            return true;
+        }))
+        << "no message box; the editor printed: " << test::read_file(ws.dir.file("editor.log"));
+    ASSERT_FALSE(box.empty());
+    xdotool({"key", "--window", box, "Return"});
+    ASSERT_NO_FATAL_FAILURE(take_editor_window("doc.txt", "recover"));
+    xdotool({"key", "F3"});
+    xdotool({"key", "y"});
+    EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
+    editor = -1;
+    EXPECT_EQ(test::read_file(ws.work + "/doc.txt"), "new old");
+    EXPECT_TRUE(std::filesystem::is_empty(window_state() + "/tav/recovery"));
 }
 
 TEST_F(WindowHost, QuittingWhileComposingUnchangedTextEnds) {
