@@ -78,15 +78,18 @@ for (const ending of endings) {
       assert.match(await again.page.$eval('#recovery-text', (e) => e.textContent), /^かな draft\n/);
       await again.page.click('#recover');
       await web.waitForState(again.page, 'waiting', 0);
+      // As the script host shows the same keys' text recovered from its
+      // copy, and as it opens those bytes as a file.
       const expected = editedGuide();
+      const recoveredScreen = (tokens) => web.scriptHostScreens('GUIDE.TXT', web.guideBytes(),
+        [{ tokens: edit, left: true }, { tokens, recovery: 'recover' }]);
+      await web.assertCanvasShows(again.page, recoveredScreen([]));
       await web.assertCanvasShows(again.page, web.scriptHostScreen('GUIDE.TXT', expected, []));
       assert.equal(await isShown(again.page, '#recovery'), false);
 
-      // Counted as unsaved: F3 asks, as after any change (here one typed
-      // and taken back in the script host), and y writes the draft.
+      // Counted as unsaved: F3 asks, and y writes the draft.
       await web.typeKeys(again.page, again.cdp, web.keysOfTokens(['F3']));
-      await web.assertCanvasShows(again.page, web.scriptHostScreen('GUIDE.TXT', expected,
-        ['F10', { text: 'x' }, 'BS', 'F10', 'F3']));
+      await web.assertCanvasShows(again.page, recoveredScreen(['F3']));
       await web.typeKeysToEnd(again.page, again.cdp, web.keysOfTokens([{ text: 'y' }]));
       assert.deepEqual(await web.downloaded(downloads, 'GUIDE.TXT'), expected);
 

@@ -281,7 +281,10 @@ export function screenDifference(a, b) {
 // one key script for each list of tokens in `runs`, one run after the
 // other on the same scratch copy of drive C: and the same document folder
 // (so what one run saved or learnt, the next finds). Every run but the last
-// ends the program (F3); the last one's screen is given.
+// ends the program (F3); the last one's screen is given. A run is a list of
+// tokens, or { tokens, recovery, left }: `recovery` is its TAV_RECOVERY,
+// and a run `left` ends when its key script does, as a closed tab leaves
+// the editor (unsaved text then has its recovery copy for the next run).
 export function scriptHostScreens(documentName, documentBytes, runs) {
   const dir = scratchDir('tav-script-');
   try {
@@ -289,7 +292,8 @@ export function scriptHostScreens(documentName, documentBytes, runs) {
     fs.mkdirSync(path.join(dir, 'doc'));
     if (documentBytes) fs.writeFileSync(path.join(dir, 'doc', documentName), documentBytes);
     const screen = path.join(dir, 'screen.pbm');
-    runs.forEach((tokens, i) => {
+    runs.forEach((run, i) => {
+      const { tokens, recovery, left } = Array.isArray(run) ? { tokens: run } : run;
       fs.writeFileSync(path.join(dir, 'keys.txt'), scriptOfTokens(tokens));
       const result = spawnSync(path.join(nativeBuild, 'tav'), [documentName], {
         cwd: path.join(dir, 'doc'),
@@ -297,10 +301,11 @@ export function scriptHostScreens(documentName, documentBytes, runs) {
           PATH: process.env.PATH, HOME: dir, TAV_HOST: 'script',
           TAV_KEYS: path.join(dir, 'keys.txt'), TAV_SCREEN: screen,
           TAV_DRIVE_C: path.join(dir, 'drive_c'),
+          ...(recovery ? { TAV_RECOVERY: recovery } : {}),
         },
         timeout: 30000,
       });
-      const expected = i === runs.length - 1 ? 2 : 0;
+      const expected = i === runs.length - 1 || left ? 2 : 0;
       if (result.status !== expected) {
         throw new Error(`script host run ${i} ended with ${result.status}: ${result.stderr}`);
       }
