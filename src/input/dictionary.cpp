@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/dos_files.h"
@@ -30,8 +31,8 @@ struct DictRecord {
 // Everything but the group's buffer, with its start values: reset_dictionary
 // closes DictFile and assigns a fresh DictionaryState.
 struct DictionaryState {
-    std::array<char, 17> index_path{};       // drive_prefix + index_file_path, built at start-up
-    std::array<char, 17> dictionary_path{};  // drive_prefix + dictionary_file_path, likewise
+    DictionaryPath index_path{};       // drive_prefix + index_file_path, built at start-up
+    DictionaryPath dictionary_path{};  // drive_prefix + dictionary_file_path, likewise
     std::array<DictRecord, dict_index_size> DictIndex{};  // JISYO.IDX as read
     std::uint16_t index_count = 0;                        // records in DictIndex
     std::FILE* DictFile = nullptr;                        // JISYO.DIC, "rb+", open to the end
@@ -94,6 +95,10 @@ std::array<char, BUFSIZ> dictionary_stream_buffer{};
 
 static_assert(sizeof(std::uint16_t) + sizeof(std::uint32_t) == index_record_size);
 static_assert(block_buffer_size == 0x6800);
+static_assert(2 + std::string_view(index_file_path).size() < std::tuple_size_v<DictionaryPath> &&
+                  2 + std::string_view(dictionary_file_path).size() <
+                      std::tuple_size_v<DictionaryPath>,
+              "a drive, either path and its zero fit");
 
 [[noreturn]] void fail_start(const char* message) {
     pc::console_printf("%s\n", message);
@@ -104,7 +109,7 @@ static_assert(block_buffer_size == 0x6800);
 std::FILE* open_first(const char* path, const char* file_path, const char* mode) {
     std::FILE* file = pc::dos_open(path, mode);
     if (file == nullptr) {
-        std::array<char, 17> fallback{};
+        DictionaryPath fallback{};
         pc::path_on_drive(fallback.data(), fallback.size(), "c:", file_path);
         file = pc::dos_open(fallback.data(), mode);
     }
@@ -155,8 +160,8 @@ void read_entry_line(std::int32_t p) {
 
 }  // namespace
 
-std::array<char, 17>& index_path = dictionary_state.index_path;
-std::array<char, 17>& dictionary_path = dictionary_state.dictionary_path;
+DictionaryPath& index_path = dictionary_state.index_path;
+DictionaryPath& dictionary_path = dictionary_state.dictionary_path;
 std::array<std::uint8_t, line_buffer_size>& entry_line = dictionary_state.entry_line;
 std::uint32_t& dictionary_reads = dictionary_state.dictionary_reads;
 

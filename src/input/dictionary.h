@@ -21,8 +21,10 @@ constexpr std::size_t line_buffer_size = 1024;     // bytes with the zero
 // program's drive, else of drive C:.
 constexpr const char* index_file_path = "\\dic\\jisyo.idx";
 constexpr const char* dictionary_file_path = "\\dic\\jisyo.dic";
-extern std::array<char, 17>& index_path;       // drive_prefix + index_file_path
-extern std::array<char, 17>& dictionary_path;  // drive_prefix + dictionary_file_path
+// Room for a drive, either path and the zero.
+using DictionaryPath = std::array<char, 17>;
+extern DictionaryPath& index_path;       // drive_prefix + index_file_path
+extern DictionaryPath& dictionary_path;  // drive_prefix + dictionary_file_path
 // The line whose candidates are offered, zero-terminated.
 extern std::array<std::uint8_t, line_buffer_size>& entry_line;
 

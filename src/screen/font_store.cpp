@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/dos_files.h"
@@ -24,6 +25,8 @@ namespace tav {
 constexpr std::int32_t resident_block_size = resident_glyph_count * glyph_size;  // bytes
 static_assert(resident_block_size == 97692, "3489 resident glyphs of 28 bytes");
 static_assert(glyph_size == 28, "14 lines of 16 pixels");
+static_assert(2 + std::string_view(font_file_path).size() < std::tuple_size_v<FontPath>,
+              "a drive, the path and its zero fit");
 
 FontStoreState font_store_state;  // font_path, font_file, the glyphs, the counter (font_store.h)
 const bool ram_font_build = TAV_RAM_FONT;
@@ -53,7 +56,7 @@ bool read_glyph_from_file(std::int32_t n) {
 void load_font() {
     font_file = pc::dos_open(font_path.data(), "rb");
     if (font_file == nullptr) {
-        std::array<char, 16> fallback{};
+        FontPath fallback{};
         pc::path_on_drive(fallback.data(), fallback.size(), "c:", font_file_path);
         font_file = pc::dos_open(fallback.data(), "rb");
     }

@@ -20,11 +20,12 @@ constexpr std::int32_t no_glyph = -1;
 // FONT.14 in the directory \font at the root of the program's drive, else
 // of drive C:.
 constexpr const char* font_file_path = "\\font\\font.14";
+using FontPath = std::array<char, 16>;  // room for a drive, font_file_path and the zero
 // The store's file, glyphs and counter, with their start values:
 // reset_font_store closes the file, gives the resident glyphs back and
 // assigns a fresh FontStoreState.
 struct FontStoreState {
-    std::array<char, 16> font_path{};         // drive_prefix + font_file_path, built at start-up
+    FontPath font_path{};                     // drive_prefix + font_file_path, built at start-up
     std::FILE* font_file = nullptr;           // FONT.14, open for binary reading
     std::uint8_t* resident_glyphs = nullptr;  // RAM-font build: glyphs 0..3488, 97692 bytes
     std::array<std::uint8_t, 28> glyph_buffer{};  // the glyph being drawn
