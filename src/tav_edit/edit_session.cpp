@@ -36,11 +36,6 @@ namespace tav_edit {
 
 namespace {
 
-// Any file larger than this holds more than the editor's capacity once
-// converted: three UTF-8 bytes are at least one Shift-JIS byte, after a
-// three-byte mark.
-constexpr std::size_t read_limit = 3 * tav::text_capacity + 3;
-
 constexpr int refused_status = 1;
 constexpr int usage_status = 2;
 
@@ -220,12 +215,11 @@ void take_file_in(const char* path, std::string& edited) {
 
     std::string bytes;
     std::string reason;
-    switch (read_original(write_back.path, read_limit, bytes, reason)) {
+    switch (read_original(write_back.path, largest_file, bytes, reason)) {
         case ReadResult::refused:
             refuse(path, reason);
         case ReadResult::too_large:
-            refuse(path, "is too large: more than " + std::to_string(tav::text_capacity) +
-                             " bytes as Shift-JIS with CR LF");
+            refuse(path, too_large_reason());
         case ReadResult::missing:
             if (!directory_exists_for(write_back.path))
                 refuse(path, "does not exist, and neither does its directory");

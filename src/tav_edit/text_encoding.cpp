@@ -251,6 +251,11 @@ bool to_edited(const std::string& bytes, std::size_t body, const FileForm& form,
 
 }  // namespace
 
+std::string too_large_reason() {
+    return "is too large: more than " + std::to_string(tav::text_capacity) +
+           " bytes as Shift-JIS with CR LF";
+}
+
 FileForm form_for_new_text(const FormChoice& choice) {
     FileForm form;
     form.encoding = choice.encoding_given ? choice.encoding : Encoding::utf8;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "text/text_buffer.h"
+
 namespace tav_edit {
 
 enum class Encoding { utf8, shift_jis };
@@ -26,6 +28,12 @@ struct FormChoice {
     bool line_ends_given = false;
     LineEnds line_ends = LineEnds::lf;
 };
+
+// Any file larger than this holds more than the editor's capacity once
+// converted: three UTF-8 bytes are at least one Shift-JIS byte, after a
+// three-byte mark. Such a file is refused unread, for too_large_reason().
+constexpr std::size_t largest_file = 3 * std::size_t{tav::text_capacity} + 3;
+std::string too_large_reason();
 
 // The form a text without bytes gets: the chosen encoding, else UTF-8; the
 // chosen line ends, else those usual for the encoding.

@@ -1,15 +1,78 @@
-// The character conversions through the C library's iconv, opened once,
-// and the round trip that decides whether a character is taken in.
+// The character conversions, and the round trip that decides whether a
+// character is taken in. Natively they go through glibc's iconv, opened
+// once. The web page's C library maps 0x815F to U+005C where glibc gives
+// U+FF3C, so there (and in the native test of it, TAV_SHIFT_JIS_TABLE)
+// they go through the build's JIS X 0208 table instead, which is glibc's
+// EUC-JP and agrees with its SHIFT_JIS on every double-byte code: the
+// encoding tests compare both with iconv for every code.
 #include "hosts/shared/shift_jis_chars.h"
-
-#include <iconv.h>
 
 #include <array>
 #include <cstdint>
 
+#if defined(__EMSCRIPTEN__) && !defined(TAV_SHIFT_JIS_TABLE)
+#define TAV_SHIFT_JIS_TABLE 1
+#endif
+
+#if TAV_SHIFT_JIS_TABLE
+#include <algorithm>
+#include <span>
+
+#include "hosts/shared/jis_unicode.h"
+#include "hosts/shared/typed_chars.h"
+#include "text/sjis_codes.h"
+#else
+#include <iconv.h>
+#endif
+
 namespace hosts {
 
 namespace {
+
+#if TAV_SHIFT_JIS_TABLE
+
+// Double-byte codes go through the standard arithmetic between Shift_JIS
+// and JIS X 0208, the half-width katakana by their fixed offset; the way
+// back from Unicode is the same table, sorted by character at first use.
+constexpr std::uint32_t first_half_kana = 0xFF61;  // U+FF61 is the byte 0xA1
+constexpr std::uint8_t first_kana_byte = 0xA1;
+constexpr std::uint8_t last_kana_byte = 0xDF;
+
+// A JIS X 0208 code's character and its place in the table.
+struct ByCharacter {
+    std::uint16_t unicode = 0;
+    std::uint16_t index = 0;  // (row - 0x21) * 94 + cell - 0x21
+};
+using CharacterOrder = std::array<ByCharacter, jis_codes>;
+
+// The table's characters in ascending order, those without one (0) first.
+const CharacterOrder& by_character() {
+    static const CharacterOrder order = [] {
+        CharacterOrder made{};
+        for (std::size_t i = 0; i < made.size(); ++i)
+            made[i] = {jis_unicode[i], static_cast<std::uint16_t>(i)};
+        std::sort(made.begin(), made.end(),
+                  [](const ByCharacter& a, const ByCharacter& b) { return a.unicode < b.unicode; });
+        return made;
+    }();
+    return order;
+}
+
+void put_utf8(std::uint32_t c, std::string& out) {
+    out.clear();
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+#else
 
 // (iconv_t)-1 when the C library has none.
 iconv_t to_sjis() {
@@ -37,8 +100,55 @@ bool convert_char(iconv_t cd, const char* in, std::size_t n, std::string& out) {
     return true;
 }
 
+#endif
+
 }  // namespace
 
+#if TAV_SHIFT_JIS_TABLE
+bool shift_jis_of_char(const char* utf8, std::size_t size, std::string& sjis) {
+    Utf8Char c = decode_utf8(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(utf8), size));
+    if (!c.valid || c.length != size || c.code == 0) return false;
+    sjis.clear();
+    if (c.code >= first_half_kana &&
+        c.code <= first_half_kana + (last_kana_byte - first_kana_byte)) {
+        sjis += static_cast<char>(first_kana_byte + (c.code - first_half_kana));
+        return true;
+    }
+    if (c.code > 0xFFFF) return false;
+    const CharacterOrder& order = by_character();
+    auto found = std::lower_bound(
+        order.begin(), order.end(), c.code,
+        [](const ByCharacter& entry, std::uint32_t code) { return entry.unicode < code; });
+    if (found == order.end() || found->unicode != c.code) return false;
+    const auto jis =
+        static_cast<std::uint16_t>((0x21 + found->index / 94) << 8 | (0x21 + found->index % 94));
+    const std::uint16_t code = tav::jis_to_sjis(jis);
+    sjis += static_cast<char>(code >> 8);
+    sjis += static_cast<char>(code & 0xFF);
+    return true;
+}
+
+bool utf8_of_shift_jis_char(const char* sjis, std::size_t size, std::string& utf8) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(sjis);
+    if (size == 1) {
+        if (bytes[0] < first_kana_byte || bytes[0] > last_kana_byte) return false;
+        put_utf8(first_half_kana + (bytes[0] - first_kana_byte), utf8);
+        return true;
+    }
+    if (size != 2) return false;
+    const std::uint16_t jis =
+        tav::sjis_to_jis(static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]));
+    const int row = jis >> 8;
+    const int cell = jis & 0xFF;
+    if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return false;
+    const std::uint16_t c = jis_unicode[static_cast<std::size_t>((row - 0x21) * 94 + cell - 0x21)];
+    if (c == 0) return false;
+    put_utf8(c, utf8);
+    return true;
+}
+
+#else
 bool shift_jis_of_char(const char* utf8, std::size_t size, std::string& sjis) {
     return convert_char(to_sjis(), utf8, size, sjis);
 }
@@ -46,6 +156,8 @@ bool shift_jis_of_char(const char* utf8, std::size_t size, std::string& sjis) {
 bool utf8_of_shift_jis_char(const char* sjis, std::size_t size, std::string& utf8) {
     return convert_char(from_sjis(), sjis, size, utf8);
 }
+
+#endif
 
 bool exact_shift_jis_of_char(const std::string& utf8, std::string& sjis) {
     if (!shift_jis_of_char(utf8.data(), utf8.size(), sjis) || sjis.empty()) return false;
