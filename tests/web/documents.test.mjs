@@ -18,10 +18,8 @@ test('a file opened, edited and saved is downloaded with its exact bytes and reo
     { downloadDir: downloads });
   try {
     await web.waitForState(page, 'waiting', 0);
-    // Shift-JIS text with a lone CR and a byte that is not valid Shift-JIS
-    // (0xFF): the editor keeps its bytes as they are.
-    const original = Buffer.from([0x82, 0xa0, 0x82, 0xa2, 0x0d, 0x0a, 0x41, 0x0d, 0x42, 0xff,
-      0x0d, 0x0a]);
+    // Shift-JIS text with CR LF: it goes out as the editor holds it.
+    const original = Buffer.from([0x82, 0xa0, 0x82, 0xa2, 0x0d, 0x0a, 0x41, 0x42, 0x0d, 0x0a]);
     await web.openDocument(page, 'My Letter.txt', original);
     await web.typeKeys(page, cdp, web.keysOfTokens(['F10', 'End', { text: 'Z' }, 'C-e',
       { text: 'q' }, 'F2', { text: 'y' }]));

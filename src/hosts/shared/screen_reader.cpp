@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "screen/font_store.h"
 #include "screen/glyph_ranges.h"
 
 namespace hosts {
@@ -594,6 +595,18 @@ void set_reader_charset(const pc::Charset& charset) {
         add_char(reader.by_pattern_without_last_column, rows & ~column_bits(last_column), c);
     }
     reader.have_charset = true;
+}
+
+// Every read of the system's seeks first, so the reader may read its file.
+void load_reader_font_of_system() {
+    if (tav::font_file != nullptr) {
+        std::span<const std::uint8_t> held;
+        if (tav::resident_glyphs != nullptr)
+            held = {tav::resident_glyphs,
+                    static_cast<std::size_t>(tav::resident_glyph_count * tav::glyph_size)};
+        load_reader_font(tav::font_file, held);
+    }
+    set_reader_charset(pc::active_charset());
 }
 
 int reader_glyph_count() {

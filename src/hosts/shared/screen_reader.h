@@ -71,6 +71,11 @@ void set_reader_font(std::span<const std::uint8_t> records);
 // reader is used.
 bool load_reader_font(std::FILE* file, std::span<const std::uint8_t> held = {});
 void set_reader_charset(const pc::Charset& charset);
+// Gives the reader the font file the system has open and the graphics
+// library's 8 x 8 set in use, for a host reading the running system's
+// screen: at a wait for a key, when the system has read its resident
+// glyphs too, which the reader then uses where they are.
+void load_reader_font_of_system();
 int reader_glyph_count();
 
 // The first cursor mark on the screen.

@@ -135,20 +135,11 @@ void catch_signals(bool on) {
 
 // ---- the font for reading the screen back ------------------------------------------
 
-// The reader reads the font file the system has open (every read of the
-// system's seeks first), at the first wait for a key, when the system has
-// read its resident glyphs too: the reader then uses them where they are.
+// The reader gets the system's font at the first wait for a key.
 void load_font_for_reader() {
     if (term.font_tried) return;
     term.font_tried = true;
-    if (tav::font_file != nullptr) {
-        std::span<const std::uint8_t> held;
-        if (tav::resident_glyphs != nullptr)
-            held = {tav::resident_glyphs,
-                    static_cast<std::size_t>(tav::resident_glyph_count * tav::glyph_size)};
-        load_reader_font(tav::font_file, held);
-    }
-    set_reader_charset(pc::active_charset());
+    load_reader_font_of_system();
 }
 
 // ---- entering and leaving full-screen mode -------------------------------------------

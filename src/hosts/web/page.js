@@ -110,6 +110,7 @@
     canvas.style.height = h + 'px';
     canvas.style.width = (h * 4 / 3) + 'px';
     if (full) monitor.style.height = '100vh'; else monitor.style.height = '';
+    tavScreenText.place();
   }
   window.addEventListener('resize', fitScreen);
   document.addEventListener('fullscreenchange', fitScreen);
@@ -278,6 +279,7 @@
 
   document.addEventListener('keydown', (event) => {
     if (event.isComposing || event.keyCode === 229) return;
+    if (tavScreenText.isCopyOfSelection(event)) return;  // the browser copies it
     if (event.altKey && !event.ctrlKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
       event.preventDefault();
       if (!event.repeat) toggleFullScreen();
@@ -304,6 +306,7 @@
       syncing: 0,         // storage syncs not finished
       documentPath: null,
       userName: null,
+      form: null,         // the document's own form (text_files.js)
       keyTimes: [],       // times of the keys taken since the last wait
       lateFiles: [],      // files whose bytes come after the start (lateFile)
 
@@ -330,6 +333,12 @@
         const line = 640 * 4;
         image.data.set(rgba.subarray(first * line, (first + count) * line), first * line);
         context.putImageData(image, 0, 0, 0, first, 640, count);
+      },
+      screenRow(row, text) {
+        tavScreenText.setRow(row, text);
+      },
+      screenCursor(row, column) {
+        tavScreenText.setCursor(row, column);
       },
       videoMode(graphics) {
         if (!graphics) context.fillRect(0, 0, 640, 200);
@@ -371,9 +380,15 @@
           if (!differs && file.stamp.settled) continue;
           file.stamp = stamp;
           changed = true;
-          if (differs && file.download) offerDownload(FS.readFile(file.path), host.userName);
+          if (differs && file.download) host.download(FS.readFile(file.path));
         }
         return changed ? host.keep() : null;
+      },
+      // A saved document goes out in its own form.
+      download(edited) {
+        const out = tavFiles.convertOut(host.module, edited, host.form);
+        if (out.ok) offerDownload(out.bytes, host.userName);
+        else tavFiles.notWritten(host.userName, out.reason);
       },
       // Writes the file system's changes into the storage; the page shows
       // waiting again when the last of these has finished. Gives the error.
@@ -422,20 +437,25 @@
 
     const state = readState(FS);
     if (!state.names) state.names = {};
+    if (!state.forms) state.forms = {};
     let name = state.last;
+    const open = recovered ? null : pendingOpen;
+    pendingOpen = null;
+    // A file opened while no editor ran is converted by this one.
+    const taken = open && (open.taken || tavFiles.convertIn(module, open.bytes));
+    if (taken && !taken.ok) tavFiles.refused(open.userName, taken.reason);
     if (recovered) {
-      pendingOpen = null;
       name = recovered.name;
-    } else if (pendingOpen) {
-      const open = pendingOpen;
-      pendingOpen = null;
+    } else if (taken && taken.ok) {
       name = shortName(open.userName, state.names);
-      FS.writeFile(docDir + '/' + name, open.bytes);
+      FS.writeFile(docDir + '/' + name, taken.edited);
       state.names[name] = open.userName;
+      state.forms[name] = taken.form;
     } else if (!name || !exists(FS, docDir + '/' + name)) {
       name = firstDocument;
       if (!exists(FS, docDir + '/' + name)) {
         FS.writeFile(docDir + '/' + name, FS.readFile(packDir + '/' + firstDocument));
+        delete state.forms[name];
       }
     }
     state.last = name;
@@ -445,7 +465,9 @@
 
     host.documentPath = docDir + '/' + name;
     host.userName = state.names[name] || name;
+    host.form = state.forms[name] || tavFiles.asIs;
     documentName.textContent = host.userName;
+    tavScreenText.setName(host.userName);
     document.title = host.userName + ' - TAV';
     host.watched = [
       { path: host.documentPath, stamp: stampOf(FS, host.documentPath), download: true },
@@ -512,23 +534,27 @@
     return host && host.store ? host.store.sync(false) : Promise.resolve(null);
   }
 
-  // A file of the user's: the running editor is asked to quit as if the
-  // window closed (Esc, Esc, F3: it asks about unsaved text), and the file
-  // opens when it has ended.
-  openInput.addEventListener('change', async () => {
-    const file = openInput.files && openInput.files[0];
-    if (!file) return;
+  // A file of the user's (opened or dropped): converted by the running
+  // editor's program and refused there if it could not come back unchanged;
+  // else the editor is asked to quit as if the window closed (Esc, Esc, F3:
+  // it asks about unsaved text), and the file opens when it has ended.
+  async function openFile(file) {
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (error) {
       print('cannot read ' + file.name + ': ' + error.message);
       return;
-    } finally {
-      openInput.value = '';
     }
-    pendingOpen = { userName: file.name, bytes };
     canvas.focus();
+    const running = current && !current.ended && current.module;
+    const taken = running ? tavFiles.convertIn(current.module, bytes) : null;
+    if (taken && !taken.ok) {
+      tavFiles.refused(file.name, taken.reason);
+      return;
+    }
+    tavFiles.clear();
+    pendingOpen = { userName: file.name, bytes, taken };
     if (!current || current.ended) {
       start();
       return;
@@ -537,6 +563,10 @@
     // then opens when it quits.
     documentName.textContent = current.userName + ' (' + file.name + ' opens when the editor quits)';
     for (const key of ['Escape', 'Escape', 'F3']) current.deliver({ key, code: key, mods: 0 });
+  }
+  openInput.addEventListener('change', () => {
+    const file = openInput.files && openInput.files[0];
+    if (file) openFile(file).finally(() => { openInput.value = ''; });
   });
 
   // What the soft keyboard and the key bar type goes where the keyboard's
@@ -545,6 +575,6 @@
     if (current && !current.ended) current.deliver(event);
   }
 
-  window.tavPage = { shortName, isDosName, deliver };
+  window.tavPage = { shortName, isDosName, deliver, openFile };
   tavSingleTab.run({ start, stop });
 })();

@@ -1,5 +1,6 @@
 // The web host. When the system waits for a key, the video memory is
-// painted on the canvas (only when it changed), open streams are flushed so
+// painted on the canvas (only when it changed) and its rows' text given to
+// the page (web_screen_text.h), open streams are flushed so
 // that the page can keep what was written, and the system sleeps on a
 // promise that the page resolves with its next keyboard event (Asyncify
 // unwinds and rewinds the stack around the wait). The events are turned
@@ -19,6 +20,7 @@
 
 #include "hosts/shared/screen_pixels.h"
 #include "hosts/web/web_keys.h"
+#include "hosts/web/web_screen_text.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 #include "platform/video_memory.h"
@@ -120,6 +122,7 @@ void paint_if_changed() {
     screen_pixels(first, last, foreground, background,
                   web.rgba.data() + static_cast<std::size_t>(first) * pc::screen_width);
     web_paint(reinterpret_cast<const std::uint8_t*>(web.rgba.data()), first, last - first + 1);
+    report_screen_text(first, last);
 }
 
 // Turns the page's queued events into keys; true when any became one.
