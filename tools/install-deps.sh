@@ -8,7 +8,7 @@ packages=(
   libfreetype-dev libsdl2-dev libncurses-dev libpng-dev zlib1g-dev
   xfonts-shinonome console-setup-linux fonts-misaki skkdic skkdic-extra
   clang libclang-rt-14-dev clang-format-14 clang-format valgrind
-  xvfb xauth xdotool tmux x11-apps x11-utils x11-xkb-utils xkb-data
+  xvfb xauth xdotool xclip tmux x11-apps x11-utils x11-xkb-utils xkb-data
   dpkg-dev man-db groff-base strace lintian desktop-file-utils appstream git
   libskk-dev nano
   emscripten chromium

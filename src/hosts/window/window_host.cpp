@@ -3,7 +3,9 @@
 // with sharp pixels and black bars where the window's shape differs. The
 // window is drawn whenever the system waits for a key; between keys the
 // host sleeps in SDL_WaitEvent. Typed characters follow the user's layout,
-// other keys their place on a PC keyboard (window_keys). Closing the window is F3, so the system
+// other keys their place on a PC keyboard (window_keys); Ctrl+Shift+V and
+// Shift+Insert paste the desktop's clipboard, and a copied line goes onto it.
+// Closing the window is F3, so the system
 // asks before unsaved text is lost; two Escs go before it, since the composition and the conversion
 // take no command keys: they end those first (the key loop ignores an Esc).
 #include "hosts/window/window_host.h"
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hosts/shared/clipboard_text.h"
 #include "hosts/shared/recovery_offer.h"
 #include "hosts/shared/screen_pixels.h"
 #include "hosts/window/window_icon.h"
@@ -188,6 +191,22 @@ bool push_keys(const WindowKeys& keys) {
     return pushed;
 }
 
+// Ctrl+Shift+V or Shift+Insert: the desktop's clipboard text is pasted.
+bool paste_desktop_clipboard() {
+    char* text = SDL_GetClipboardText();
+    const bool pushed =
+        paste_from_desktop(text != nullptr ? text : "", text != nullptr ? std::strlen(text) : 0);
+    SDL_free(text);
+    return pushed;
+}
+
+// A line copied or cut: onto the desktop's clipboard.
+void window_clipboard_written(const std::uint8_t* text, std::uint32_t size) {
+    static std::array<char, clipboard_utf8_size> utf8;
+    utf8_of_clipboard_text(text, size, utf8);
+    if (host.video_ready) SDL_SetClipboardText(utf8.data());
+}
+
 // Handles one event; true when it put a key into the type-ahead buffer.
 bool handle_event(const SDL_Event& event) {
     switch (event.type) {
@@ -207,6 +226,7 @@ bool handle_event(const SDL_Event& event) {
                 if (event.key.repeat == 0) toggle_full_screen();
                 return false;
             }
+            if (window_paste_gesture(k)) return event.key.repeat == 0 && paste_desktop_clipboard();
             SDL_Event next;
             bool text_follows =
                 SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
@@ -316,6 +336,7 @@ bool attach_window_host() {
     link.video_mode_changed = window_video_mode_changed;
     link.process_ending = window_process_ending;
     link.ask_recovery = window_ask_recovery;
+    link.clipboard_written = window_clipboard_written;
     pc::attach_host(link);
     return true;
 }

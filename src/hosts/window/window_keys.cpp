@@ -227,4 +227,13 @@ WindowKeys window_text(WindowKeyState& state, const char* utf8) {
     return out;
 }
 
+bool window_paste_gesture(const SDL_Keysym& key) {
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    const bool alt = (key.mod & (KMOD_ALT | KMOD_GUI)) != 0;
+    if (!shift || alt) return false;
+    if (ctrl) return key.sym == SDLK_v;
+    return key.sym == SDLK_INSERT || key.scancode == SDL_SCANCODE_INSERT;
+}
+
 }  // namespace hosts

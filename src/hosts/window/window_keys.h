@@ -60,6 +60,10 @@ struct WindowKeys {
 WindowKeys window_key_down(WindowKeyState& state, const SDL_Keysym& key, bool text_follows,
                            const WindowLayout& layout);
 
+// Whether a key press is the desktop's paste: Ctrl+Shift+V (the V of the
+// layout in use) or Shift+Insert. Ctrl+V stays the editor's line paste.
+bool window_paste_gesture(const SDL_Keysym& key);
+
 // A text input event (UTF-8). Characters the editor has no one-byte code
 // for are dropped, except that a character composed with a dead key gives
 // the letter on its key.

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/encoding.h"
 #include "support/fixtures.h"
 #include "support/hosts_process.h"
 #include "support/run_tav.h"
@@ -768,4 +769,54 @@ TEST_F(WindowHost, GivesTheWindowManagerTheBuildsIcon) {
     r = hosts_test::run({"xprop", "-id", window, "WM_CLASS"}, x_env());
     EXPECT_NE(r.out.find("\"tav\""), std::string::npos) << r.out;
     xdotool({"key", "F3"});
+}
+
+// The desktop's clipboard (the X clipboard, through xclip): Ctrl+Shift+V and
+// Shift+Insert paste it as text in either input mode, Ctrl+V stays the
+// editor's line paste, and a copied line goes onto it.
+TEST_F(WindowHost, PastesFromAndCopiesToTheDesktopsClipboard) {
+    if (!hosts_test::on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+    const auto set_clipboard = [&](const std::string& text) {
+        const std::string file = ws.dir.file("clip.txt");
+        test::write_file(file, text);
+        // xclip stays as the selection's owner until another takes it.
+        ASSERT_EQ(hosts_test::run({"xclip", "-selection", "clipboard", "-i", file}, x_env()).status,
+                  0);
+    };
+    const auto clipboard = [&] {
+        return hosts_test::run({"xclip", "-selection", "clipboard", "-o"}, x_env()).out;
+    };
+    ASSERT_NO_FATAL_FAILURE(start_editor("doc.txt"));
+    set_clipboard("日本語\nkana");
+    xdotool({"key", "ctrl+shift+v"});  // kana input: no composition
+    xdotool({"key", "F10"});
+    set_clipboard("\nshift");
+    xdotool({"key", "shift+Insert"});
+    xdotool({"key", "F2"});
+    xdotool({"key", "y"});
+    const std::string document = ws.work + "/doc.txt";
+    const std::string pasted = test::sjis("日本語\r\nkana\r\nshift");
+    EXPECT_TRUE(hosts_test::eventually(
+        10000, [&] { return test::file_exists(document) && test::read_file(document) == pasted; }))
+        << "the saved file: "
+        << (test::file_exists(document) ? test::hex(test::read_file(document)) : "none");
+
+    // Ctrl+C on the first line: onto the desktop's clipboard as UTF-8 with LF.
+    xdotool({"key", "ctrl+t"});
+    xdotool({"key", "ctrl+c"});
+    std::string got;
+    EXPECT_TRUE(hosts_test::eventually(10000, [&] {
+        got = clipboard();
+        return got == "日本語\n";
+    })) << got;
+    // Ctrl+V is still the editor's own line paste.
+    xdotool({"key", "ctrl+v"});
+    xdotool({"key", "F2"});
+    xdotool({"key", "y"});
+    EXPECT_TRUE(hosts_test::eventually(10000, [&] {
+        return test::read_file(document) == test::sjis("日本語\r\n") + pasted;
+    })) << test::hex(test::read_file(document));
+    xdotool({"key", "F3"});
+    EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
+    editor = -1;
 }

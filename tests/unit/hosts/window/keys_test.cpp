@@ -129,6 +129,37 @@ TEST(WindowKeys, CtrlLetterFollowsTheLetterOnTheKeyAndOtherKeysTheirPlace) {
     for (const Case& c : cases) EXPECT_EQ(translate(c.events), c.keys) << c.name;
 }
 
+// Ctrl+Shift+V and Shift+Insert are the desktop's paste, which the host
+// takes before the key map (that gives Ctrl+V for Ctrl+Shift+V).
+TEST(WindowKeys, PasteGestures) {
+    const struct {
+        const char* name;
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        std::uint16_t mods;
+        bool paste;
+    } cases[] = {
+        {"Ctrl+Shift+V", SDL_SCANCODE_V, 'v', KMOD_LCTRL | KMOD_LSHIFT, true},
+        {"Ctrl+Shift+V on a layout with V elsewhere", SDL_SCANCODE_PERIOD, 'v',
+         KMOD_RCTRL | KMOD_RSHIFT, true},
+        {"Shift+Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LSHIFT, true},
+        {"Shift+Insert with Num Lock", SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LSHIFT | KMOD_NUM,
+         true},
+        {"Ctrl+V", SDL_SCANCODE_V, 'v', KMOD_LCTRL, false},
+        {"Shift+V", SDL_SCANCODE_V, 'v', KMOD_LSHIFT, false},
+        {"Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_NONE, false},
+        {"Ctrl+Shift+Insert", SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LCTRL | KMOD_LSHIFT, false},
+        {"Ctrl+Alt+Shift+V", SDL_SCANCODE_V, 'v', KMOD_LCTRL | KMOD_LSHIFT | KMOD_LALT, false},
+    };
+    for (const auto& c : cases) {
+        SDL_Keysym sym{};
+        sym.scancode = c.scancode;
+        sym.sym = c.sym;
+        sym.mod = c.mods;
+        EXPECT_EQ(hosts::window_paste_gesture(sym), c.paste) << c.name;
+    }
+}
+
 TEST(WindowKeys, DeadKeysNeverLeaveTheKeyboardStuck) {
     auto dead = press(SDL_SCANCODE_LEFTBRACKET, no_char);  // fr ^, types nothing by itself
     const Case cases[] = {
