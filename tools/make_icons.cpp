@@ -85,10 +85,31 @@ bool write_png(const std::string& path, const Glyph& glyph, int size) {
     return rename_into_place(tmp, path);
 }
 
+// Writes `text` to PATH.tmp and renames it to PATH.
+bool write_text_file(const std::string& path, const std::string& text) {
+    const std::string tmp = path + ".tmp";
+    FILE* out = std::fopen(tmp.c_str(), "w");
+    if (!out) {
+        std::perror(tmp.c_str());
+        return false;
+    }
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fclose(out) != 0) {
+        std::perror(tmp.c_str());
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return rename_into_place(tmp, path);
+}
+
 // The SVG: a black square and the white pixels as one path, each run of
 // white pixels on a line one rectangle.
 bool write_svg(const std::string& path, const Glyph& glyph) {
-    std::string d;
+    const std::string side = std::to_string(icon_grid);
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                      std::to_string(icon_sizes.back()) + "\" height=\"" +
+                      std::to_string(icon_sizes.back()) + "\" viewBox=\"0 0 " + side + " " + side +
+                      "\" shape-rendering=\"crispEdges\">\n<title>TAV</title>\n<rect width=\"" +
+                      side + "\" height=\"" + side + "\" fill=\"#000\"/>\n<path fill=\"#fff\" d=\"";
     for (int y = 0; y < icon_grid; ++y) {
         for (int x = 0; x < icon_grid;) {
             if (!icon_pixel(glyph, x, y)) {
@@ -97,63 +118,36 @@ bool write_svg(const std::string& path, const Glyph& glyph) {
             }
             int end = x;
             while (end < icon_grid && icon_pixel(glyph, end, y)) ++end;
-            d += "M" + std::to_string(x) + " " + std::to_string(y) + "h" + std::to_string(end - x) +
-                 "v1h-" + std::to_string(end - x) + "z";
+            svg += "M" + std::to_string(x) + " " + std::to_string(y) + "h" +
+                   std::to_string(end - x) + "v1h-" + std::to_string(end - x) + "z";
             x = end;
         }
     }
-    const std::string tmp = path + ".tmp";
-    FILE* out = std::fopen(tmp.c_str(), "w");
-    if (!out) {
-        std::perror(tmp.c_str());
-        return false;
-    }
-    std::fprintf(out,
-                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
-                 "viewBox=\"0 0 %d %d\" shape-rendering=\"crispEdges\">\n"
-                 "<title>TAV</title>\n"
-                 "<rect width=\"%d\" height=\"%d\" fill=\"#000\"/>\n"
-                 "<path fill=\"#fff\" d=\"%s\"/>\n"
-                 "</svg>\n",
-                 icon_sizes.back(), icon_sizes.back(), icon_grid, icon_grid, icon_grid, icon_grid,
-                 d.c_str());
-    if (std::ferror(out) || std::fclose(out) != 0) {
-        std::perror(tmp.c_str());
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return rename_into_place(tmp, path);
+    svg += "\"/>\n</svg>\n";
+    return write_text_file(path, svg);
 }
 
 // The window's icon as C++: a 16-bit word a line of the 16 x 16 grid, the
 // most significant bit leftmost, set where the picture is white.
 bool write_icon_source(const std::string& path, const Glyph& glyph) {
-    const std::string tmp = path + ".tmp";
-    FILE* out = std::fopen(tmp.c_str(), "w");
-    if (!out) {
-        std::perror(tmp.c_str());
-        return false;
-    }
-    std::fprintf(out,
-                 "// Made by tools/make_icons from FONT.14: the glyph of JIS %04X, the picture\n"
-                 "// of the icons in <build>/icons/.\n"
-                 "#include \"hosts/window/window_icon.h\"\n\n"
-                 "namespace hosts {\n\n"
-                 "const std::array<std::uint16_t, window_icon_grid> window_icon_lines = {{\n",
-                 icon_code);
+    std::array<char, 96> line{};
+    std::snprintf(line.data(), line.size(), "%04X", icon_code);
+    std::string source =
+        std::string("// Made by tools/make_icons from FONT.14: the glyph of JIS ") + line.data() +
+        ", the picture\n"
+        "// of the icons in <build>/icons/.\n"
+        "#include \"hosts/window/window_icon.h\"\n\n"
+        "namespace hosts {\n\n"
+        "const std::array<std::uint16_t, window_icon_grid> window_icon_lines = {{\n";
     for (int y = 0; y < icon_grid; ++y) {
-        unsigned line = 0;
+        unsigned bits = 0;
         for (int x = 0; x < icon_grid; ++x)
-            if (icon_pixel(glyph, x, y)) line |= 0x8000u >> x;
-        std::fprintf(out, "    0x%04X,\n", line);
+            if (icon_pixel(glyph, x, y)) bits |= 0x8000u >> x;
+        std::snprintf(line.data(), line.size(), "    0x%04X,\n", bits);
+        source += line.data();
     }
-    std::fprintf(out, "}};\n\n}  // namespace hosts\n");
-    if (std::ferror(out) || std::fclose(out) != 0) {
-        std::perror(tmp.c_str());
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return rename_into_place(tmp, path);
+    source += "}};\n\n}  // namespace hosts\n";
+    return write_text_file(path, source);
 }
 
 }  // namespace
