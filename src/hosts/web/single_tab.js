@@ -21,7 +21,8 @@
 window.tavSingleTab = (function () {
   const lockName = 'tav-editor';
   const channelName = 'tav-editor';
-  const quietWait = 600;     // ms a start waits for the lock (or an answer) before it decides
+  const quietWait = 600;     // ms a start waits for the lock before it says another tab has it
+  const askWait = 250;       // ms a tab without locks waits for another one's answer
   const answerWait = 3000;   // ms the holder has to answer a take-over
   const draftWait = 1000;    // ms to wait for the holder's draft after the lock came
 
@@ -134,13 +135,13 @@ window.tavSingleTab = (function () {
       } else {
         granted();
       }
-    }, quietWait);
+    }, askWait);
   }
 
   // The holder answers with its draft (hear); with no answer, no tab runs
   // the editor.
   function takeOverByAsking() {
-    setTimeout(() => { if (!holding && askedOver) granted(); }, quietWait);
+    setTimeout(() => { if (!holding && askedOver) granted(); }, askWait);
   }
 
   // ---- both ---------------------------------------------------------------------------
