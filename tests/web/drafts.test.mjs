@@ -107,11 +107,14 @@ for (const ending of endings) {
 }
 
 // What the user does about unsaved text, and whether a later visit offers
-// a draft: only leaving it undecided does.
+// a draft: only leaving a change undecided does. Each case types `first`,
+// waits past the second in which a draft is written, types `then` and
+// closes the tab.
 const decisions = [
-  { name: 'the tab closed', keys: [], offered: true },
-  { name: 'saved with F2', keys: ['F2', { text: 'y' }], offered: false },
-  { name: 'declined on quitting', keys: ['F3', { text: 'n' }], offered: false, ends: true },
+  { name: 'the tab closed', first: edit, then: [], offered: true },
+  { name: 'saved with F2', first: edit, then: ['F2', { text: 'y' }], offered: false },
+  { name: 'declined on quitting', first: edit, then: ['F3', { text: 'n' }], offered: false, ends: true },
+  { name: 'the change taken back', first: ['F10', { text: 'x' }], then: ['BS'], offered: false },
 ];
 
 for (const decision of decisions) {
@@ -119,10 +122,9 @@ for (const decision of decisions) {
     const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url);
     try {
       await web.waitForState(page, 'waiting', 0);
-      await web.typeKeys(page, cdp, web.keysOfTokens(edit));
-      // Past the second in which a draft is written.
+      await web.typeKeys(page, cdp, web.keysOfTokens(decision.first));
       await new Promise((resolve) => setTimeout(resolve, 1100));
-      const keys = web.keysOfTokens(decision.keys);
+      const keys = web.keysOfTokens(decision.then);
       if (decision.ends) {
         await web.typeKeysToEnd(page, cdp, keys);
       } else {

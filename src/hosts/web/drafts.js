@@ -7,8 +7,8 @@
 // while the text is unsaved. The next start offers the draft back in
 // #recovery: recovering opens it as the document, counted as unsaved (F2
 // writes it to the document, F3 asks); discarding drops it. A save that
-// reached the storage, or quitting with the editor's own question
-// answered, drops it too.
+// reached the storage, quitting with the editor's own question answered,
+// or the text changed back to what was saved drops it too.
 //
 // page.js calls in at a few points: beforeStart (the offer), startIn (the
 // directory the editor starts in) and the host's text hook; single_tab.js
@@ -126,6 +126,17 @@ window.tavDrafts = (function () {
 
   // ---- keeping the running editor's draft ----------------------------------------
 
+  // The document as last saved (the editor's file), or null.
+  function savedBytes(host) {
+    try {
+      return host.module.FS.readFile(host.documentPath);
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // A text changed back to what was saved needs no draft: an earlier one
+  // of it goes.
   function keepNow() {
     if (timer !== null) {
       clearTimeout(timer);
@@ -135,6 +146,11 @@ window.tavDrafts = (function () {
     const bytes = live.text.slice();
     if (keptBytes && sameBytes(bytes, keptBytes)) return;
     const host = live.host;
+    const saved = savedBytes(host);
+    if (saved && sameBytes(bytes, saved)) {
+      dropDraft();
+      return;
+    }
     const name = host.documentPath.slice(host.documentPath.lastIndexOf('/') + 1);
     if (writeDraft({ name, userName: host.userName, time: Date.now(), bytes })) keptBytes = bytes;
   }
