@@ -3,8 +3,11 @@
 # (100 x 30):
 # - per key: the same text is typed one key at a time into the middle of
 #   the same ASCII document, and the CPU time of the editor's process (from
-#   /proc/PID/schedstat) and the bytes it wrote (wchar of /proc/PID/io: all
-#   of it goes to the terminal while typing) are divided by the keys typed;
+#   /proc/PID/schedstat) and the bytes it wrote to the terminal (what tmux's
+#   pipe-pane hands on of the pane's output) are divided by the keys typed;
+#   what else it wrote meanwhile (wchar of /proc/PID/io less the terminal's
+#   bytes: tav's recovery copy of the unsaved text, once a second) is shown
+#   beside them;
 # - start-up: from the exec to the last byte of the first picture, on a
 #   16000-byte document, RUNS times each (tav_first_frame, run inside the
 #   tmux window so that tmux shows what the editor writes), median, lowest
@@ -41,19 +44,24 @@ text="$text$text$text$text$text"   # 295 keys
 
 cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
 written() { awk '/^wchar:/ { print $2 }' "/proc/$1/io"; }
+size_of() { wc -c <"$1" | tr -d ' '; }
 
 # name, command, keys before typing, keys that quit without saving
 measure() {
     cp "$work/DOC.TXT" "$work/$1.TXT"
     tmux new-session -d -s "$session" -x 100 -y 30 \
-        "cd '$work' && exec env TAV_DRIVE_C='$work/drive_c' $2 $1.TXT"
+        "cd '$work' && exec env TAV_DRIVE_C='$work/drive_c' XDG_STATE_HOME='$work/state' $2 $1.TXT"
     pid=$(tmux display -p -t "$session" '#{pane_pid}')
     sleep 1
     # shellcheck disable=SC2086
     tmux send-keys -t "$session" $3 Down Down Down Down Down Right Right Right Right
     sleep 0.5
+    : >"$work/$1.out"
+    tmux pipe-pane -O -t "$session" "cat >>'$work/$1.out'"
+    sleep 0.2
     cpu0=$(cpu_ns "$pid")
     out0=$(written "$pid")
+    term0=$(size_of "$work/$1.out")
     keys=0
     printf '%s\n' "$text" | awk '{ for (i = 1; i <= length($0); i++) print substr($0, i, 1) }' >"$work/keys.txt"
     while IFS= read -r c; do
@@ -64,11 +72,14 @@ measure() {
     sleep 0.5
     cpu1=$(cpu_ns "$pid")
     out1=$(written "$pid")
+    term1=$(size_of "$work/$1.out")
+    tmux pipe-pane -t "$session"
     # shellcheck disable=SC2086
     tmux send-keys -t "$session" $4
     sleep 0.5
     tmux kill-session -t "$session" 2>/dev/null || true
-    echo "$1 $keys $(((cpu1 - cpu0) / keys)) $(((out1 - out0) / keys))"
+    term=$((term1 - term0))
+    echo "$1 $keys $(((cpu1 - cpu0) / keys)) $((term / keys)) $(((out1 - out0 - term) / keys))"
 }
 
 tav_line=$(measure tav "TAV_HOST=term '$tav'" F10 "F3 n")
@@ -95,7 +106,7 @@ startup() {
     cp "$work/BIG.TXT" "$work/$1.TXT"
     rm -f "$work/$1.startup"
     tmux new-session -d -s "$session" -x 100 -y 30 \
-        "cd '$work' && env TAV_HOST=term TAV_DRIVE_C='$work/drive_c' '$first_frame' $runs 'the quick' \
+        "cd '$work' && env TAV_HOST=term TAV_DRIVE_C='$work/drive_c' XDG_STATE_HOME='$work/state' '$first_frame' $runs 'the quick' \
          'kakikukeko' -- $2 $1.TXT 2>'$work/$1.startup'; echo done >'$work/$1.done'"
     while [ ! -f "$work/$1.done" ]; do sleep 0.2; done
     tmux kill-session -t "$session" 2>/dev/null || true
@@ -118,9 +129,9 @@ row() {  # what, tav, nano, unit
 }
 
 set -- $tav_line
-tav_keys=$2 tav_cpu=$3 tav_bytes=$4
+tav_keys=$2 tav_cpu=$3 tav_bytes=$4 tav_other=$5
 set -- $nano_line
-nano_cpu=$3 nano_bytes=$4
+nano_cpu=$3 nano_bytes=$4 nano_other=$5
 set -- $floor_line
 floor_cpu=$3
 set -- $tav_start
@@ -133,6 +144,7 @@ row "CPU per key ($tav_keys keys)" "$tav_cpu" "$nano_cpu" ns
 printf '%-26s %12s %12s %8s\n' "  floor: wait, read, write" "$floor_cpu ns" "" \
     "$(ratio "$floor_cpu" "$nano_cpu")"
 row "bytes written per key" "$tav_bytes" "$nano_bytes" B
+printf '%-26s %12s %12s\n' "  to files meanwhile" "$tav_other B" "$nano_other B"
 row "start-up, median of $tav_runs" "$tav_median" "$nano_median" us
 printf '%-26s %12s %12s\n' "  lowest .. highest" "$tav_low..$tav_high" "$nano_low..$nano_high"
 row "resident memory, 16000 B" "$tav_rss" "$nano_rss" kB
