@@ -90,6 +90,10 @@ test('the status row is read out as it changes; the text rows and the help scree
   }
 });
 
+// Every run of the rows' text is stretched to its cells (just after the
+// text is there).
+const measured = () => !document.querySelector('#screen-text span.unmeasured');
+
 // Each character's box on the page, in canvas pixels (the canvas scaled to
 // 640 x 200), from a range over it.
 async function characterBoxes(page, row) {
@@ -139,6 +143,7 @@ test('the row texts lie over their characters on the canvas, at any size', async
     for (const [width, height] of [[1024, 700], [1400, 1000], [500, 400]]) {
       await page.setViewport({ width, height });
       await page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
+      await page.waitForFunction(measured);
       for (const row of [0, 1, 7, statusRow]) {
         const rowText = await page.evaluate((r) => document.querySelectorAll('#screen-text > *')[r].textContent, row);
         const want = cellsOfRow(rowText);
@@ -191,6 +196,7 @@ test('a selection over two rows copies their characters; Ctrl+C copies it, not t
     const origin = new URL(site.server.url).origin;
     await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     await page.evaluate(() => navigator.clipboard.writeText('before'));
+    await page.waitForFunction(measured);
     const rows = await page.evaluate(() => [...document.querySelectorAll('#screen-text > *')].map((r) => r.textContent));
     // From just inside the left edge of row 3's third character (a
     // full-width one, 16 pixels) to just inside the right edge of row 4's

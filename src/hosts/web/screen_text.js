@@ -76,56 +76,77 @@ window.tavScreenText = (function () {
   }
 
   // Natural widths of runs at the current font size, measured together in
-  // a hidden element of the same style (one layout for all of them).
+  // a hidden element of the same style (one layout for all of them). A run
+  // not measured yet gets a span of its cells' width at once, so that the
+  // text is there with the canvas; it is measured and stretched in a task
+  // of its own just after, as measuring may wait for the system's fonts
+  // (the first Japanese characters take a tenth of a second).
   const measurer = document.createElement('div');
   measurer.className = 'screen-row screen-measure';
   measurer.setAttribute('aria-hidden', 'true');
   measurer.lang = region.lang;
   region.parentNode.appendChild(measurer);
   let widths = new Map();
+  let unmeasured = new Set();   // run texts waiting to be measured
+  let measuring = null;         // the task that will, or null
 
-  function measure(runLists) {
-    const wanted = [];
-    for (const runs of runLists) {
-      for (const run of runs) {
-        if (!widths.has(run.text)) {
-          widths.set(run.text, 0);
-          wanted.push(run.text);
-        }
-      }
-    }
-    if (wanted.length === 0) return;
-    const spans = wanted.map((text) => {
-      const span = document.createElement('span');
-      span.textContent = text;
-      return span;
-    });
-    measurer.replaceChildren(...spans);
-    spans.forEach((span, i) => widths.set(wanted[i], span.getBoundingClientRect().width));
-    measurer.replaceChildren();
-    if (widths.size > 4000) widths = new Map();  // runs of text typed long ago
+  function measureSoon() {
+    if (measuring === null) measuring = setTimeout(measureWaiting, 0);
   }
 
-  // A run as a span whose drawn width is its cells' width: scaled from the
-  // left edge, its margin making up the difference in the layout.
+  function measureWaiting() {
+    measuring = null;
+    const wanted = [...unmeasured];
+    unmeasured = new Set();
+    if (wanted.length > 0) {
+      if (widths.size > 4000) widths = new Map();  // runs of text typed long ago
+      const spans = wanted.map((text) => {
+        const span = document.createElement('span');
+        span.textContent = text;
+        return span;
+      });
+      measurer.replaceChildren(...spans);
+      spans.forEach((span, i) => widths.set(wanted[i], span.getBoundingClientRect().width));
+      measurer.replaceChildren();
+    }
+    for (const span of region.querySelectorAll('span.unmeasured')) stretch(span);
+  }
+
+  // A run's span drawn at its cells' width: scaled from the left edge, its
+  // margin making up the difference in the layout.
+  function stretch(span) {
+    const natural = widths.get(span.textContent);
+    if (natural === undefined) {
+      unmeasured.add(span.textContent);
+      measureSoon();
+      return;
+    }
+    const target = Number(span.dataset.cells) * cellWidth;
+    span.classList.remove('unmeasured');
+    if (natural > 0) {
+      span.style.width = '';
+      span.style.transform = 'scaleX(' + (target / natural) + ')';
+      span.style.marginRight = (target - natural) + 'px';
+    }
+  }
+
   function spanOf(run) {
     const span = document.createElement('span');
     span.textContent = run.text;
-    const natural = widths.get(run.text) || 0;
-    const target = run.cells * cellWidth;
-    if (natural > 0) {
-      span.style.transform = 'scaleX(' + (target / natural) + ')';
-      span.style.marginRight = (target - natural) + 'px';
+    span.dataset.cells = String(run.cells);
+    if (widths.has(run.text)) {
+      stretch(span);
     } else {
-      span.style.width = target + 'px';
+      span.className = 'unmeasured';
+      span.style.width = run.cells * cellWidth + 'px';
+      unmeasured.add(run.text);
+      measureSoon();
     }
     return span;
   }
 
   function fill(rowIndexes) {
-    const runLists = rowIndexes.map((r) => runsOf(texts[r]));
-    measure(runLists);
-    rowIndexes.forEach((r, i) => rows[r].replaceChildren(...runLists[i].map(spanOf)));
+    for (const r of rowIndexes) rows[r].replaceChildren(...runsOf(texts[r]).map(spanOf));
   }
 
   // ---- over the canvas ------------------------------------------------------------
