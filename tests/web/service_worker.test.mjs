@@ -13,10 +13,14 @@ import * as web from './support.mjs';
 
 const site = web.useSiteAndBrowser({ serveSite: false });
 
-// The page's worker once it is active, with the files it keeps.
+// The page's worker once it is active, with the files it keeps, after any
+// new worker being installed (a visit asks for one) has finished.
 async function keptSite(page) {
   return page.evaluate(async () => {
     const registration = await navigator.serviceWorker.ready;
+    for (let worker; (worker = registration.installing);) {
+      await new Promise((resolve) => worker.addEventListener('statechange', resolve, { once: true }));
+    }
     const names = await caches.keys();
     const kept = [];
     for (const name of names) {

@@ -238,6 +238,26 @@ test('key bar: F3 ends the editor', async () => {
   }
 });
 
+test('with a mouse, a click on the screen focuses the field and a drag or a double click does not', async () => {
+  const { page, context } = await web.openPage(site.chromium.browser, site.server.url);
+  try {
+    await web.waitForState(page, 'waiting', 0);
+    const box = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
+    const y = box.top + box.height * 0.3;
+    await page.mouse.move(box.left + 20, y);
+    await page.mouse.down();
+    await page.mouse.move(box.left + 200, y, { steps: 8 });
+    await page.mouse.up();
+    assert.notEqual(await focused(page), 'soft-input', 'a drag selects, it does not focus');
+    await page.mouse.click(box.left + 100, y, { clickCount: 2 });
+    assert.notEqual(await focused(page), 'soft-input', 'a double click selects, it does not focus');
+    await page.mouse.click(box.left + 100, y);
+    assert.equal(await focused(page), 'soft-input');
+  } finally {
+    await context.close();
+  }
+});
+
 test('a hardware keyboard types each key once while the field has the focus', async () => {
   const { page, cdp, context, errors } = await web.openPage(site.chromium.browser, site.server.url);
   try {

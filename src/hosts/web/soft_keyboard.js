@@ -96,12 +96,18 @@
     clear();
   });
 
-  // A tap or a click on the screen focuses the field, unless it ended a
-  // selection of the screen's text (focusing the field would undo that).
+  // A tap or a click on the screen focuses the field; a drag or a double
+  // click there selects the screen's text instead (focusing the field would
+  // undo that selection).
+  let down = null;
+  monitor.addEventListener('pointerdown', (event) => {
+    down = { x: event.clientX, y: event.clientY };
+  });
   monitor.addEventListener('click', (event) => {
     if (event.target.closest('button, a, input, #ended-panel')) return;
-    const selection = window.getSelection();
-    if (selection && !selection.isCollapsed && selection.toString() !== '') return;
+    const moved = down && Math.hypot(event.clientX - down.x, event.clientY - down.y) > 4;
+    down = null;
+    if (moved || event.detail > 1) return;
     field.focus({ preventScroll: true });
   });
 
