@@ -69,7 +69,8 @@ mkdir -p "$out/process"
 "$build/bench/tav_bench" --write-document "$out/process/DOC.TXT"
 echo 'C-e F3' >"$out/process/end.keys"
 for program in tav tav-disk; do
-    (cd "$out/process" && TAV_KEYS=end.keys TAV_HOST=script valgrind --tool=callgrind \
+    (cd "$out/process" && TAV_KEYS=end.keys TAV_HOST=script XDG_STATE_HOME="$out/state" \
+        valgrind --tool=callgrind \
         --callgrind-out-file="$out/process/$program.cg" "$(cd "$OLDPWD" && cd "$build" && pwd)/$program" \
         DOC.TXT >/dev/null 2>"$out/process/$program.log") || {
         echo "callgrind-budgets: $program failed under callgrind" >&2
@@ -84,14 +85,16 @@ done
 # window (100 x 30) on a 60-line document; after the set-up keys the counts
 # are zeroed, 60 letters are typed one at a time, and the counts dumped.
 # Everything the process does for a key is counted: the editor, reading the
-# screen back, curses, the C library.
+# screen back, curses, the C library, and the recovery copy written when no
+# key waits (at most once a second), into a state directory of the run's.
 term_budget=45000
 if command -v tmux >/dev/null && command -v callgrind_control >/dev/null; then
     mkdir -p "$out/term"
     "$(dirname "$0")/words-document.sh" "$out/term/DOC.TXT"
     session=tav-budget-$$
     tmux new-session -d -s "$session" -x 100 -y 30 \
-        "cd '$out/term' && exec env TAV_HOST=term TAV_DRIVE_C='$(cd "$build" && pwd)/drive_c' \
+        "cd '$out/term' && exec env TAV_HOST=term XDG_STATE_HOME='$out/state' \
+         TAV_DRIVE_C='$(cd "$build" && pwd)/drive_c' \
          valgrind --tool=callgrind --callgrind-out-file='$out/term/cg.out' \
          '$(cd "$build" && pwd)/tav' DOC.TXT"
     pid=$(tmux display -p -t "$session" '#{pane_pid}')

@@ -23,6 +23,7 @@
 
 #include "editing/cursor_movement.h"
 #include "input/dictionary.h"
+#include "platform/recovery.h"
 #include "screen/cursor_mark.h"
 #include "screen/font_store.h"
 #include "screen/text_rows.h"
@@ -157,6 +158,19 @@ std::int64_t full_redraw() {
     return measure(redraw_screen);
 }
 
+// One write of the recovery copy of a 16000-byte text, as the platform
+// makes it when the host comes back without a key: the text, its header,
+// fsync and rename. A byte of the text is turned each time, so that the
+// copy always differs from the last one.
+void write_recovery_copy() {
+    tav::TextBuffer[0] ^= 0x01;
+    pc::save_recovery_copy();
+}
+
+std::int64_t recovery_copy() {
+    return measure(write_recovery_copy);
+}
+
 std::int64_t right_and_back() {
     const std::int64_t ns = timed(right_key);
     untimed(left_key);
@@ -235,6 +249,12 @@ const Case cases[] = {
          place_cursor(10, 25);
      },
      enter_at_row_10},
+    {"recovery/copy_of_16000_bytes",
+     [] {
+         start(document_16000);
+         untimed(key_of('x'));
+     },
+     recovery_copy},
     {"redraw/11_rows_kanji1", [] { start(redraw_kanji1); }, full_redraw},
     {"redraw/11_rows_kanji2", [] { start(redraw_kanji2); }, full_redraw},
     {"redraw/11_rows_ascii", [] { start(redraw_ascii); }, full_redraw},
@@ -340,6 +360,8 @@ int main(int argc, char** argv) {
         return std::fclose(f) == 0 ? 0 : 1;
     }
     bench::prepare_work_directory();
+    // Recovery copies of the cases' documents stay in the work directory.
+    setenv("XDG_STATE_HOME", (bench::work_directory() + "/state").c_str(), 1);
     bench::make_documents();
     bench::key_script = bench::work_directory() + "/end.keys";
     {

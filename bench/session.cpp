@@ -14,6 +14,7 @@
 #include "control/startup.h"
 #include "input/dictionary.h"
 #include "platform/host_link.h"
+#include "platform/recovery.h"
 #include "screen/font_store.h"
 #include "text/text_buffer.h"
 
@@ -91,6 +92,16 @@ bool start_editor(const std::string& document) {
     link.wait_for_key = wait_for_key;
     pc::attach_host(link);
     pc::set_exit_handler(process_end);
+    // Recovery copies are kept as the program keeps them, so that every
+    // key pays their check at the wait (the benchmark's host never comes
+    // back without a key, so no copy is written inside a step).
+    if (pc::open_recovery_directory()) {
+        pc::RecoveryText text;
+        text.buffer = &tav::TextBuffer;
+        text.length = &tav::text_length;
+        text.modified = &tav::modified;
+        pc::start_recovery(document.c_str(), text);
+    }
     getcontext(&editor_context);
     editor_context.uc_stack.ss_sp = editor_stack.data();
     editor_context.uc_stack.ss_size = editor_stack.size();

@@ -546,9 +546,14 @@ void keep_recovery_copy(bool after_keys) {
         recovery.pending = false;
         return;
     }
-    if (after_keys && !recovery.pending) {
-        recovery.pending = true;
-        recovery.pending_since_ms = now_ms();
+    if (after_keys) {
+        if (!recovery.pending) {
+            recovery.pending = true;
+            recovery.pending_since_ms = now_ms();
+        }
+        // Written only once the host comes back without a key: no key
+        // waits for the disk.
+        return;
     }
     if (!recovery.pending || recovery_wait_ms() > 0) return;
     recovery.pending = false;

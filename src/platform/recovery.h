@@ -97,10 +97,12 @@ const char* set_damaged_copy_aside();
 void adopt_recovery_copy();
 
 // At every wait for a key; `after_keys` when keys were taken since the
-// last call. Writes the copy when one is due (at most once a second).
+// last call, else the host came back without a key. Writes the copy when
+// one is due (at most once a second), and only in the second case.
 void keep_recovery_copy(bool after_keys);
 // Milliseconds until a copy is due, -1 when none is: how long a host may
-// wait for input before it comes back without a key.
+// wait for input before it comes back without a key. At 0 a host comes
+// back as soon as no key is waiting.
 int recovery_wait_ms();
 // Writes the copy now when the text is unsaved (the process is ending).
 void write_recovery_copy_now();

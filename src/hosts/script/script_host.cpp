@@ -15,6 +15,7 @@
 #include "hosts/shared/recovery_offer.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
+#include "platform/recovery.h"
 
 namespace hosts {
 
@@ -46,6 +47,9 @@ static bool read_recovery_choice() {
 
 // The system waits on an empty buffer: the next step, or the end.
 static void deliver_next_step() {
+    // A recovery copy that is due is written before the next key, as when
+    // a person pauses.
+    if (pc::recovery_wait_ms() == 0) return;
     if (next_step < script.steps.size()) {
         const ScriptStep& step = script.steps[next_step++];
         for (std::uint32_t i = 0; i < step.count; ++i) {

@@ -558,9 +558,10 @@ void term_wait_for_key() {
             return;
         }
         // A recovery copy that is due is written by the platform, which
-        // then asks again: the wait lasts no longer than that.
+        // then asks again: the wait lasts no longer than that, and comes
+        // back at once when no key waits.
         const int timeout = pc::recovery_wait_ms();
-        if (timeout == 0) return;
+        if (timeout == 0 && !wait_for_input(0)) return;
         if (wait_for_input(timeout) && !had_input && !resized) {
             // Readable but nothing came last time either: end of input.
             if (++term.empty_reads > 100) end_on_signal(SIGHUP);

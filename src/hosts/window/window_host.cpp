@@ -246,11 +246,13 @@ void window_wait_for_key() {
     bool got_key = false;
     while (!got_key) {
         // A recovery copy that is due is written by the platform, which
-        // then asks again: the wait lasts no longer than that.
+        // then asks again: the wait lasts no longer than that, and comes
+        // back at once when no event waits.
         const int timeout = pc::recovery_wait_ms();
-        if (timeout == 0) return;
         SDL_Event event;
-        if (timeout > 0) {
+        if (timeout == 0) {
+            if (SDL_PollEvent(&event) == 0) return;  // no key waits
+        } else if (timeout > 0) {
             if (SDL_WaitEventTimeout(&event, timeout) == 0) continue;
         } else if (SDL_WaitEvent(&event) == 0) {
             std::fprintf(stderr, "window events failed: %s\n", SDL_GetError());

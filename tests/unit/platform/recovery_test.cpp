@@ -178,6 +178,10 @@ TEST_F(Recovery, WritesWithinASecondOfAChangeAndAtMostOnceASecond) {
     EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::none) << "no key waits on the disk";
     std::this_thread::sleep_for(std::chrono::milliseconds(wait + 20));
     EXPECT_EQ(pc::recovery_wait_ms(), 0);
+    // Due, but keys came: the write waits until the host comes back
+    // without a key.
+    pc::keep_recovery_copy(true);
+    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::none);
     pc::keep_recovery_copy(false);
     EXPECT_EQ(copy_text(pc::find_recovery_copy()), "typed");
     EXPECT_EQ(pc::recovery_wait_ms(), -1);
