@@ -182,6 +182,8 @@ export function keysOfTokens(tokens) {
       keys.push(webKey(token, token));
     } else if (/^C-[a-z]$/.test(token)) {
       keys.push(webKey(token[2], 'Key' + token[2].toUpperCase(), { ctrl: true }));
+    } else if (token === 'Paste') {
+      throw new Error('Paste is no key of the browser: fire a paste event');
     } else if (namedKeys[token]) {
       keys.push(namedKeys[token]);
     } else {
@@ -282,9 +284,10 @@ export function screenDifference(a, b) {
 // other on the same scratch copy of drive C: and the same document folder
 // (so what one run saved or learnt, the next finds). Every run but the last
 // ends the program (F3); the last one's screen is given. A run is a list of
-// tokens, or { tokens, recovery, left }: `recovery` is its TAV_RECOVERY,
-// and a run `left` ends when its key script does, as a closed tab leaves
-// the editor (unsaved text then has its recovery copy for the next run).
+// tokens, or { tokens, recovery, left, clipboard }: `recovery` is its
+// TAV_RECOVERY, a run `left` ends when its key script does, as a closed tab
+// leaves the editor (unsaved text then has its recovery copy for the next
+// run), and `clipboard` is the UTF-8 text of its TAV_CLIPBOARD file.
 export function scriptHostScreens(documentName, documentBytes, runs) {
   const dir = scratchDir('tav-script-');
   try {
@@ -293,8 +296,9 @@ export function scriptHostScreens(documentName, documentBytes, runs) {
     if (documentBytes) fs.writeFileSync(path.join(dir, 'doc', documentName), documentBytes);
     const screen = path.join(dir, 'screen.pbm');
     runs.forEach((run, i) => {
-      const { tokens, recovery, left } = Array.isArray(run) ? { tokens: run } : run;
+      const { tokens, recovery, left, clipboard } = Array.isArray(run) ? { tokens: run } : run;
       fs.writeFileSync(path.join(dir, 'keys.txt'), scriptOfTokens(tokens));
+      if (clipboard !== undefined) fs.writeFileSync(path.join(dir, 'clipboard.txt'), clipboard);
       const result = spawnSync(path.join(nativeBuild, 'tav'), [documentName], {
         cwd: path.join(dir, 'doc'),
         env: {
@@ -302,6 +306,7 @@ export function scriptHostScreens(documentName, documentBytes, runs) {
           TAV_KEYS: path.join(dir, 'keys.txt'), TAV_SCREEN: screen,
           TAV_DRIVE_C: path.join(dir, 'drive_c'),
           ...(recovery ? { TAV_RECOVERY: recovery } : {}),
+          ...(clipboard !== undefined ? { TAV_CLIPBOARD: path.join(dir, 'clipboard.txt') } : {}),
         },
         timeout: 30000,
       });

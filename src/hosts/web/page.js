@@ -280,6 +280,7 @@
   document.addEventListener('keydown', (event) => {
     if (event.isComposing || event.keyCode === 229) return;
     if (tavScreenText.isCopyOfSelection(event)) return;  // the browser copies it
+    if (tavClipboard.isPasteKey(event)) return;  // the browser pastes it (clipboard.js)
     if (event.altKey && !event.ctrlKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
       event.preventDefault();
       if (!event.repeat) toggleFullScreen();

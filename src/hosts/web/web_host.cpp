@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "hosts/shared/screen_pixels.h"
+#include "hosts/web/web_clipboard.h"
 #include "hosts/web/web_keys.h"
 #include "hosts/web/web_screen_text.h"
 #include "platform/host_link.h"
@@ -26,11 +27,16 @@
 #include "platform/video_memory.h"
 #include "text/text_buffer.h"
 
-// The page's side, in web/page.js: Module.tavHost.
+// The page's side, in web/page.js: Module.tavHost. A paste event's text
+// waits in Module.tavPaste for web_clipboard.cpp.
 EM_ASYNC_JS(void, web_next_event, (), { await Module.tavHost.nextEvent(); });
 EM_JS(int, web_take_event, (char* key, int key_size, char* code, int code_size), {
     var event = Module.tavHost.takeEvent();
     if (!event) return -1;
+    if (event.paste != null) {
+        Module.tavPaste = event.paste;
+        return -2;
+    }
     stringToUTF8(event.key, key, key_size);
     stringToUTF8(event.code, code, code_size);
     return event.mods;
@@ -85,6 +91,8 @@ constexpr int mod_alt = 4;
 constexpr int mod_alt_graph = 8;
 constexpr int mod_caps_lock = 16;
 constexpr int mod_num_lock = 32;
+// What web_take_event gives for a paste event instead of a mask.
+constexpr int paste_event = -2;
 
 constexpr std::size_t pixel_count =
     static_cast<std::size_t>(pc::screen_width) * static_cast<std::size_t>(pc::screen_height);
@@ -131,6 +139,13 @@ bool take_events() {
     for (;;) {
         int mask = web_take_event(web.key.data(), static_cast<int>(web.key.size()), web.code.data(),
                                   static_cast<int>(web.code.size()));
+        if (mask == paste_event) {
+            if (take_web_paste()) {
+                ++web.keys_pushed;
+                got_key = true;
+            }
+            continue;
+        }
         if (mask < 0) return got_key;
         WebModifiers mods;
         mods.shift = (mask & mod_shift) != 0;
@@ -192,6 +207,7 @@ void attach_web_host() {
     link.wait_for_key = web_wait_for_key;
     link.video_mode_changed = web_video_mode_changed;
     link.process_ending = web_process_ending;
+    link.clipboard_written = web_clipboard_written;
     pc::attach_host(link);
     web_hold_late_files();
 }
