@@ -261,53 +261,60 @@ for (const way of tabWays) {
   });
 }
 
-test('taken over right after a save, a tab hands the editor over once the save is in the storage', async () => {
-  const context = await site.chromium.browser.createBrowserContext();
-  try {
-    const first = await context.newPage();
-    await first.setViewport({ width: 1024, height: 700 });
-    // This tab's storage is slow: each write of it takes a second and a half.
-    await first.evaluateOnNewDocument(() => {
-      let create;
-      Object.defineProperty(window, 'createTav', {
-        configurable: true,
-        get: () => create,
-        set: (real) => {
-          create = (options) => real(options).then((module) => {
-            const sync = module.FS.syncfs.bind(module.FS);
-            module.FS.syncfs = (populate, done) => setTimeout(() => sync(populate, done), 1500);
-            return module;
-          });
-        },
+for (const way of tabWays) {
+  test(`taken over right after a save, a tab hands the editor over once the save is in the storage (${way.name})`, async () => {
+    const context = await site.chromium.browser.createBrowserContext();
+    try {
+      const first = await context.newPage();
+      await first.setViewport({ width: 1024, height: 700 });
+      if (way.noLocks) {
+        await first.evaluateOnNewDocument(() => {
+          Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
+        });
+      }
+      // This tab's storage is slow: each write of it takes a second and a half.
+      await first.evaluateOnNewDocument(() => {
+        let create;
+        Object.defineProperty(window, 'createTav', {
+          configurable: true,
+          get: () => create,
+          set: (real) => {
+            create = (options) => real(options).then((module) => {
+              const sync = module.FS.syncfs.bind(module.FS);
+              module.FS.syncfs = (populate, done) => setTimeout(() => sync(populate, done), 1500);
+              return module;
+            });
+          },
+        });
       });
-    });
-    await first.goto(site.server.url);
-    const firstCdp = await first.createCDPSession();
-    await web.waitForState(first, 'waiting', 0);
-    await web.typeKeys(first, firstCdp, web.keysOfTokens(edit));
-    await new Promise((resolve) => setTimeout(resolve, 700));  // a draft is kept
-    const second = await openTab(context, site.server.url);
-    await waitShown(second.page, '#use-here');
+      await first.goto(site.server.url);
+      const firstCdp = await first.createCDPSession();
+      await web.waitForState(first, 'waiting', 0);
+      await web.typeKeys(first, firstCdp, web.keysOfTokens(edit));
+      await new Promise((resolve) => setTimeout(resolve, 700));  // a draft is kept
+      const second = await openTab(context, site.server.url, way);
+      await waitShown(second.page, '#use-here');
 
-    // F2 y, and at once, while the save is still being written, the
-    // second tab takes over.
-    await first.bringToFront();
-    await web.typeKeys(first, firstCdp, web.keysOfTokens(['F2']));
-    const taken = await web.keysTaken(first);
-    await web.sendKey(firstCdp, web.usKey('y'));
-    await first.waitForFunction((n) => document.documentElement.dataset.tavKeys === String(n),
-      { polling: 10 }, taken + 1);
-    await second.page.evaluate(() => document.getElementById('use-here').click());
+      // F2 y, and at once, while the save is still being written, the
+      // second tab takes over.
+      await first.bringToFront();
+      await web.typeKeys(first, firstCdp, web.keysOfTokens(['F2']));
+      const taken = await web.keysTaken(first);
+      await web.sendKey(firstCdp, web.usKey('y'));
+      await first.waitForFunction((n) => document.documentElement.dataset.tavKeys === String(n),
+        { polling: 10 }, taken + 1);
+      await second.page.evaluate(() => document.getElementById('use-here').click());
 
-    // No draft: the text was saved, and the second tab opens the saved text.
-    await second.page.bringToFront();
-    await web.waitForState(second.page, 'waiting', 0);
-    assert.equal(await isShown(second.page, '#recovery'), false);
-    await web.assertCanvasShows(second.page, web.scriptHostScreen('GUIDE.TXT', editedGuide(), []));
-  } finally {
-    await context.close();
-  }
-});
+      // No draft: the text was saved, and the second tab opens the saved text.
+      await second.page.bringToFront();
+      await web.waitForState(second.page, 'waiting', 0);
+      assert.equal(await isShown(second.page, '#recovery'), false);
+      await web.assertCanvasShows(second.page, web.scriptHostScreen('GUIDE.TXT', editedGuide(), []));
+    } finally {
+      await context.close();
+    }
+  });
+}
 
 test('a tab that shows its offer gives it to the tab that takes the editor over', async () => {
   const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url);

@@ -40,6 +40,7 @@ window.tavSingleTab = (function () {
   let handedDraft;           // the holder's answer: its draft record, null, or undefined (none yet)
   let handedWake = null;     // resolves the wait for the holder's answer
   let heardHolder = false;   // without locks: a tab answered that it runs the editor
+  let heardGiving = false;   // without locks: the holder is giving the editor over
 
   function showElsewhere(shown) {
     panel.hidden = !shown;
@@ -138,10 +139,14 @@ window.tavSingleTab = (function () {
     }, askWait);
   }
 
-  // The holder answers with its draft (hear); with no answer, no tab runs
-  // the editor.
+  // The holder says at once that it gives the editor over, and sends its
+  // draft once its storage is written (hear). With no word, no tab runs the
+  // editor; a holder that goes quiet after its word is waited for as long
+  // as a lock's holder would be.
   function takeOverByAsking() {
-    setTimeout(() => { if (!holding && askedOver) granted(); }, askWait);
+    heardGiving = false;
+    setTimeout(() => { if (!holding && askedOver && !heardGiving) granted(); }, askWait);
+    setTimeout(() => { if (!holding && askedOver) granted(); }, answerWait);
   }
 
   // ---- both ---------------------------------------------------------------------------
@@ -157,6 +162,7 @@ window.tavSingleTab = (function () {
   function hear(event) {
     const message = event.data || {};
     if (message.type === 'take-over' && holding) {
+      channel.postMessage({ type: 'giving' });
       giveAway().then((record) => {
         channel.postMessage({ type: 'handed-over', draft: record });
         if (release) release();
@@ -170,6 +176,8 @@ window.tavSingleTab = (function () {
       channel.postMessage({ type: 'runs-here' });
     } else if (message.type === 'runs-here') {
       heardHolder = true;
+    } else if (message.type === 'giving') {
+      heardGiving = true;
     }
   }
 
