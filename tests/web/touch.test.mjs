@@ -70,6 +70,12 @@ async function run(page, cdp, steps) {
 }
 
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
+// What is selected of the screen's text.
+const selectedText = (page) => page.evaluate(() => {
+  const selection = getSelection();
+  const region = document.getElementById('screen-text');
+  return region.contains(selection.anchorNode) ? selection.toString() : null;
+});
 const fieldValue = (page) => page.evaluate(() => document.getElementById('soft-input').value);
 
 test('on a phone the screen spans the width at 4:3 above the key bar, the guide folded, and a tap focuses the field', async () => {
@@ -243,14 +249,19 @@ test('with a mouse, a click on the screen focuses the field and a drag or a doub
   try {
     await web.waitForState(page, 'waiting', 0);
     const box = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
-    const y = box.top + box.height * 0.3;
+    const y = box.top + box.height * 0.15;  // the guide's second row
+    await page.mouse.click(box.left + 100, y);
+    assert.equal(await focused(page), 'soft-input');
+    await page.mouse.click(box.left + 100, y, { clickCount: 2 });
+    assert.notEqual(await focused(page), 'soft-input', 'a double click selects, it does not focus');
+    assert.equal(await selectedText(page), 'Japanese');
     await page.mouse.move(box.left + 20, y);
     await page.mouse.down();
     await page.mouse.move(box.left + 200, y, { steps: 8 });
     await page.mouse.up();
     assert.notEqual(await focused(page), 'soft-input', 'a drag selects, it does not focus');
-    await page.mouse.click(box.left + 100, y, { clickCount: 2 });
-    assert.notEqual(await focused(page), 'soft-input', 'a double click selects, it does not focus');
+    assert.match(await selectedText(page), /Japanese text editor/);
+    // A click on the selection is a click again.
     await page.mouse.click(box.left + 100, y);
     assert.equal(await focused(page), 'soft-input');
   } finally {
