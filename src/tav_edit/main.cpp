@@ -1,8 +1,12 @@
 // tav-edit: the editor on any host text file (UTF-8 or Shift-JIS, LF or
 // CR LF, any name), through a Shift-JIS, CR LF copy under an 8.3 name.
+// With no file named it starts a new document (new_document.h), as an
+// editor started from the desktop's menu does.
 #include <cstdio>
+#include <string>
 
 #include "tav_edit/edit_session.h"
+#include "tav_edit/new_document.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // As for tav: D-Bus (started by SDL) keeps allocations to the end.
@@ -12,6 +16,10 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 int main(int argc, char** argv) {
+    if (argc == 1) {
+        const std::string path = tav_edit::new_document_path();
+        if (!path.empty()) return tav_edit::edit_file(path.c_str());
+    }
     if (argc != 2 || argv[1][0] == '\0') {
         std::fprintf(stderr, "USAGE: tav-edit PATH\n");
         return 2;

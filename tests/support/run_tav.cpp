@@ -67,7 +67,8 @@ RunResult run_tav(const Run& run) {
         script_path = run.cwd + "/.keys";
         write_file(script_path, run.keys);
     }
-    std::vector<std::string> env_strings = {"PATH=/usr/bin:/bin", "HOME=/nonexistent"};
+    std::vector<std::string> env_strings = {"PATH=/usr/bin:/bin"};
+    if (run.env.count("HOME") == 0) env_strings.push_back("HOME=/nonexistent");
     if (run.use_keys) env_strings.push_back("TAV_KEYS=" + script_path);
     // Recovery copies go to a directory of the run's own unless the test
     // names one, never to the tester's.

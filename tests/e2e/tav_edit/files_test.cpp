@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -319,6 +320,54 @@ TEST(TavEditFiles, BadSettingsAndArgumentsStopBeforeTheFileIsRead) {
 }
 
 // ---- new files, names ---------------------------------------------------------------
+
+// Started with no file (as the desktop's menu starts it), tav-edit edits a
+// new document in ~/Documents, or in ~ without one, under the first free
+// memo name; the first save makes it, and nothing is made without one.
+TEST(TavEditFiles, WithNoFileANewDocumentIsStartedAtHome) {
+    struct Case {
+        const char* name;
+        bool documents;                  // ~/Documents exists
+        std::vector<std::string> taken;  // names there already
+        std::string keys;
+        std::string made;  // the file the save makes, under home; "" for none
+    };
+    const Case cases[] = {
+        {"home", false, {}, "F10 \"hi\" F2 \"y\" F3", "memo.txt"},
+        {"documents", true, {}, "F10 \"hi\" F2 \"y\" F3", "Documents/memo.txt"},
+        {"next_free_name",
+         true,
+         {"memo.txt", "memo-2.txt"},
+         "F10 \"hi\" F2 \"y\" F3",
+         "Documents/memo-3.txt"},
+        {"not_saved", false, {}, "F10 \"hi\" F3 \"n\"", ""},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        const std::string home = ws.dir.file("home");
+        const std::string folder = c.documents ? home + "/Documents" : home;
+        fs::create_directories(folder);
+        for (const std::string& name : c.taken) test::write_file(folder + "/" + name, "old\n");
+        fs::create_directories(scratch_root(ws));
+        test::Run run = ws.run({}, c.keys);
+        run.binary = TAV_EDIT_BIN;
+        run.env["TMPDIR"] = scratch_root(ws);
+        run.env["HOME"] = home;
+        RunResult r = test::run_tav(run);
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        if (!c.made.empty()) {
+            EXPECT_EQ(test::read_file(home + "/" + c.made), "hi") << c.name;
+        }
+        std::vector<std::string> expected = c.taken;
+        if (!c.made.empty()) expected.push_back(fs::path(c.made).filename());
+        std::vector<std::string> found = entries(folder);
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << c.name;
+        for (const std::string& name : c.taken)
+            EXPECT_EQ(test::read_file(folder + "/" + name), "old\n") << c.name;
+    }
+}
 
 TEST(TavEditFiles, NewFileIsCreatedOnTheFirstSaveInTheAskedForm) {
     struct Case {
