@@ -246,5 +246,5 @@ window.tavScreenText = (function () {
         (event.key === 'c' || event.key === 'C') && selectionOnScreen();
   }
 
-  return { setRow, setCursor, setName, place, isCopyOfSelection, text: (row) => texts[row] };
+  return { setRow, setCursor, setName, place, isCopyOfSelection };
 })();
