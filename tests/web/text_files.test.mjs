@@ -1,9 +1,10 @@
 // The user's own files: a UTF-8 file (with LF, or with a byte-order mark
-// and CR LF) opens as the Shift-JIS text the script host shows for its
-// converted form, and a save downloads it in its own form under its own
-// name, byte for byte when nothing changed, also after a reload; a file
-// that could not come back unchanged is refused with tav-edit's reason,
-// and the document in use stays; a dropped file opens as a chosen one.
+// and CR LF) or a Shift-JIS one with LF opens as the Shift-JIS, CR LF text
+// the script host shows for its converted form, and a save downloads it in
+// its own form under its own name, byte for byte when nothing changed, also
+// after a reload; a file that could not come back unchanged is refused
+// with tav-edit's reason, and the document in use stays; a dropped file
+// opens as a chosen one.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { test } from 'node:test';
@@ -18,8 +19,9 @@ const crlf = Buffer.from('\r\n');
 const lf = Buffer.from('\n');
 
 const files = [
-  { name: 'hello.txt', lineEnd: lf, mark: Buffer.alloc(0) },
-  { name: 'Hello BOM.txt', lineEnd: crlf, mark: bom },
+  { what: 'a UTF-8 file with LF', name: 'hello.txt', text: hello, lineEnd: lf, mark: Buffer.alloc(0) },
+  { what: 'a UTF-8 file with a mark and CR LF', name: 'Hello BOM.txt', text: hello, lineEnd: crlf, mark: bom },
+  { what: 'a Shift-JIS file with LF', name: 'sjis-lf.txt', text: helloSjis, lineEnd: lf, mark: Buffer.alloc(0) },
 ];
 
 const documentName = () => document.getElementById('document-name').textContent;
@@ -32,13 +34,13 @@ async function saveAndDownload(page, cdp, downloads, name, tokens) {
 }
 
 for (const f of files) {
-  test(`a UTF-8 file ${f.lineEnd === lf ? 'with LF' : 'with a mark and CR LF'} opens as Shift-JIS and saves as itself`, async () => {
+  test(`${f.what} opens as Shift-JIS with CR LF and saves as itself`, async () => {
     const downloads = web.scratchDir('tav-downloads-');
     const { page, cdp, context, errors } = await web.openPage(site.chromium.browser, site.server.url,
       { downloadDir: downloads });
     try {
       await web.waitForState(page, 'waiting', 0);
-      const original = Buffer.concat([f.mark, hello, f.lineEnd, Buffer.from('Hello'), f.lineEnd]);
+      const original = Buffer.concat([f.mark, f.text, f.lineEnd, Buffer.from('Hello'), f.lineEnd]);
       await web.openDocument(page, f.name, original);
       const sjis = Buffer.concat([helloSjis, crlf, Buffer.from('Hello'), crlf]);
       const shortName = await page.evaluate((n) => window.tavPage.shortName(n, {}), f.name);
@@ -48,7 +50,7 @@ for (const f of files) {
       assert.deepEqual(await saveAndDownload(page, cdp, downloads, f.name, []), original);
       // Edited, in its own encoding and line ends.
       const edit = ['F10', 'End', { text: '!' }, 'C-e', { text: 'x' }];
-      const edited = Buffer.concat([f.mark, hello, Buffer.from('!'), f.lineEnd, Buffer.from('Hello'),
+      const edited = Buffer.concat([f.mark, f.text, Buffer.from('!'), f.lineEnd, Buffer.from('Hello'),
         f.lineEnd, Buffer.from('x')]);
       assert.deepEqual(await saveAndDownload(page, cdp, downloads, f.name, edit), edited);
       const save = ['F2', { text: 'y' }];
