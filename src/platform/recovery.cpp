@@ -55,6 +55,12 @@ struct Recovery {
     std::int64_t last_write_ms = INT64_MIN / 2;  // when the copy was last written
     std::array<char, 512> late_problem{};        // a failure to say at the end, "" for none
     bool problem_said = false;                   // the one message has been given
+    // A copy kept at the start moves to `kept_name` before this session's
+    // first copy takes its place; `kept_note` says so at the end.
+    bool keep_found_first = false;
+    std::array<char, name_size + 32> kept_name{};
+    std::array<char, 2 * host_path_size + 2 * name_size + 128> kept_note{};
+    bool kept_moved = false;  // it was moved: `kept_note` is to be said
 };
 Recovery recovery;
 
@@ -139,6 +145,10 @@ void report_problem(const char* what, const char* path, int error) {
 }
 
 void say_late_problem() {
+    if (recovery.kept_moved) {
+        recovery.kept_moved = false;
+        say(recovery.kept_note.data());
+    }
     if (recovery.late_problem[0] == '\0') return;
     say(recovery.late_problem.data());
     recovery.problem_said = true;
@@ -227,6 +237,11 @@ bool write_copy(const char* temp) {
     if (fd >= 0) {
         ok = write_all(fd, header, at) && write_all(fd, bytes, n) && fsync(fd) == 0;
         ok = close(fd) == 0 && ok;
+        if (ok && recovery.keep_found_first) {
+            recovery.keep_found_first = false;
+            recovery.kept_moved = renameat(recovery.directory_fd, recovery.name.data(),
+                                           recovery.directory_fd, recovery.kept_name.data()) == 0;
+        }
         ok = ok && renameat(recovery.directory_fd, temp, recovery.directory_fd,
                             recovery.name.data()) == 0;
         if (!ok) unlinkat(recovery.directory_fd, temp, 0);
@@ -619,6 +634,16 @@ const char* set_damaged_copy_aside() {
     std::snprintf(aside_path.data(), aside_path.size(), "%s/%s", recovery.directory.data(),
                   aside_name.data());
     return aside_path.data();
+}
+
+void keep_found_copy_apart() {
+    if (!recovery.started || found.state != CopyState::whole) return;
+    std::snprintf(recovery.kept_name.data(), recovery.kept_name.size(), "%s.kept-%lld",
+                  recovery.name.data(), static_cast<long long>(found.written));
+    std::snprintf(recovery.kept_note.data(), recovery.kept_note.size(),
+                  "tav: the recovery copy of %s kept at the start is now %s/%s\n",
+                  recovery.document.data(), recovery.directory.data(), recovery.kept_name.data());
+    recovery.keep_found_first = true;
 }
 
 void stop_recovery() {

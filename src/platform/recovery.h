@@ -93,6 +93,9 @@ void remove_recovery_copy();
 // untouched; gives the path it is kept at. When it cannot be moved, no
 // copies are written for this document.
 const char* set_damaged_copy_aside();
+// The copy found is kept as it is: this session's first copy moves it to
+// "NAME.kept-TIME" first (said at the end) instead of writing over it.
+void keep_found_copy_apart();
 // The copy's text has become the document's: the copy stands for it.
 void adopt_recovery_copy();
 

@@ -102,6 +102,26 @@ TEST(Recovery, DiscardRemovesTheCopyAndKeepSaysWhereItIs) {
     EXPECT_EQ(r.err, "tav: TAV_RECOVERY is \"later\": recover, discard or keep\n");
 }
 
+// A copy kept at the start is not written over by the text edited then:
+// it moves aside, and the new text has the copy that the next start offers.
+TEST(Recovery, AKeptCopyMovesAsideForTheNextOne) {
+    Workspace ws;
+    leave_copy(ws, "old", "F10 \"first \"");
+    std::string copy = copies_in(ws)[0];
+    RunResult r = test::run_tav(run_with(ws, "keep", "F10 \"second \""));
+    EXPECT_EQ(r.status, 2);
+    std::vector<std::string> copies = copies_in(ws);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0], copy);
+    EXPECT_EQ(test::recovery_copy_text(copies[0]), "second old");
+    EXPECT_EQ(copies[1].rfind(copy + ".kept-", 0), 0u) << copies[1];
+    EXPECT_EQ(test::recovery_copy_text(copies[1]), "first old");
+    EXPECT_NE(r.err.find("tav: the recovery copy of " + ws.work +
+                         "/MEMO.TXT kept at the start is now " + copies[1] + "\n"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST(Recovery, ANewDocumentIsRecoveredToo) {
     Workspace ws;
     RunResult r = test::run_tav(ws.run({"NEW.TXT"}, "F10 \"draft\""));

@@ -147,6 +147,8 @@ void offer_copy() {
         pc::adopt_recovery_copy();
     } else if (choice == pc::RecoveryChoice::discard) {
         pc::remove_recovery_copy();
+    } else {
+        pc::keep_found_copy_apart();
     }
 }
 
