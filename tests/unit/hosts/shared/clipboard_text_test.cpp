@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/clipboard.h"
 #include "platform/keyboard.h"
@@ -164,6 +165,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyOut,
                                                     "\xEF\xBF\xBD\nb"},
                                            CopyCase{"lead_at_end", "a\x82", "a\xEF\xBF\xBD"}),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// A line copied out and pasted back is the same bytes, for every one-byte
+// code that is text and every double-byte code that has a character: what
+// the desktop gets from the editor the editor takes back unchanged.
+TEST(CopyOutAndPasteIn, EveryCharacterComesBackAsItsBytes) {
+    std::vector<std::string> codes;
+    for (int b = 0x20; b <= 0x7E; ++b) codes.emplace_back(1, static_cast<char>(b));
+    for (int b = 0xA1; b <= 0xDF; ++b) codes.emplace_back(1, static_cast<char>(b));
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead <= 0xDF) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F) continue;
+            codes.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+        }
+    }
+    int with_character = 0;
+    for (const std::string& code : codes) {
+        const std::string line = "<" + code + ">\r\n";
+        std::array<char, 32> utf8{};
+        const std::size_t n =
+            hosts::utf8_of_clipboard_text(reinterpret_cast<const std::uint8_t*>(line.data()),
+                                          static_cast<std::uint32_t>(line.size()), utf8);
+        if (std::string(utf8.data(), n).find("\xEF\xBF\xBD") != std::string::npos)
+            continue;  // none
+        ++with_character;
+        pc::reset_clipboard();
+        hosts::fill_clipboard_from_desktop(utf8.data(), n);
+        const Seen s = seen();
+        EXPECT_EQ(test::hex(s.text), test::hex(line))
+            << test::hex(code) << " refused as " << static_cast<int>(s.refusal.problem);
+    }
+    // ASCII, the half-width katakana and JIS X 0208's 6879 characters.
+    EXPECT_EQ(with_character, 95 + 63 + 6879);
+}
 
 TEST(CopyOutLength, StopsAtTheBufferWithWholeCharactersAndItsZero) {
     const std::string text = test::sjis("日本語");
