@@ -44,6 +44,20 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${native_drive_c}
 file(SIZE ${native_drive_c}/dic/JISYO.DIC dictionary_bytes)
 set(dictionary_size ${CMAKE_BINARY_DIR}/pack/JISYO.DIC.size)
 file(CONFIGURE OUTPUT ${dictionary_size} CONTENT "${dictionary_bytes}\n")
+
+# The font goes into the package as two planes (tools/font-planes.mjs),
+# which gzip packs smaller; the page puts it back together.
+if(NOT NODE_JS_EXECUTABLE)
+  find_program(NODE_JS_EXECUTABLE NAMES nodejs node REQUIRED)
+endif()
+set(font_planes ${CMAKE_BINARY_DIR}/pack/FONT.14.planes)
+add_custom_command(
+  OUTPUT ${font_planes}
+  COMMAND ${NODE_JS_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/font-planes.mjs
+          ${native_drive_c}/font/FONT.14 ${font_planes}
+  DEPENDS ${native_drive_c}/font/FONT.14 ${CMAKE_SOURCE_DIR}/tools/font-planes.mjs
+  VERBATIM)
+add_custom_target(tav_font_planes DEPENDS ${font_planes})
 set(site_dir ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${site_dir})
 
@@ -93,7 +107,7 @@ foreach(variant served single)
     set(files_option --embed-file)
     target_link_options(${target} PRIVATE ${web_link_options} -sSINGLE_FILE=1)
   endif()
-  # The packed files: drive C:'s font, the dictionary as shipped (the page
+  # The packed files: drive C:'s font (as two planes), the dictionary as shipped (the page
   # copies it into the kept storage) and the sample guide. The served page
   # leaves the dictionary text out of the package, which the first screen
   # waits for: it is a file of the site, fetched after the first screen,
@@ -103,13 +117,14 @@ foreach(variant served single)
   else()
     set(dictionary_text "SHELL:${files_option} ${native_drive_c}/dic/JISYO.DIC@/pack/JISYO.DIC")
   endif()
+  add_dependencies(${target} tav_font_planes)
   target_link_options(${target} PRIVATE
-    "SHELL:${files_option} ${native_drive_c}/font/FONT.14@/c/font/FONT.14"
+    "SHELL:${files_option} ${font_planes}@/pack/FONT.14.planes"
     "SHELL:${files_option} ${native_drive_c}/dic/JISYO.IDX@/pack/JISYO.IDX"
     "${dictionary_text}"
     "SHELL:${files_option} ${CMAKE_SOURCE_DIR}/samples/GUIDE.TXT@/pack/GUIDE.TXT")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    ${native_drive_c}/font/FONT.14 ${native_drive_c}/dic/JISYO.IDX
+    ${font_planes} ${native_drive_c}/dic/JISYO.IDX
     ${native_drive_c}/dic/JISYO.DIC ${dictionary_size} ${CMAKE_SOURCE_DIR}/samples/GUIDE.TXT)
 endforeach()
 

@@ -191,6 +191,22 @@
     FS.writeFile(stateFile, JSON.stringify(state));
   }
 
+  // Drive C:'s font, from the two planes it is packed as (every glyph row's
+  // left byte, then every right byte: tools/font-planes.mjs).
+  function prepareFont(FS) {
+    const packed = packDir + '/FONT.14.planes';
+    const planes = FS.readFile(packed);
+    const half = planes.length / 2;
+    const font = new Uint8Array(planes.length);
+    for (let i = 0; i < half; i++) {
+      font[2 * i] = planes[i];
+      font[2 * i + 1] = planes[half + i];
+    }
+    FS.mkdirTree('/c/font');
+    FS.writeFile('/c/font/FONT.14', font);
+    FS.unlink(packed);
+  }
+
   // The dictionary as shipped, unless the kept one belongs to the same
   // index (then it holds what was learnt). The served page ships the
   // dictionary text beside the program (JISYO.DIC, with only its size in
@@ -430,7 +446,7 @@
     const FS = module.FS;
     FS.mkdir(docDir);
     FS.mount(module.FS.filesystems.IDBFS, {}, docDir);
-    FS.mkdir(dicDir);
+    FS.mkdirTree(dicDir);  // and drive C: itself
     FS.mount(module.FS.filesystems.IDBFS, {}, dicDir);
     host.store = makeStore(FS);
     await host.store.sync(true);
@@ -461,6 +477,7 @@
     }
     state.last = name;
     writeState(FS, state);
+    prepareFont(FS);
     prepareDictionary(FS, host);
     host.keep();  // while the editor starts
 
