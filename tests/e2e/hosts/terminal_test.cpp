@@ -349,7 +349,9 @@ TEST_F(TerminalRecovery, EveryEndingLeavesTheUnsavedBytes) {
         if (ending == "kill-server") {
             term.stop();
         } else if (ending == "SIGKILL") {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            // A copy is due a second after the last one at the latest;
+            // the margin is for a loaded machine.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
             EXPECT_EQ(kill(pid, SIGKILL), 0);
         } else {
             EXPECT_EQ(kill(pid, ending == "SIGTERM" ? SIGTERM : SIGSEGV), 0);
