@@ -1,7 +1,8 @@
 // The first screen comes before the dictionary text: the page asks for
 // JISYO.DIC only after it, a conversion asked for before the text has come
 // waits for it (the page says busy) and then converts as usual, and a
-// later visit uses the kept dictionary without asking for it again.
+// later visit uses the kept dictionary without asking for it again; one
+// that fails to come is asked for again.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import * as web from './support.mjs';
@@ -9,8 +10,8 @@ import * as web from './support.mjs';
 const site = web.useSiteAndBrowser();
 
 // A page whose requests are noted, and the dictionary text's held until
-// `release` is called.
-async function openHeld(browser, url) {
+// `release` is called; the first `failures` requests for it fail.
+async function openHeld(browser, url, failures = 0) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1024, height: 700 });
@@ -23,7 +24,13 @@ async function openHeld(browser, url) {
   page.on('request', async (request) => {
     const name = new URL(request.url()).pathname.replace(/^\/+/, '');
     asked.push(name);
-    if (name === 'JISYO.DIC') await held;
+    if (name === 'JISYO.DIC') {
+      await held;
+      if (failures-- > 0) {
+        request.respond({ status: 503, body: 'busy' });
+        return;
+      }
+    }
     request.continue();
   });
   await page.goto(url);
@@ -61,6 +68,27 @@ test('a conversion typed at once after the first screen waits for the dictionary
     const fetched = await page.evaluate(() => performance.getEntriesByType('resource')
       .filter((e) => new URL(e.name).pathname.endsWith('/JISYO.DIC')).length);
     assert.equal(fetched, 0, 'the kept dictionary is used');
+    assert.deepEqual(errors, []);
+  } finally {
+    release();
+    await context.close();
+  }
+});
+
+test('a dictionary text that fails to come is asked for again, and the waiting conversion goes on', async () => {
+  const { context, page, cdp, errors, asked, release } = await openHeld(site.chromium.browser, site.server.url, 1);
+  try {
+    await web.waitForState(page, 'waiting', 0);
+    await web.typeKeys(page, cdp, web.keysOfTokens([{ text: 'kanji' }]));
+    await web.sendKey(cdp, web.webKey(' ', 'Space'));
+    release();
+    await page.waitForFunction(() => /JISYO\.DIC has not come yet/.test(document.getElementById('console').textContent),
+      { timeout: 5000 });
+    assert.equal((await dataset(page)).tav, 'busy');
+    await web.waitForState(page, 'waiting', 6);
+    assert.equal(asked.filter((n) => n === 'JISYO.DIC').length, 2);
+    await web.assertCanvasShows(page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(),
+      [{ text: 'kanji' }, 'Space']));
     assert.deepEqual(errors, []);
   } finally {
     release();

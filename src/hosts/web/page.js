@@ -240,7 +240,7 @@
   // bytes are fetched when fetchLateFiles is called, again after a failure,
   // until they come whole.
   function lateFile(host, path, url, size) {
-    const file = { path, url, size, arrived: false, arrival: null, fetching: false };
+    const file = { path, url, size, arrived: false, arrival: null, fetching: false, failed: false };
     let arrive;
     file.arrival = new Promise((resolve) => { arrive = resolve; });
     file.fetch = async function () {
@@ -259,7 +259,9 @@
           host.keep();
           return;
         } catch (error) {
-          console.warn('fetching', error);
+          // Said once on the page: a conversion waits for it meanwhile.
+          if (!file.failed) print(url + ' has not come yet (' + error.message + '); trying again');
+          file.failed = true;
           await new Promise((resolve) => setTimeout(resolve, delay));
         }
       }
