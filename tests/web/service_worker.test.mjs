@@ -177,3 +177,19 @@ test('a new build takes over whole when no page of the old one is open; one that
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('Chromium finds the page installable', async () => {
+  const server = await web.serve(web.siteDir);
+  // Not in a context of its own: Chromium installs nothing from those.
+  const page = await site.chromium.browser.newPage();
+  try {
+    await page.goto(server.url);
+    await web.waitForState(page, 'waiting', 0);
+    await keptSite(page);
+    const cdp = await page.createCDPSession();
+    assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+  } finally {
+    await page.close();
+    await server.close();
+  }
+});
