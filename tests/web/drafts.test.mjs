@@ -16,22 +16,15 @@ const edit = [{ text: 'kana' }, 'Enter', 'F10', { text: ' draft' }, 'Enter'];
 const editedGuide = () => Buffer.concat([Buffer.from([0x82, 0xa9, 0x82, 0xc8]),
   Buffer.from(' draft\r\n'), web.guideBytes()]);
 
+// A browser without Web Locks, for openTab's `prepare`.
+const hideLocks = (page) => page.evaluateOnNewDocument(() => {
+  Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
+});
+
 // Another tab of the same browser context (the same storage); with
 // `noLocks`, a browser without Web Locks.
-async function openTab(context, url, { noLocks = false } = {}) {
-  const page = await context.newPage();
-  await page.setViewport({ width: 1024, height: 700 });
-  if (noLocks) {
-    await page.evaluateOnNewDocument(() => {
-      Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
-    });
-  }
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(url);
-  const cdp = await page.createCDPSession();
-  return { page, cdp, errors };
-}
+const openTab = (context, url, { noLocks = false } = {}) =>
+  web.openTab(context, url, { prepare: noLocks ? hideLocks : undefined });
 
 async function waitShown(page, selector) {
   await page.waitForFunction((s) => {
@@ -265,15 +258,8 @@ for (const way of tabWays) {
   test(`taken over right after a save, a tab hands the editor over once the save is in the storage (${way.name})`, async () => {
     const context = await site.chromium.browser.createBrowserContext();
     try {
-      const first = await context.newPage();
-      await first.setViewport({ width: 1024, height: 700 });
-      if (way.noLocks) {
-        await first.evaluateOnNewDocument(() => {
-          Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
-        });
-      }
       // This tab's storage is slow: each write of it takes a second and a half.
-      await first.evaluateOnNewDocument(() => {
+      const slowStorage = (page) => page.evaluateOnNewDocument(() => {
         let create;
         Object.defineProperty(window, 'createTav', {
           configurable: true,
@@ -287,8 +273,12 @@ for (const way of tabWays) {
           },
         });
       });
-      await first.goto(site.server.url);
-      const firstCdp = await first.createCDPSession();
+      const { page: first, cdp: firstCdp } = await web.openTab(context, site.server.url, {
+        prepare: async (page) => {
+          if (way.noLocks) await hideLocks(page);
+          await slowStorage(page);
+        },
+      });
       await web.waitForState(first, 'waiting', 0);
       await web.typeKeys(first, firstCdp, web.keysOfTokens(edit));
       await new Promise((resolve) => setTimeout(resolve, 700));  // a draft is kept

@@ -12,29 +12,25 @@ const site = web.useSiteAndBrowser();
 // A page whose requests are noted, and the dictionary text's held until
 // `release` is called; the first `failures` requests for it fail.
 async function openHeld(browser, url, failures = 0) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({ width: 1024, height: 700 });
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
   const asked = [];
   let release;
   const held = new Promise((resolve) => { release = resolve; });
-  await page.setRequestInterception(true);
-  page.on('request', async (request) => {
-    const name = new URL(request.url()).pathname.replace(/^\/+/, '');
-    asked.push(name);
-    if (name === 'JISYO.DIC') {
-      await held;
-      if (failures-- > 0) {
-        request.respond({ status: 503, body: 'busy' });
-        return;
+  const hold = async (page) => {
+    await page.setRequestInterception(true);
+    page.on('request', async (request) => {
+      const name = new URL(request.url()).pathname.replace(/^\/+/, '');
+      asked.push(name);
+      if (name === 'JISYO.DIC') {
+        await held;
+        if (failures-- > 0) {
+          request.respond({ status: 503, body: 'busy' });
+          return;
+        }
       }
-    }
-    request.continue();
-  });
-  await page.goto(url);
-  return { context, page, cdp: await page.createCDPSession(), errors, asked, release };
+      request.continue();
+    });
+  };
+  return { ...await web.openPage(browser, url, { prepare: hold }), asked, release };
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

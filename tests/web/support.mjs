@@ -98,25 +98,32 @@ export async function launchBrowser() {
   };
 }
 
-// A page in a context of its own (its own storage), downloads going to
-// `downloadDir` when given, shown as on `device` (one of KnownDevices) when
-// given.
-export async function openPage(browser, url, { downloadDir, device } = {}) {
-  const context = await browser.createBrowserContext();
+// A tab of `context` open at `url`, shown as on `device` (one of
+// KnownDevices) when given, else at 1024 x 700; `prepare(page)`, when
+// given, runs before the page loads. Its uncaught errors gather in `errors`.
+export async function openTab(context, url, { device, prepare } = {}) {
   const page = await context.newPage();
   if (device) await page.emulate(device);
   else await page.setViewport({ width: 1024, height: 700 });
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
+  if (prepare) await prepare(page);
+  await page.goto(url);
+  const cdp = await page.createCDPSession();
+  return { page, cdp, errors };
+}
+
+// A page in a context of its own (its own storage), downloads going to
+// `downloadDir` when given; `device` and `prepare` as for openTab.
+export async function openPage(browser, url, { downloadDir, device, prepare } = {}) {
+  const context = await browser.createBrowserContext();
   if (downloadDir) {
     const cdp = await browser.target().createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', {
       behavior: 'allow', downloadPath: downloadDir, browserContextId: context.id,
     });
   }
-  await page.goto(url);
-  const cdp = await page.createCDPSession();
-  return { context, page, cdp, errors };
+  return { context, ...await openTab(context, url, { device, prepare }) };
 }
 
 export async function waitForState(page, state, keys) {
