@@ -101,6 +101,7 @@ struct Reader {
     CharTable by_pattern;                        // chars, exactly
     CharTable by_pattern_without_last_column;    // chars with column 7 clear
     bool have_charset = false;
+    bool given_system_font = false;  // load_reader_font_of_system has run
 };
 Reader reader;
 
@@ -599,6 +600,8 @@ void set_reader_charset(const pc::Charset& charset) {
 
 // Every read of the system's seeks first, so the reader may read its file.
 void load_reader_font_of_system() {
+    if (reader.given_system_font) return;
+    reader.given_system_font = true;
     if (tav::font_file != nullptr) {
         std::span<const std::uint8_t> held;
         if (tav::resident_glyphs != nullptr)

@@ -74,7 +74,8 @@ void set_reader_charset(const pc::Charset& charset);
 // Gives the reader the font file the system has open and the graphics
 // library's 8 x 8 set in use, for a host reading the running system's
 // screen: at a wait for a key, when the system has read its resident
-// glyphs too, which the reader then uses where they are.
+// glyphs too, which the reader then uses where they are. Only the first
+// call loads them; later ones do nothing.
 void load_reader_font_of_system();
 int reader_glyph_count();
 

@@ -63,7 +63,6 @@ struct RowPicture {
 
 struct TermHost {
     bool in_curses = false;                           // curses owns the terminal
-    bool font_tried = false;                          // the reader was given the font file
     std::array<RowPicture, screen_rows> read_from{};  // the pixels each row shown was read from
     bool shown_valid = false;                         // `read_from` may be trusted
     bool output_started = false;                      // term_output has the terminal's strings
@@ -134,13 +133,6 @@ void catch_signals(bool on) {
 }
 
 // ---- the font for reading the screen back ------------------------------------------
-
-// The reader gets the system's font at the first wait for a key.
-void load_font_for_reader() {
-    if (term.font_tried) return;
-    term.font_tried = true;
-    load_reader_font_of_system();
-}
 
 // ---- entering and leaving full-screen mode -------------------------------------------
 
@@ -533,7 +525,7 @@ void show_screen() {
 // Keys typed while the terminal is too small wait in the input until the
 // picture is back, so that nothing happens unseen.
 void term_wait_for_key() {
-    load_font_for_reader();
+    load_reader_font_of_system();  // at the first wait for a key
     enter_curses();
     check_signals();
     show_screen();

@@ -26,23 +26,16 @@ namespace hosts {
 namespace {
 
 struct ScreenText {
-    bool reader_ready = false;
     std::array<ScreenRow, screen_rows> cells{};  // each row as last read
     std::array<RowText, screen_rows> reported{};
     std::array<bool, screen_rows> ever_reported{};
 };
 ScreenText screen_text;
 
-void prepare_reader() {
-    if (screen_text.reader_ready) return;
-    screen_text.reader_ready = true;
-    load_reader_font_of_system();
-}
-
 }  // namespace
 
 void report_screen_text(int first_line, int last_line) {
-    prepare_reader();
+    load_reader_font_of_system();
     const CursorMark mark = find_cursor_mark(pc::video_memory);
     for (int row = 0; row < screen_rows; ++row) {
         const int top = row_top(row);
