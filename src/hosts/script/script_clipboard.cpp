@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "hosts/shared/clipboard_text.h"
@@ -40,10 +41,9 @@ void paste_clipboard_file() {
 void write_clipboard_file(const std::uint8_t* text, std::uint32_t size) {
     const char* path = clipboard_file();
     if (path == nullptr) return;
-    static std::array<char, clipboard_utf8_size> utf8;
-    const std::size_t n = utf8_of_clipboard_text(text, size, utf8);
+    const std::string_view utf8 = desktop_text_of_clipboard(text, size);
     std::FILE* file = std::fopen(path, "wb");
-    bool written = file != nullptr && std::fwrite(utf8.data(), 1, n, file) == n;
+    bool written = file != nullptr && std::fwrite(utf8.data(), 1, utf8.size(), file) == utf8.size();
     if (file != nullptr && std::fclose(file) != 0) written = false;
     if (!written) std::fprintf(stderr, "tav: cannot write the clipboard %s\n", path);
 }

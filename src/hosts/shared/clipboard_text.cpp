@@ -5,7 +5,9 @@
 // as a copy must always reach the desktop.
 #include "hosts/shared/clipboard_text.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "hosts/shared/shift_jis_chars.h"
 #include "hosts/shared/typed_chars.h"
@@ -94,40 +96,49 @@ bool paste_from_desktop(const char* utf8, std::size_t size, bool cut_short) {
 
 std::size_t utf8_of_clipboard_text(const std::uint8_t* sjis, std::uint32_t size,
                                    std::span<char> out) {
-    std::string text;
+    if (out.empty()) return 0;
     const char* bytes = reinterpret_cast<const char*>(sjis);
+    std::size_t n = 0;
+    // Appends one character's bytes when they fit before the zero.
+    const auto put = [&](std::string_view c) {
+        if (n + c.size() >= out.size()) return false;
+        c.copy(out.data() + n, c.size());
+        n += c.size();
+        return true;
+    };
+    std::string utf8;
     for (std::uint32_t i = 0; i < size;) {
         const std::uint8_t b = sjis[i];
+        bool fits = true;
         if (b == cr) {
-            text += lf;
+            fits = put(std::string_view(&lf, 1));
             i += i + 1 < size && sjis[i + 1] == lf ? 2 : 1;
-            continue;
-        }
-        if (b < 0x80) {
-            text += static_cast<char>(b);
+        } else if (b < 0x80) {
+            fits = put(std::string_view(bytes + i, 1));
             ++i;
-            continue;
-        }
-        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        const std::uint32_t n = lead && i + 1 < size ? 2 : 1;
-        std::string utf8;
-        if (utf8_of_shift_jis_char(bytes + i, n, utf8)) {
-            text += utf8;
-            i += n;
         } else {
-            // A byte that starts no character: the byte after it is read
-            // on its own.
-            text += replacement;
-            ++i;
+            const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+            const std::uint32_t k = lead && i + 1 < size ? 2 : 1;
+            utf8.clear();
+            if (utf8_of_shift_jis_char(bytes + i, k, utf8)) {
+                fits = put(utf8);
+                i += k;
+            } else {
+                // A byte that starts no character: the byte after it is read
+                // on its own.
+                fits = put(replacement);
+                ++i;
+            }
         }
+        if (!fits) break;  // cut short, the text ends with a whole character
     }
-    if (out.empty()) return 0;
-    std::size_t n = text.size() < out.size() ? text.size() : out.size() - 1;
-    // Cut short, the text ends with a whole character.
-    while (n < text.size() && n > 0 && (static_cast<std::uint8_t>(text[n]) & 0xC0) == 0x80) --n;
-    text.copy(out.data(), n);
     out[n] = '\0';
     return n;
+}
+
+std::string_view desktop_text_of_clipboard(const std::uint8_t* sjis, std::uint32_t size) {
+    static std::array<char, clipboard_utf8_size> utf8;
+    return {utf8.data(), utf8_of_clipboard_text(sjis, size, utf8)};
 }
 
 }  // namespace hosts

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/clipboard.h"
 
@@ -40,5 +41,9 @@ bool paste_from_desktop(const char* utf8, std::size_t size, bool cut_short = fal
 // zero not counted.
 std::size_t utf8_of_clipboard_text(const std::uint8_t* sjis, std::uint32_t size,
                                    std::span<char> out);
+
+// utf8_of_clipboard_text into the one buffer the hosts share, which holds
+// the whole text (and its zero, just after the view) until the next call.
+std::string_view desktop_text_of_clipboard(const std::uint8_t* sjis, std::uint32_t size);
 
 }  // namespace hosts

@@ -79,8 +79,8 @@ bool take_paste_code(int code) {
 }
 
 std::size_t osc52_copy(const std::uint8_t* text, std::uint32_t size, std::span<char> out) {
-    static std::array<char, clipboard_utf8_size> utf8;
-    const std::size_t n = utf8_of_clipboard_text(text, size, utf8);
+    const std::string_view utf8 = desktop_text_of_clipboard(text, size);
+    const std::size_t n = utf8.size();
     constexpr std::string_view start = "\033]52;c;";
     const std::size_t length = start.size() + (n + 2) / 3 * 4 + 1;
     if (length > out.size()) return 0;

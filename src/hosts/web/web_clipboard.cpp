@@ -32,9 +32,7 @@ bool take_web_paste() {
 }
 
 void web_clipboard_written(const std::uint8_t* text, std::uint32_t size) {
-    static std::array<char, clipboard_utf8_size> utf8;
-    utf8_of_clipboard_text(text, size, utf8);
-    web_copy_text(utf8.data());
+    web_copy_text(desktop_text_of_clipboard(text, size).data());
 }
 
 }  // namespace hosts

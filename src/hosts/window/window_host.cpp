@@ -202,9 +202,7 @@ bool paste_desktop_clipboard() {
 
 // A line copied or cut: onto the desktop's clipboard.
 void window_clipboard_written(const std::uint8_t* text, std::uint32_t size) {
-    static std::array<char, clipboard_utf8_size> utf8;
-    utf8_of_clipboard_text(text, size, utf8);
-    if (host.video_ready) SDL_SetClipboardText(utf8.data());
+    if (host.video_ready) SDL_SetClipboardText(desktop_text_of_clipboard(text, size).data());
 }
 
 // Handles one event; true when it put a key into the type-ahead buffer.
