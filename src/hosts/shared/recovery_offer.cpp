@@ -12,6 +12,7 @@
 #include "control/document_file.h"
 #include "control/startup.h"
 #include "hosts/shared/jis_unicode.h"
+#include "hosts/shared/typed_chars.h"
 #include "platform/dos_files.h"
 #include "platform/host_link.h"
 #include "platform/recovery.h"
@@ -32,16 +33,8 @@ RecoveryForm copy_form;                           // how the copy's bytes are th
 bool offered = false;                             // the first wait has run
 
 void append_utf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    std::array<char, 4> bytes{};
+    out.append(bytes.data(), encode_utf8(c, bytes.data()));
 }
 
 // The first shown_columns characters of a UTF-8 line, "..." after a cut.

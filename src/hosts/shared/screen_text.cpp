@@ -4,6 +4,8 @@
 // for it.
 #include "hosts/shared/screen_text.h"
 
+#include "hosts/shared/typed_chars.h"
+
 namespace hosts {
 
 namespace {
@@ -14,22 +16,6 @@ std::uint32_t char_of_cell(const ScreenCell& cell) {
     std::uint32_t c = unicode_of_cell(cell);
     if (c != 0) return c;
     return cell.kind == CellKind::full ? unreadable_full_cell : unreadable_half_cell;
-}
-
-std::size_t put_utf8(std::uint32_t c, char* out) {
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | c >> 6);
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<char>(0xE0 | c >> 12);
-    out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out[2] = static_cast<char>(0x80 | (c & 0x3F));
-    return 3;
 }
 
 // One past the last cell that is not blank, at least first_text_cell.
@@ -48,7 +34,7 @@ std::size_t text_of_row(const ScreenRow& cells, RowText& text) {
     const int end = end_of_text(cells);
     for (int k = first_text_cell; k < end; ++k) {
         std::uint32_t c = char_of_cell(cells[static_cast<std::size_t>(k)]);
-        if (c != 0) size += put_utf8(c, text.data() + size);
+        if (c != 0) size += encode_utf8(c, text.data() + size);
     }
     text[size] = '\0';
     return size;

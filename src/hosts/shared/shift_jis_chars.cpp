@@ -59,17 +59,8 @@ const CharacterOrder& by_character() {
 }
 
 void put_utf8(std::uint32_t c, std::string& out) {
-    out.clear();
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    std::array<char, 4> bytes{};
+    out.assign(bytes.data(), encode_utf8(c, bytes.data()));
 }
 
 #else

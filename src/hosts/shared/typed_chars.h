@@ -28,4 +28,8 @@ struct Utf8Char {
 // counts as one malformed character of the bytes before the break.
 Utf8Char decode_utf8(std::span<const std::uint8_t> bytes);
 
+// The UTF-8 bytes of character `c` (at most 0x10FFFF) into `out`, which has
+// room for four; gives how many it wrote.
+std::size_t encode_utf8(std::uint32_t c, char* out);
+
 }  // namespace hosts
