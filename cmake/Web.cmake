@@ -81,11 +81,6 @@ tav_add_host_folder(shared ${TAV_NATIVE_BUILD}/generated/jis_unicode.cpp)
 target_link_libraries(tav_hosts_shared PUBLIC tav_platform)
 tav_add_host_folder(web)
 target_link_libraries(tav_hosts_web PUBLIC tav_hosts_shared)
-# tav-edit's conversions of the user's files (its characters through the
-# shared folder's Shift-JIS conversions, which here use the JIS table).
-add_library(tav_text_encoding OBJECT ${CMAKE_SOURCE_DIR}/src/tav_edit/text_encoding.cpp)
-target_include_directories(tav_text_encoding PUBLIC ${CMAKE_SOURCE_DIR}/src)
-
 # Two builds of one page: tav.js with tav.wasm and the data package beside
 # it, for serving; and one self-contained script (the wasm and the data
 # inside) for the page opened from disk.
@@ -96,8 +91,7 @@ foreach(variant served single)
     set(target tav_single)
   endif()
   add_executable(${target} ${CMAKE_SOURCE_DIR}/src/hosts/web_main.cpp)
-  target_link_libraries(${target} PRIVATE tav_hosts_web tav_hosts_shared tav_text_encoding
-                        tav_system_ram)
+  target_link_libraries(${target} PRIVATE tav_hosts_web tav_hosts_shared tav_system_ram)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   if(variant STREQUAL "served")
     set(files_option --preload-file)

@@ -5,7 +5,7 @@
 // whatever they are, and must say why when they cannot.
 #include "harness_text_file.h"
 
-#include "tav_edit/text_encoding.h"
+#include "hosts/shared/text_encoding.h"
 #include "text/text_buffer.h"
 
 namespace fuzz {
@@ -26,23 +26,23 @@ bool only_crlf_line_ends(const std::string& s) {
 
 std::string run_text_file_case(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return "";
-    tav_edit::FormChoice choice;
+    hosts::FormChoice choice;
     choice.encoding_given = (data[0] & 1) != 0;
-    choice.encoding = (data[0] & 2) != 0 ? tav_edit::Encoding::shift_jis : tav_edit::Encoding::utf8;
+    choice.encoding = (data[0] & 2) != 0 ? hosts::Encoding::shift_jis : hosts::Encoding::utf8;
     choice.line_ends_given = (data[0] & 4) != 0;
-    choice.line_ends = (data[0] & 8) != 0 ? tav_edit::LineEnds::crlf : tav_edit::LineEnds::lf;
+    choice.line_ends = (data[0] & 8) != 0 ? hosts::LineEnds::crlf : hosts::LineEnds::lf;
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    tav_edit::FileForm form;
+    hosts::FileForm form;
     std::string edited;
     std::string reason;
-    if (tav_edit::convert_in(bytes, choice, form, edited, reason)) {
+    if (hosts::convert_in(bytes, choice, form, edited, reason)) {
         ++files_taken;
         if (edited.size() > tav::text_capacity) return "more than the editor holds";
         if (!only_crlf_line_ends(edited)) return "a line end other than CR LF for the editor";
         std::string back;
         std::string why;
-        if (!tav_edit::convert_out(edited, form, back, why) || back != bytes)
+        if (!hosts::convert_out(edited, form, back, why) || back != bytes)
             return "a file taken in does not come back as it was";
     } else if (reason.empty()) {
         return "a refusal without a reason";
@@ -50,7 +50,7 @@ std::string run_text_file_case(const std::uint8_t* data, std::size_t size) {
 
     std::string out;
     reason.clear();
-    if (!tav_edit::convert_out(bytes, form, out, reason) && reason.empty())
+    if (!hosts::convert_out(bytes, form, out, reason) && reason.empty())
         return "a failed conversion out without a reason";
     return "";
 }

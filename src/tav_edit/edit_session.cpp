@@ -22,13 +22,13 @@
 #include "control/startup.h"
 #include "hosts/host_choice.h"
 #include "hosts/shared/recovery_offer.h"
+#include "hosts/shared/text_encoding.h"
 #include "platform/host_link.h"
 #include "platform/recovery.h"
 #include "screen/row_drawing.h"
 #include "tav_edit/original_file.h"
 #include "tav_edit/recovery_form.h"
 #include "tav_edit/scratch_copy.h"
-#include "tav_edit/text_encoding.h"
 #include "tav_edit/write_back.h"
 #include "text/text_buffer.h"
 
@@ -71,8 +71,9 @@ std::string fitted(const std::string& name, std::size_t most) {
 void announce_users_name() {
     constexpr std::size_t status_columns = 78;
     bool existed = write_back.on_disk;
-    std::string ending = shown_in_shift_jis(existed ? "】を開きました" : "】新規ファイルです");
-    std::string line = shown_in_shift_jis("【") +
+    std::string ending =
+        hosts::shown_in_shift_jis(existed ? "】を開きました" : "】新規ファイルです");
+    std::string line = hosts::shown_in_shift_jis("【") +
                        fitted(shown_name, status_columns - 2 - columns_of(ending)) + ending;
     tav::draw_status(line.c_str());
 }
@@ -150,15 +151,15 @@ void pass_signal_on(int sig) {
     if (child_pid > 0) kill(static_cast<pid_t>(child_pid), sig);
 }
 
-bool parse_choice(FormChoice& choice) {
+bool parse_choice(hosts::FormChoice& choice) {
     const char* encoding = std::getenv("TAV_ENCODING");
     if (encoding != nullptr && *encoding != '\0') {
         choice.encoding_given = true;
         if (strcasecmp(encoding, "utf-8") == 0 || strcasecmp(encoding, "utf8") == 0) {
-            choice.encoding = Encoding::utf8;
+            choice.encoding = hosts::Encoding::utf8;
         } else if (strcasecmp(encoding, "shift_jis") == 0 ||
                    strcasecmp(encoding, "shift-jis") == 0 || strcasecmp(encoding, "sjis") == 0) {
-            choice.encoding = Encoding::shift_jis;
+            choice.encoding = hosts::Encoding::shift_jis;
         } else {
             std::fprintf(stderr, "tav-edit: TAV_ENCODING is \"%s\": utf-8 or shift_jis\n",
                          encoding);
@@ -169,9 +170,9 @@ bool parse_choice(FormChoice& choice) {
     if (line_ends != nullptr && *line_ends != '\0') {
         choice.line_ends_given = true;
         if (strcasecmp(line_ends, "lf") == 0) {
-            choice.line_ends = LineEnds::lf;
+            choice.line_ends = hosts::LineEnds::lf;
         } else if (strcasecmp(line_ends, "crlf") == 0) {
-            choice.line_ends = LineEnds::crlf;
+            choice.line_ends = hosts::LineEnds::crlf;
         } else {
             std::fprintf(stderr, "tav-edit: TAV_LINE_ENDS is \"%s\": lf or crlf\n", line_ends);
             return false;
@@ -207,7 +208,7 @@ void make_environment_paths_absolute(const std::string& cwd) {
 
 // Reads and converts the file into `edited`, filling in write_back.
 void take_file_in(const char* path, std::string& edited) {
-    FormChoice choice;
+    hosts::FormChoice choice;
     if (!parse_choice(choice)) std::exit(usage_status);
     std::string cwd = current_directory();
     if (path[0] != '/' && cwd.empty()) refuse(path, "the current directory cannot be found");
@@ -215,23 +216,23 @@ void take_file_in(const char* path, std::string& edited) {
 
     std::string bytes;
     std::string reason;
-    switch (read_original(write_back.path, largest_file, bytes, reason)) {
+    switch (read_original(write_back.path, hosts::largest_file, bytes, reason)) {
         case ReadResult::refused:
             refuse(path, reason);
         case ReadResult::too_large:
-            refuse(path, too_large_reason());
+            refuse(path, hosts::too_large_reason());
         case ReadResult::missing:
             if (!directory_exists_for(write_back.path))
                 refuse(path, "does not exist, and neither does its directory");
             write_back.on_disk = false;
-            write_back.form = form_for_new_text(choice);
+            write_back.form = hosts::form_for_new_text(choice);
             break;
         case ReadResult::read:
             write_back.on_disk = true;
             write_back.last_seen = bytes;
             if (bytes.empty())
-                write_back.form = form_for_new_text(choice);
-            else if (!convert_in(bytes, choice, write_back.form, edited, reason))
+                write_back.form = hosts::form_for_new_text(choice);
+            else if (!hosts::convert_in(bytes, choice, write_back.form, edited, reason))
                 refuse(path, reason);
             break;
     }
@@ -244,7 +245,7 @@ int edit_file(const char* path) {
     std::string edited;
     take_file_in(path, edited);
     std::string base = write_back.path.substr(write_back.path.rfind('/') + 1);
-    shown_name = shown_in_shift_jis(base);
+    shown_name = hosts::shown_in_shift_jis(base);
 
     std::string reason;
     if (!make_scratch_directory(write_back.scratch, reason)) refuse(path, reason);

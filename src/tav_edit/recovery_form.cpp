@@ -22,7 +22,7 @@ struct Utf8Form {
     std::uint8_t length = 0;
 };
 
-FileForm prepared;                                             // the form in use
+hosts::FileForm prepared;                                      // the form in use
 std::array<Utf8Form, lead_count * trail_count> double_byte{};  // by lead, then trail
 std::array<Utf8Form, half_width_count> half_width{};           // 0xA1..0xDF
 
@@ -59,9 +59,9 @@ bool put(std::uint8_t* out, std::size_t size, std::size_t& k, const std::uint8_t
 
 }  // namespace
 
-void prepare_recovery_form(const FileForm& form) {
+void prepare_recovery_form(const hosts::FileForm& form) {
     prepared = form;
-    if (form.encoding != Encoding::utf8) return;
+    if (form.encoding != hosts::Encoding::utf8) return;
     for (std::size_t lead = 0; lead < 0x100; ++lead) {
         if (!is_lead(static_cast<std::uint8_t>(lead))) continue;
         for (std::size_t trail = 0x40; trail <= 0xFC; ++trail) {
@@ -85,12 +85,12 @@ std::size_t encode_for_recovery(const std::uint8_t* text, std::size_t n, std::ui
     static constexpr std::uint8_t lf[] = {'\n'};
     static constexpr std::uint8_t crlf[] = {'\r', '\n'};
     std::size_t k = 0;
-    const bool utf8 = prepared.encoding == Encoding::utf8;
+    const bool utf8 = prepared.encoding == hosts::Encoding::utf8;
     if (utf8 && prepared.byte_order_mark && !put(out, size, k, mark, sizeof mark)) return k;
     for (std::size_t i = 0; i < n;) {
         const std::uint8_t b = text[i];
         if (b == '\r' && i + 1 < n && text[i + 1] == '\n') {
-            const bool lf_ends = prepared.line_ends == LineEnds::lf;
+            const bool lf_ends = prepared.line_ends == hosts::LineEnds::lf;
             if (!put(out, size, k, lf_ends ? lf : crlf, lf_ends ? 1 : 2)) return k;
             i += 2;
             continue;
@@ -116,13 +116,13 @@ bool decode_recovered(const std::string& bytes, std::string& text, std::string& 
         text.clear();
         return true;
     }
-    FormChoice choice;
+    hosts::FormChoice choice;
     choice.encoding_given = true;
     choice.encoding = prepared.encoding;
     choice.line_ends_given = true;
     choice.line_ends = prepared.line_ends;
-    FileForm form;
-    return convert_in(bytes, choice, form, text, reason);
+    hosts::FileForm form;
+    return hosts::convert_in(bytes, choice, form, text, reason);
 }
 
 }  // namespace tav_edit

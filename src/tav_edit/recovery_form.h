@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <string>
 
-#include "tav_edit/text_encoding.h"
+#include "hosts/shared/text_encoding.h"
 
 namespace tav_edit {
 
 // Makes the table for `form` (iconv is asked once for each Shift-JIS
 // character).
-void prepare_recovery_form(const FileForm& form);
+void prepare_recovery_form(const hosts::FileForm& form);
 
 // The editor's `n` bytes of `text` in the prepared form, into `out` of
 // `size` bytes; gives the count. A code with no form there goes out as its

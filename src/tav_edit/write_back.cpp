@@ -77,7 +77,7 @@ void carry_save_out() {
     }
     std::string bytes;
     std::string problem;
-    if (!convert_out(edited, write_back.form, bytes, problem)) {
+    if (!hosts::convert_out(edited, write_back.form, bytes, problem)) {
         set_outcome(SaveOutcome::not_written, problem);
         return;
     }
@@ -102,9 +102,9 @@ void carry_save_out() {
 std::string outcome_line() {
     switch (write_back.last) {
         case SaveOutcome::conflict:
-            return shown_in_shift_jis("他で変更されていたので .tav-conflict に保存しました");
+            return hosts::shown_in_shift_jis("他で変更されていたので .tav-conflict に保存しました");
         case SaveOutcome::not_written:
-            return shown_in_shift_jis("ファイルに書けません：テキストは保存されていません");
+            return hosts::shown_in_shift_jis("ファイルに書けません：テキストは保存されていません");
         default:
             return "";
     }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tav_edit/text_encoding.h"
+#include "hosts/shared/text_encoding.h"
 
 namespace tav_edit {
 
@@ -18,7 +18,7 @@ enum class SaveOutcome {
 
 struct WriteBack {
     std::string path;       // the user's file, absolute, links not resolved
-    FileForm form;          // how it is written
+    hosts::FileForm form;   // how it is written
     bool on_disk = false;   // a file was there when last read or written
     std::string last_seen;  // its bytes then
     std::string scratch;    // the scratch directory, absolute

@@ -1,8 +1,8 @@
-// The user's files for the page (web/text_files.js): tav-edit's own
-// detection and conversions, called by the page with the file's bytes in
-// Module.tavFileInput; each answers in Module.tavFileResult with the
-// converted bytes, or with the reason a file is refused, in tav-edit's
-// words. The page may call them while the system waits for a key: they
+// The user's files for the page (web/text_files.js): the detection and
+// conversions tav-edit uses too (hosts/shared/text_encoding.h), called by
+// the page with the file's bytes in Module.tavFileInput; each answers in
+// Module.tavFileResult with the converted bytes, or with the reason a file
+// is refused, in tav-edit's words. The page may call them while the system waits for a key: they
 // touch nothing of the system's.
 #include <emscripten.h>
 
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tav_edit/text_encoding.h"
+#include "hosts/shared/text_encoding.h"
 
 EM_JS(int, web_file_input, (std::uint8_t * buffer, int capacity), {
     var bytes = Module.tavFileInput;
@@ -28,9 +28,9 @@ EM_JS(void, web_file_result, (int ok, const char* bytes, int size, int form, con
 
 namespace {
 
-using tav_edit::Encoding;
-using tav_edit::FileForm;
-using tav_edit::LineEnds;
+using hosts::Encoding;
+using hosts::FileForm;
+using hosts::LineEnds;
 
 // The form as the page holds it: bit 0 Shift-JIS (else UTF-8), bit 1 a
 // byte-order mark, bit 2 CR LF (else LF).
@@ -46,14 +46,14 @@ FileForm form_of_bits(int bits) {
     return form;
 }
 
-std::array<std::uint8_t, tav_edit::largest_file> file_bytes;
+std::array<std::uint8_t, hosts::largest_file> file_bytes;
 
 // The page's bytes, false (with the reason) when there are more than any
 // file the editor can hold.
 bool take_input(std::string& bytes, std::string& reason) {
     const int size = web_file_input(file_bytes.data(), static_cast<int>(file_bytes.size()));
     if (size > static_cast<int>(file_bytes.size())) {
-        reason = tav_edit::too_large_reason();
+        reason = hosts::too_large_reason();
         return false;
     }
     bytes.assign(file_bytes.begin(), file_bytes.begin() + size);
@@ -76,9 +76,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tav_file_convert_in() {
     FileForm form;
     bool ok = take_input(bytes, reason);
     if (ok && bytes.empty())
-        form = tav_edit::form_for_new_text({});
+        form = hosts::form_for_new_text({});
     else if (ok)
-        ok = tav_edit::convert_in(bytes, {}, form, edited, reason);
+        ok = hosts::convert_in(bytes, {}, form, edited, reason);
     answer(ok, edited, form, reason);
 }
 
@@ -88,6 +88,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tav_file_convert_out(int form_bits) {
     std::string reason;
     std::string bytes;
     const FileForm form = form_of_bits(form_bits);
-    bool ok = take_input(edited, reason) && tav_edit::convert_out(edited, form, bytes, reason);
+    bool ok = take_input(edited, reason) && hosts::convert_out(edited, form, bytes, reason);
     answer(ok, bytes, form, reason);
 }

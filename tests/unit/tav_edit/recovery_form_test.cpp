@@ -9,13 +9,13 @@
 #include <array>
 #include <string>
 
-#include "tav_edit/text_encoding.h"
+#include "hosts/shared/text_encoding.h"
 
 namespace {
 
-using tav_edit::Encoding;
-using tav_edit::FileForm;
-using tav_edit::LineEnds;
+using hosts::Encoding;
+using hosts::FileForm;
+using hosts::LineEnds;
 
 std::string encoded(const std::string& text) {
     std::array<std::uint8_t, 3 * 16000 + 3> out{};
@@ -58,7 +58,7 @@ TEST(RecoveryForm, WritesWhatASaveWritesInEveryForm) {
         tav_edit::prepare_recovery_form(c.form);
         std::string saved;
         std::string reason;
-        ASSERT_TRUE(tav_edit::convert_out(text, c.form, saved, reason)) << c.name << reason;
+        ASSERT_TRUE(hosts::convert_out(text, c.form, saved, reason)) << c.name << reason;
         EXPECT_EQ(encoded(text), saved) << c.name;
         std::string back;
         ASSERT_TRUE(tav_edit::decode_recovered(saved, back, reason)) << c.name << ": " << reason;
@@ -82,7 +82,7 @@ TEST(RecoveryForm, AgreesWithTheSaveOnEveryCode) {
         const std::string code = text.substr(i, pair ? 2 : 1);
         std::string saved;
         std::string reason;
-        if (tav_edit::convert_out(code, form, saved, reason)) {
+        if (hosts::convert_out(code, form, saved, reason)) {
             EXPECT_EQ(encoded(code), saved) << "code " << std::hex << static_cast<int>(b);
         } else {
             ++refused;

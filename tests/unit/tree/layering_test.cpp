@@ -6,7 +6,8 @@
 // host has a folder of its own: a host includes the system, what the hosts
 // share (hosts/shared/) and its own folder, never another host's; the choice
 // of host at the top of src/hosts/ and the programs around the system may
-// include any.
+// include any. A program around the system (tav_edit/) stands above the
+// hosts: nothing else includes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,6 +179,57 @@ TEST(Layering, AnIncludeOfAnotherHostsFolderIsFound) {
     EXPECT_EQ(host_folder_faults(hosts),
               (std::vector<std::string>{"a/x.cpp:4: #include \"hosts/b/z.h\"",
                                         "shared/s.cpp:1: #include \"hosts/a/y.h\""}));
+}
+
+// Every include of `program`'s folder from a file under `src` outside it,
+// as "file:line: include".
+std::vector<std::string> program_faults(const fs::path& src, const std::string& program) {
+    const std::regex include_line(R"(^\s*#\s*include\s*"([^/"]+)/[^"]*")");
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (entry.is_regular_file() && fs::relative(entry.path(), src).begin()->string() != program)
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> faults;
+    for (const fs::path& file : files) {
+        for_each_include(file, include_line,
+                         [&](int number, const std::string& line, const std::string& target) {
+                             if (target == program) {
+                                 faults.push_back(fs::relative(file, src).string() + ":" +
+                                                  std::to_string(number) + ": " + line);
+                             }
+                         });
+    }
+    return faults;
+}
+
+TEST(Layering, NothingButTavEditItselfIncludesTavEdit) {
+    const fs::path src = fs::path(TAV_SOURCE_DIR) / "src";
+    ASSERT_TRUE(fs::is_directory(src / "tav_edit"));
+    const std::vector<std::string> faults = program_faults(src, "tav_edit");
+    EXPECT_TRUE(faults.empty()) << listed(faults);
+}
+
+// A host, a host's shared folder and a layer each including the program are
+// found; the program including itself, the hosts and the layers is not.
+TEST(Layering, AnIncludeOfTheProgramFromOutsideItIsFound) {
+    test::TempDir dir;
+    const fs::path src = fs::path(dir.path()) / "src";
+    for (const char* folder : {"text", "hosts/shared", "hosts/web", "prog"})
+        fs::create_directories(src / folder);
+    test::write_file(
+        (src / "prog/p.cpp").string(),
+        "#include \"prog/p.h\"\n#include \"hosts/shared/s.h\"\n#include \"text/t.h\"\n");
+    test::write_file((src / "hosts/web/w.cpp").string(),
+                     "#include \"hosts/shared/s.h\"\n#include \"prog/conv.h\"\n");
+    test::write_file((src / "hosts/shared/s.cpp").string(), "#include \"prog/p.h\"\n");
+    test::write_file((src / "text/t.cpp").string(),
+                     "#include \"text/t.h\"\n// #include \"prog/p.h\"\n  # include \"prog/p.h\"\n");
+    EXPECT_EQ(program_faults(src, "prog"),
+              (std::vector<std::string>{"hosts/shared/s.cpp:1: #include \"prog/p.h\"",
+                                        "hosts/web/w.cpp:2: #include \"prog/conv.h\"",
+                                        "text/t.cpp:3:   # include \"prog/p.h\""}));
 }
 
 }  // namespace

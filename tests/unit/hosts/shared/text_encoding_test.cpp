@@ -1,9 +1,9 @@
-// The conversions of tav-edit over every Shift-JIS code: a UTF-8 file of
+// The conversions of host text files over every Shift-JIS code: a UTF-8 file of
 // any character glibc's iconv gives for a code comes in as exactly that code
 // when iconv also converts it back, and the editor's code goes out as the
 // UTF-8 iconv gives for it. Expectations come from iconv, character by
 // character.
-#include "support/encoding.h"
+#include "hosts/shared/text_encoding.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "tav_edit/text_encoding.h"
+#include "support/encoding.h"
 
 namespace {
 
-using tav_edit::FileForm;
-using tav_edit::FormChoice;
+using hosts::FileForm;
+using hosts::FormChoice;
 
 // One conversion through iconv; false when it refuses.
 bool through_iconv(const char* to, const char* from, const std::string& in, std::string& out) {
@@ -48,7 +48,7 @@ std::vector<std::string> all_codes() {
     return codes;
 }
 
-TEST(TavEditEncoding, EveryCharacterOfShiftJisComesInAsItsCode) {
+TEST(TextEncoding, EveryCharacterOfShiftJisComesInAsItsCode) {
     for (const std::string& code : all_codes()) {
         std::string utf8;
         if (!through_iconv("UTF-8", "SHIFT_JIS", code, utf8)) continue;
@@ -57,24 +57,24 @@ TEST(TavEditEncoding, EveryCharacterOfShiftJisComesInAsItsCode) {
         FileForm form;
         std::string edited;
         std::string reason;
-        bool taken = tav_edit::convert_in(utf8 + "\n", FormChoice{}, form, edited, reason);
+        bool taken = hosts::convert_in(utf8 + "\n", FormChoice{}, form, edited, reason);
         EXPECT_EQ(taken, unique) << test::hex(code) << reason;
         if (taken) {
             EXPECT_EQ(test::hex(edited), test::hex(code + "\r\n"));
-            EXPECT_EQ(form.encoding, tav_edit::Encoding::utf8) << test::hex(code);
-            EXPECT_EQ(form.line_ends, tav_edit::LineEnds::lf) << test::hex(code);
+            EXPECT_EQ(form.encoding, hosts::Encoding::utf8) << test::hex(code);
+            EXPECT_EQ(form.line_ends, hosts::LineEnds::lf) << test::hex(code);
         }
     }
 }
 
-TEST(TavEditEncoding, EveryCodeOfTheEditorGoesOutAsIconvGivesIt) {
+TEST(TextEncoding, EveryCodeOfTheEditorGoesOutAsIconvGivesIt) {
     FileForm utf8_lf;  // UTF-8, LF
     for (const std::string& code : all_codes()) {
         std::string expected;
         bool convertible = through_iconv("UTF-8", "SHIFT_JIS", code, expected);
         std::string bytes;
         std::string reason;
-        bool written = tav_edit::convert_out("a" + code + "\r\n", utf8_lf, bytes, reason);
+        bool written = hosts::convert_out("a" + code + "\r\n", utf8_lf, bytes, reason);
         EXPECT_EQ(written, convertible) << test::hex(code);
         if (written) {
             EXPECT_EQ(test::hex(bytes), test::hex("a" + expected + "\n"));

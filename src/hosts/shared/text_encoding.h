@@ -8,7 +8,7 @@
 
 #include "text/text_buffer.h"
 
-namespace tav_edit {
+namespace hosts {
 
 enum class Encoding { utf8, shift_jis };
 enum class LineEnds { lf, crlf };
@@ -55,4 +55,4 @@ bool convert_out(const std::string& edited, const FileForm& form, std::string& b
 // character with no Shift-JIS form, or a byte that is not UTF-8, becomes '?'.
 std::string shown_in_shift_jis(const std::string& utf8);
 
-}  // namespace tav_edit
+}  // namespace hosts

@@ -5,7 +5,7 @@
 // conversion (hosts/shared/shift_jis_chars.h) and is taken in only if it
 // converts back to the same bytes. Line ends are converted only when a
 // file uses one kind throughout, so the way back is exact.
-#include "tav_edit/text_encoding.h"
+#include "hosts/shared/text_encoding.h"
 
 #include <array>
 #include <cstdint>
@@ -16,7 +16,7 @@
 #include "hosts/shared/typed_chars.h"
 #include "text/text_buffer.h"
 
-namespace tav_edit {
+namespace hosts {
 
 namespace {
 
@@ -32,7 +32,7 @@ std::uint8_t byte_at(const std::string& s, std::size_t i) {
 // Bytes of the UTF-8 character at `i` (shortest form, no surrogates, at most
 // U+10FFFF), or 0 when there is none; its code point into `code`.
 std::size_t utf8_length(const std::string& s, std::size_t i, char32_t& code) {
-    hosts::Utf8Char c = hosts::decode_utf8(std::span<const std::uint8_t>(
+    Utf8Char c = decode_utf8(std::span<const std::uint8_t>(
         reinterpret_cast<const std::uint8_t*>(s.data()) + i, s.size() - i));
     if (!c.valid) return 0;
     code = c.code;
@@ -235,7 +235,7 @@ bool to_edited(const std::string& bytes, std::size_t body, const FileForm& form,
             edited += character;
         } else {
             std::string sjis;
-            if (!hosts::exact_shift_jis_of_char(character, sjis)) {
+            if (!exact_shift_jis_of_char(character, sjis)) {
                 reason = "has a character with no Shift-JIS form: " +
                          describe_code_point(code, character) + " at line " +
                          std::to_string(place.line) + ", column " + std::to_string(place.column);
@@ -309,7 +309,7 @@ bool convert_out(const std::string& edited, const FileForm& form, std::string& b
             bytes.append(edited, i, n);
         } else {
             std::string utf8;
-            if (n == 0 || !hosts::utf8_of_shift_jis_char(edited.data() + i, n, utf8)) {
+            if (n == 0 || !utf8_of_shift_jis_char(edited.data() + i, n, utf8)) {
                 std::string code = hex_byte(byte_at(edited, i));
                 if (n == 2) code += hex_byte(byte_at(edited, i + 1)).substr(2);
                 reason = "the text has a code with no UTF-8 form: " + code + " at line " +
@@ -340,7 +340,7 @@ std::string shown_in_shift_jis(const std::string& utf8) {
             n = 1;
         } else if (code < 0x80) {
             shown += code < 0x20 || code == 0x7F ? '?' : utf8[i];
-        } else if (hosts::exact_shift_jis_of_char(utf8.substr(i, n), sjis)) {
+        } else if (exact_shift_jis_of_char(utf8.substr(i, n), sjis)) {
             shown += sjis;
         } else {
             shown += '?';
@@ -350,4 +350,4 @@ std::string shown_in_shift_jis(const std::string& utf8) {
     return shown;
 }
 
-}  // namespace tav_edit
+}  // namespace hosts
