@@ -233,11 +233,10 @@ void path_on_drive(char* out, std::size_t size, const char* drive, const char* p
     std::snprintf(out, size, "%.2s%s", drive, path);
 }
 
-// An installed program's drive C: is the user's own copy of the installed
-// data; a program run from the build tree uses the build's.
+// A build with a drive of its own (the web page's, the fuzz targets') names
+// it; the programs find theirs from where they lie.
 const char* default_drive_c() {
-    const char* installed = installed_drive_c();
-    return installed ? installed : TAV_DEFAULT_DRIVE_C;
+    return TAV_DEFAULT_DRIVE_C[0] ? TAV_DEFAULT_DRIVE_C : program_drive_c();
 }
 
 // ---- replacing a file -------------------------------------------------------------

@@ -59,7 +59,8 @@ bool begin_host_replacement(const char* host_path, Replacement& replacement, boo
 bool finish_replacement(Replacement& replacement);
 void abandon_replacement(Replacement& replacement);
 
-// The data directory that drive C: defaults to (set by the build).
+// The data directory that drive C: defaults to: the build's own, or the
+// program's (user_data.h).
 const char* default_drive_c();
 
 }  // namespace pc

@@ -1,6 +1,7 @@
-// Drive C: of an installed program: finding the installed data next to the
-// executable, the user's data directory, and filling it from the installed
-// data. What drive C: is used for is dos_files' business.
+// Drive C: of a program: the build tree's data for a program in a build
+// tree; for an installed one, the installed data next to the executable,
+// the user's data directory, and filling it from the installed data. What drive C: is used for is
+// dos_files' business.
 #include "platform/user_data.h"
 
 #include <fcntl.h>
@@ -45,19 +46,54 @@ static bool format(char* out, std::size_t size, const char* pattern, Args... arg
 
 // ---- where the data is -------------------------------------------------------------
 
+// The directory that holds `path`'s last part: "/usr/bin" of "/usr/bin/tav".
+static bool parent_of(const char* path, char* parent, std::size_t size) {
+    const char* slash = std::strrchr(path, '/');
+    if (!slash || slash == path) return false;
+    return format(parent, size, "%.*s", static_cast<int>(slash - path), path);
+}
+
+static bool has_cache(const char* directory) {
+    std::array<char, host_path_size> cache{};
+    struct stat status;
+    return format(cache.data(), cache.size(), "%s/CMakeCache.txt", directory) &&
+           stat(cache.data(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 bool installed_data_of(const char* exe_path, char* data_dir, std::size_t size) {
     if (!exe_path || exe_path[0] != '/') return false;
-    // <prefix>/bin/<program>: the prefix is what stands before the last
-    // two parts.
-    const char* program = std::strrchr(exe_path, '/');
-    const char* bin = program;
-    while (bin > exe_path && bin[-1] != '/') --bin;
-    if (bin == exe_path) return false;  // "/tav": no bin directory above it
-    std::size_t prefix_length = static_cast<std::size_t>(bin - 1 - exe_path);
-    if (!format(data_dir, size, "%.*s/share/tav/drive_c", static_cast<int>(prefix_length),
-                exe_path))
+    std::array<char, host_path_size> bin{};
+    std::array<char, host_path_size> prefix{};
+    if (!parent_of(exe_path, bin.data(), bin.size())) return false;
+    const char* bin_name = std::strrchr(bin.data(), '/');
+    if (std::strcmp(bin_name, "/bin") != 0) return false;
+    // "/bin/tav" has the prefix "".
+    if (bin_name == bin.data())
+        prefix[0] = '\0';
+    else if (!parent_of(bin.data(), prefix.data(), prefix.size()))
         return false;
-    return is_directory(data_dir);
+    return format(data_dir, size, "%s/share/tav/drive_c", prefix.data());
+}
+
+bool build_tree_data_of(const char* exe_path, char* data_dir, std::size_t size) {
+    if (!exe_path || exe_path[0] != '/') return false;
+    std::array<char, host_path_size> directory{};
+    if (!parent_of(exe_path, directory.data(), directory.size())) return false;
+    // An installed program: <prefix>/bin is never a build tree's top, even
+    // when the prefix lies inside one.
+    const char* name = std::strrchr(directory.data(), '/');
+    if (std::strcmp(name, "/bin") == 0 && !has_cache(directory.data())) return false;
+    // The programs stand at the build tree's top, the tests and benchmarks
+    // a folder or two below it.
+    for (int level = 0; level < 3; ++level) {
+        if (has_cache(directory.data())) {
+            return format(data_dir, size, "%s/drive_c", directory.data()) && is_directory(data_dir);
+        }
+        std::array<char, host_path_size> up{};
+        if (!parent_of(directory.data(), up.data(), up.size())) return false;
+        directory = up;
+    }
+    return false;
 }
 
 bool user_data_dir_of(const char* xdg_data_home, const char* home, char* user_dir,
@@ -195,33 +231,64 @@ static void warn_of_installed_data(const char* installed_dir) {
                           : "set TAV_DRIVE_C to a directory of your own holding font/ and dic/");
 }
 
-const char* installed_drive_c() {
+// Whether the user's directory already holds every data file, so that it
+// serves without the installed data.
+static bool has_user_data(const char* user_dir) {
+    for (const DataFile& file : data_files) {
+        std::array<char, host_path_size> path{};
+        struct stat status;
+        if (!format(path.data(), path.size(), "%s/%s/%s", user_dir, file.directory, file.name) ||
+            stat(path.data(), &status) != 0 || !S_ISREG(status.st_mode))
+            return false;
+    }
+    return true;
+}
+
+// Drive C: of an installed program whose data lies (or should lie) in
+// `installed`: the user's copy, or the installed data itself after a
+// warning, or "" (a drive that opens nothing, so the system says which file
+// it lacks) when the installation has no data and the user no copy.
+static const char* installed_drive_c(const char* installed,
+                                     std::array<char, host_path_size>& drive_c) {
+    bool have_user_dir = user_data_dir_of(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+                                          drive_c.data(), drive_c.size());
+    if (!is_directory(installed)) {
+        if (have_user_dir && has_user_data(drive_c.data())) return drive_c.data();
+        std::fprintf(stderr, "tav: the installed data is missing: %s\n", installed);
+        return "";
+    }
+    if (have_user_dir) {
+        if (fill_user_data(installed, drive_c.data())) return drive_c.data();
+        std::fprintf(stderr, "tav: cannot set up %s (%s)\n", drive_c.data(), std::strerror(errno));
+    } else {
+        std::fprintf(stderr, "tav: neither XDG_DATA_HOME nor HOME names a directory\n");
+    }
+    warn_of_installed_data(installed);
+    std::snprintf(drive_c.data(), drive_c.size(), "%s", installed);
+    return drive_c.data();
+}
+
+const char* program_drive_c() {
     static bool decided = false;
     static std::array<char, host_path_size> drive_c{};
-    static const char* result = nullptr;
+    static const char* result = "";
     if (decided) return result;
     decided = true;
 
     std::array<char, host_path_size> exe{};
     ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-    if (n <= 0) return nullptr;
+    if (n <= 0) return result;
     exe[static_cast<std::size_t>(n)] = '\0';
-    std::array<char, host_path_size> installed{};
-    if (!installed_data_of(exe.data(), installed.data(), installed.size())) return nullptr;
-
-    if (user_data_dir_of(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), drive_c.data(),
-                         drive_c.size())) {
-        if (fill_user_data(installed.data(), drive_c.data())) {
-            result = drive_c.data();
-            return result;
-        }
-        std::fprintf(stderr, "tav: cannot set up %s (%s)\n", drive_c.data(), std::strerror(errno));
+    std::array<char, host_path_size> data{};
+    if (build_tree_data_of(exe.data(), data.data(), data.size())) {
+        std::snprintf(drive_c.data(), drive_c.size(), "%s", data.data());
+        result = drive_c.data();
+    } else if (installed_data_of(exe.data(), data.data(), data.size())) {
+        result = installed_drive_c(data.data(), drive_c);
     } else {
-        std::fprintf(stderr, "tav: neither XDG_DATA_HOME nor HOME names a directory\n");
+        std::fprintf(stderr, "tav: %s is neither installed nor in a build tree; set TAV_DRIVE_C\n",
+                     exe.data());
     }
-    warn_of_installed_data(installed.data());
-    std::snprintf(drive_c.data(), drive_c.size(), "%s", installed.data());
-    result = drive_c.data();
     return result;
 }
 

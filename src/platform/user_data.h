@@ -1,9 +1,10 @@
-// Drive C: of an installed program: a directory of the user's own, filled
-// from the installed data the first time the program starts, so that
-// dictionary learning rewrites the user's JISYO.DIC and never the
-// installed one. A program run from the build tree has no installed data
-// and keeps the build's drive C:. This runs once at start-up, when drive C:
-// is first looked up, before the system opens its files.
+// Drive C: of a program. An installed one uses a directory of the user's
+// own, filled from the installed data the first time the program starts,
+// so that dictionary learning rewrites the user's JISYO.DIC and never the
+// installed one; it never looks at a build tree, whose path is in no
+// binary. A program run from the build tree finds the build's drive C: from
+// its own place. This runs once at start-up, when drive C: is first looked
+// up, before the system opens its files.
 #pragma once
 
 #include <sys/types.h>
@@ -13,8 +14,15 @@
 namespace pc {
 
 // The installed data of the executable `exe_path`: <prefix>/share/tav/drive_c
-// for <prefix>/bin/<program>, when that directory exists. false otherwise.
+// for <prefix>/bin/<program>, whether or not it exists. false for a
+// program that is not in a bin directory.
 bool installed_data_of(const char* exe_path, char* data_dir, std::size_t size);
+
+// The build's drive C: of an executable in a build tree: drive_c beside the
+// CMakeCache.txt of the executable's directory or of one of its two
+// parents (the programs, the tests, the benchmarks). false for a program in
+// a bin directory without one, and where there is no such drive_c.
+bool build_tree_data_of(const char* exe_path, char* data_dir, std::size_t size);
 
 // The user's data directory for TAV: $XDG_DATA_HOME/tav, or
 // $HOME/.local/share/tav when XDG_DATA_HOME is unset, empty or not an
@@ -33,10 +41,13 @@ bool fill_user_data(const char* installed_dir, const char* user_dir);
 // with errno set, when one cannot be made or is not a directory.
 bool make_directories(const char* path, mode_t mode);
 
-// The directory drive C: defaults to when the running program is
-// installed: the user's filled data directory, or, when that cannot be
-// made, the installed data itself (after a warning on standard error).
-// nullptr for a program that is not installed. Decided once per process.
-const char* installed_drive_c();
+// The directory drive C: defaults to for the running program: the build's
+// for a program in a build tree; for an installed one, the user's filled
+// data directory, or, when that cannot be made, the installed data itself
+// (after a warning on standard error). "" (a drive that opens nothing)
+// after a line on standard error when the installation has no data and the
+// user no copy, or the program is neither installed nor in a build tree.
+// Decided once per process.
+const char* program_drive_c();
 
 }  // namespace pc

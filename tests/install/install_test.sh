@@ -351,6 +351,34 @@ check_installed() {
     check "no HOME is said on standard error" grep -q "nor HOME" "$scratch/err.txt"
     check "the fallbacks leave the installed data unchanged" \
         test "$(cd "$data" && md5sum "${data_files[@]}")" = "$sums_before"
+
+    # Without its installed data the program says so and stops, as on a PC
+    # without the font; it never looks for the data where it was built.
+    local build_sums
+    build_sums=$(cd "$build/drive_c" && md5sum "${data_files[@]}")
+    mv "$data" "$data.away"
+    run_tav "$scratch/home-none" '"kanji" Space Space Enter F3 "n"' "$prefix/bin/tav" MEMO.TXT
+    check "a missing installation gives status 255 (got $status)" test "$status" -eq 255
+    check "a missing installation gives the font's message ($out)" \
+        test "$out" = "ERROR --- cannot open FONT.14 !!"
+    check "a missing installation is named on standard error ($err)" \
+        test "$err" = "tav: the installed data is missing: $data"
+    check "a missing installation makes no per-user data" test ! -e "$scratch/home-none"
+    # The user's own complete copy still serves.
+    run_tav "$home" '' "$prefix/bin/tav-disk" MEMO.TXT
+    check "without the installation the user's copy serves (status $status, $err)" \
+        test "$status" -eq 2 -a "$err" = "key script ended"
+    mv "$data.away" "$data"
+    check "the build's data is untouched by installed programs" \
+        test "$(cd "$build/drive_c" && md5sum "${data_files[@]}")" = "$build_sums"
+}
+
+# check_no_build_paths ROOT: no installed file names the build or the
+# source tree.
+check_no_build_paths() {
+    local root=$1 named
+    named=$(grep -rlaF -e "$build" -e "$source/" "$root" 2> /dev/null | tr '\n' ' ')
+    check "no installed file names the build or source tree ($named)" test -z "$named"
 }
 
 # ---- the two ways of installing ---------------------------------------------------------
@@ -405,6 +433,7 @@ package)
         fi
         check "dpkg-deb -x" dpkg-deb -x "$deb" "$scratch/root"
         check "the package installs under /usr" test -d "$scratch/root/usr/bin"
+        check_no_build_paths "$scratch/root"
         check_installed "$scratch/root/usr"
         check_editor_alternative "$deb"
     else

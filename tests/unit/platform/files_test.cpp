@@ -117,7 +117,8 @@ TEST_F(DosFiles, DriveWithoutADirectoryOpensNothing) {
 
 TEST_F(DosFiles, DriveCDefaultsToTheDataDirectory) {
     ScopedEnv unset("TAV_DRIVE_C", nullptr);
-    ASSERT_NE(std::string(pc::default_drive_c()), "");
+    // This test program lies in the build tree, which it finds from there.
+    ASSERT_EQ(std::string(pc::default_drive_c()), TAV_DRIVE_C);
     EXPECT_EQ(translated("C:\\"), pc::default_drive_c());
     ScopedEnv set("TAV_DRIVE_C", d.c_str());
     EXPECT_EQ(translated("c:\\font\\font.14"), d + "/font/FONT.14");
