@@ -23,7 +23,7 @@ CompositionState composition_state;  // kana_text, the units, the keys (composit
 
 namespace {
 
-constexpr std::size_t composition_limit = 38;  // bytes shown before the next key abandons
+constexpr std::size_t composition_limit = 38;  // bytes shown before the next letter starts anew
 constexpr std::size_t kana_room = sizeof(kana_text) - 1;         // bytes of text, zero apart
 constexpr std::size_t line_room = sizeof(composition_line) - 1;  // bytes of text, zero apart
 constexpr std::size_t keys_room = max_entered_keys;              // characters
@@ -104,9 +104,8 @@ void empty_composition() {
     commit_before_letter = false;
 }
 
-// composition_line := kana_text + pending_romaji. Past the line's room the
-// text is cut; it is then 38 bytes or more, so the next key abandons it and
-// the cut part is never committed.
+// composition_line := kana_text + pending_romaji. The line's room holds the
+// longest text the limit lets through; the cut is a guard only.
 void rebuild_composition_line() {
     std::size_t kana = whole_characters(kana_text.data(), kana_length, line_room);
     std::memcpy(composition_line.data(), kana_text.data(), kana);
@@ -131,6 +130,35 @@ bool is_consonant(std::uint8_t c) {
     return u != 'A' && u != 'E' && u != 'I' && u != 'O' && u != 'U';
 }
 
+// A lone lower-case n still pending is ん, as the next key would have made
+// it (n before anything but a vowel, y or n): the kana is committed,
+// converted or turned into katakana with it. Any other pending romaji wait
+// for their vowel and are dropped or shown as they are.
+void finish_final_n() {
+    if (pending_romaji[0] == 'n' && pending_romaji[1] == 0) {
+        pending_romaji[0] = 0;
+        append_unit(hatsuon, 'n');
+    }
+}
+
+// The composition line has reached its limit and another character comes:
+// the kana so far go into the text as they stand, and the pending romaji,
+// with the keys typed for them, begin the next composition, in which the
+// character is then taken as usual. What is shown is never thrown away.
+void commit_kana_and_go_on() {
+    insert_text(kana_text.data());
+    std::array<std::uint8_t, max_search_key + 1> pending{};
+    std::size_t n = length_of(pending_romaji.data());
+    if (n > max_search_key) n = max_search_key;
+    std::memcpy(pending.data(), pending_romaji.data(), n);
+    // After F7 a letter still commits the pending romaji as they are shown.
+    const bool commit_next = commit_before_letter && n > 0;
+    empty_composition();
+    std::memcpy(pending_romaji.data(), pending.data(), n + 1);
+    std::memcpy(entered_keys.data(), pending.data(), n + 1);
+    commit_before_letter = commit_next;
+}
+
 // Handles a match or a prefix of pending_romaji; false for no match.
 bool convert_pending() {
     std::array<std::uint8_t, 5> kana{};
@@ -151,6 +179,8 @@ void typed_character_step(std::uint8_t c) {
     std::uint8_t u = ascii_upper(c);
     if (!in_set(letter_set, u)) commit_before_letter = false;
     if (commit_before_letter) {
+        finish_final_n();
+        rebuild_composition_line();
         insert_text(composition_line.data());
         blank_status_row();
         empty_composition();
@@ -232,9 +262,8 @@ void append_unit(const std::uint8_t* text, std::uint8_t letter) {
         unit_start[unit_count] = kana_length;
         ++unit_count;
     }
-    // Only whole characters that fit are kept. What does not fit can only
-    // come with the key that takes the text to 38 bytes or more, after which
-    // the next key abandons the composition.
+    // Only whole characters that fit are kept: a guard, as the text's room
+    // holds the most the key that reaches the 38-byte limit can bring.
     std::size_t n = whole_characters(text, length_of(text), kana_room - kana_length);
     std::memcpy(kana_text.data() + kana_length, text, n);
     kana_length = static_cast<std::uint16_t>(kana_length + n);
@@ -264,17 +293,17 @@ void compose_kana(std::uint8_t c) {
     std::uint16_t character = c;
     bool dispatch_now = true;  // the current key is in hand
     for (;;) {
-        if (!dispatch_now) {
-            if (length_of(composition_line.data()) >= composition_limit) {
-                composition_line[0] = 0;
-                blank_status_row();
-                return;
-            }
+        // Only a typed character makes the line longer; every other key
+        // acts on the whole composition.
+        if (!dispatch_now && character > key_space &&
+            length_of(composition_line.data()) >= composition_limit) {
+            commit_kana_and_go_on();
         }
         dispatch_now = false;
 
         if (character == key_tab || (character == 0 && scan == scan_f7)) {
             if (entered_keys[0] != 0) {
+                finish_final_n();
                 toggle_kana_form(kana_text.data(), kana_length);
                 show_composition_line();
                 commit_before_letter = true;
@@ -300,6 +329,7 @@ void compose_kana(std::uint8_t c) {
         } else if (character > key_space) {
             typed_character_step(static_cast<std::uint8_t>(character));
         } else if (character == key_space) {
+            finish_final_n();
             if (kana_length > 0) {
                 std::uint8_t r = convert_to_kanji();
                 if (r >= key_space) {
@@ -322,6 +352,7 @@ void compose_kana(std::uint8_t c) {
                 }
             }
         } else if (character == key_enter) {
+            finish_final_n();
             blank_status_row();
             to_full_width(kana_text.data());
             insert_text(kana_text.data());

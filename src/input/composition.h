@@ -14,16 +14,18 @@ constexpr std::size_t max_units = 41;         // units, with the end entry
 constexpr std::size_t max_entered_keys = 56;  // every key the 38-byte limit lets in
 
 // The composition state, with its start values: reset_composition assigns
-// a fresh one.
+// a fresh one. The text holds what the 38-byte limit lets through: 37 bytes
+// at most before a key, which can make 36 bytes of kana and a pending f into
+// 40 (ふぁ), plus the terminating zero.
 struct CompositionState {
-    std::array<std::uint8_t, 40> kana_text{};           // converted text, zero-terminated, bytes
+    std::array<std::uint8_t, 41> kana_text{};           // converted text, zero-terminated, bytes
     std::uint16_t kana_length = 0;                      // bytes in kana_text
     std::uint16_t unit_count = 0;                       // units in kana_text
     std::array<std::uint16_t, max_units> unit_start{};  // byte offset in kana_text of each unit
     std::array<std::uint8_t, max_units> unit_letter{};  // first romaji typed for each unit
     std::array<std::uint8_t, max_entered_keys + 1> pending_romaji{};  // typed, not converted yet
     std::array<std::uint8_t, max_entered_keys + 1> entered_keys{};    // every key, for F8 and F9
-    std::array<std::uint8_t, 40> composition_line{};  // kana_text + pending_romaji, as shown
+    std::array<std::uint8_t, 41> composition_line{};  // kana_text + pending_romaji, as shown
     bool commit_before_letter = false;                // a letter first commits what is shown
 };
 extern CompositionState composition_state;

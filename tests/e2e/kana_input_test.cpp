@@ -30,13 +30,21 @@ const KanaCase kana_cases[] = {
     {"hyphen", "\"-\" Enter", "\x81\x5B"},                          // ー
     {"pending_dropped", "\"kak\" Enter", "\x82\xA9"},               // か
     {"x_made_full_width", "\"x\" Enter", "\x82\x98"},               // ｘ
-    {"nineteen_vowels_and_one_more", "\"aaaaaaaaaaaaaaaaaaa\" Enter", ""},
-    {"digit_commits_before_letter", "\"1ka\" Enter", "\x82\x50\x82\xA9"},                 // １か
-    {"digit_then_u_stays", "\"1u\" Enter", "\x82\x50\x82\xA4"},                           // １う
-    {"digits_stay_together", "\"12k\" Enter", "\x82\x50\x82\x51"},                        // １２
-    {"katakana", "\"kana\" F7 Enter", "\x83\x4A\x83\x69"},                                // カナ
-    {"katakana_twice", "\"kana\" F7 F7 Enter", "\x82\xA9\x82\xC8"},                       // かな
-    {"tab_is_katakana", "\"kana\" Tab Enter", "\x83\x4A\x83\x69"},                        // カナ
+    {"nineteen_vowels_and_enter", "\"aaaaaaaaaaaaaaaaaaa\" Enter",
+     "\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0"
+     "\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0"},  // あ x 19
+    {"past_the_limit", "\"aaaaaaaaaaaaaaaaaaaka\" Enter",
+     "\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0"
+     "\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0"
+     "\x82\xA9"},                                                                // あ x 19 か
+    {"last_n", "\"nihon\" Enter", "\x82\xC9\x82\xD9\x82\xF1"},                   // にほん
+    {"last_n_katakana", "\"pen\" F7 \"wo\" Enter", "\x83\x79\x83\x93\x82\xF0"},  // ペンを
+    {"digit_commits_before_letter", "\"1ka\" Enter", "\x82\x50\x82\xA9"},        // １か
+    {"digit_then_u_stays", "\"1u\" Enter", "\x82\x50\x82\xA4"},                  // １う
+    {"digits_stay_together", "\"12k\" Enter", "\x82\x50\x82\x51"},               // １２
+    {"katakana", "\"kana\" F7 Enter", "\x83\x4A\x83\x69"},                       // カナ
+    {"katakana_twice", "\"kana\" F7 F7 Enter", "\x82\xA9\x82\xC8"},              // かな
+    {"tab_is_katakana", "\"kana\" Tab Enter", "\x83\x4A\x83\x69"},               // カナ
     {"letter_commits_katakana", "\"kana\" F7 \"da\" Enter", "\x83\x4A\x83\x69\x82\xBE"},  // カナだ
     {"u_joins_katakana", "\"kana\" F7 \"u\" Enter", "\x83\x4A\x83\x69\x82\xA4"},  // カナう
     {"backspace_takes_a_kana", "\"kyaku\" BS Enter", "\x82\xAB\x82\xE1"},         // きゃ

@@ -400,8 +400,9 @@ TEST_F(Composition, KeySequences) {
         {"Enter on pending only", typed("k") + Enter, "", false, ""},
         {"eighteen vowels fit", typed(std::string(18, 'a')) + Enter, repeat_sjis("あ", 18), false,
          ""},
-        {"nineteen vowels then Enter", typed(vowels19) + Enter, "", false, ""},
-        {"nineteen vowels then a letter", typed(vowels19) + typed("k"), "", false, ""},
+        {"nineteen vowels then Enter", typed(vowels19) + Enter, repeat_sjis("あ", 19), false, ""},
+        {"nineteen vowels then a letter", typed(vowels19) + typed("k"), repeat_sjis("あ", 19), true,
+         "k"},
         {"1 k a commits the digit", typed("1ka"), sjis("１"), true, sjis("か")},
         {"1 u stays together", typed("1u"), "", true, sjis("１う")},
         {"1 2 k stays together", typed("12k"), "", true, sjis("１２") + "k"},
@@ -444,6 +445,48 @@ TEST_F(Composition, KeySequences) {
         {"paste key ignored", typed("ka") + Paste + typed("i"), "", true, sjis("かい")},
         {"F7 F8 F9 ignored without keys", typed("kk") + BS + F7 + F8 + F9, "", true, sjis("っ")},
         {"Enter after keys were walked back", typed("kk") + BS + Enter, sjis("っ"), false, ""},
+    };
+    for (const CompositionCase& c : cases) {
+        SetUp();
+        bool open = compose(c.keys);
+        EXPECT_EQ(open, c.open) << c.name;
+        EXPECT_EQ(hex(document()), hex(c.document)) << c.name;
+        if (c.open) {
+            EXPECT_EQ(hex(text_of(tav::composition_line.data())), hex(c.line)) << c.name;
+        }
+        TearDown();
+    }
+}
+
+// A lone lower-case n still pending is ん when the kana are committed,
+// converted or turned into katakana; other pending romaji are dropped, and
+// keys that commit the typed keys or take them back see the n as typed.
+TEST_F(Composition, LastNIsHatsuon) {
+    const CompositionCase cases[] = {
+        {"n Enter", typed("n") + Enter, sjis("ん"), false, ""},
+        {"nihon Enter", typed("nihon") + Enter, sjis("にほん"), false, ""},
+        {"shinkansen Enter", typed("shinkansen") + Enter, sjis("しんかんせん"), false, ""},
+        {"pen F7 shows", typed("pen") + F7, "", true, sjis("ペン")},
+        {"pen F7 Enter", typed("pen") + F7 + Enter, sjis("ペン"), false, ""},
+        {"pen Tab Enter", typed("pen") + Tab + Enter, sjis("ペン"), false, ""},
+        {"pen F7 F7 Enter", typed("pen") + F7 + F7 + Enter, sjis("ぺん"), false, ""},
+        {"letter after F7", typed("pen") + F7 + typed("wo") + Enter, sjis("ペンを"), false, ""},
+        {"u after F7 joins", typed("pen") + F7 + typed("u") + Enter, sjis("ペンう"), false, ""},
+        {"Space without a dictionary", typed("hon") + Space + Enter, sjis("ほん"), false, ""},
+        {"n Space", typed("n") + Space + Enter, sjis("ん"), false, ""},
+        {"n before a vowel", typed("kana") + Enter, sjis("かな"), false, ""},
+        {"n before y", typed("kanya") + Enter, sjis("かにゃ"), false, ""},
+        {"pending ny dropped", typed("kany") + Enter, sjis("か"), false, ""},
+        {"nn then a", typed("kanna") + Enter, sjis("かんあ"), false, ""},
+        {"nn then n", typed("nnn") + Enter, sjis("んん"), false, ""},
+        {"other pending dropped", typed("kak") + Enter, sjis("か"), false, ""},
+        {"N with Caps Lock dropped", typed("NIHON") + Enter, sjis("にほ"), false, ""},
+        {"N with Caps Lock and F7", typed("PEN") + F7 + Enter, sjis("ペ"), false, ""},
+        {"still pending while open", typed("nihon"), "", true, sjis("にほ") + "n"},
+        {"F8 as typed", typed("pen") + F8, "pen", false, ""},
+        {"F9 full-width", typed("pen") + F9, sjis("ｐｅｎ"), false, ""},
+        {"Backspace takes the n", typed("pen") + BS + Enter, sjis("ぺ"), false, ""},
+        {"Esc abandons", typed("pen") + Esc, "", false, ""},
     };
     for (const CompositionCase& c : cases) {
         SetUp();
@@ -515,7 +558,7 @@ TEST_F(Composition, BackspaceWalksBackOverTheKeysOfOneKana) {
 
 // Three-letter romaji give one kana of two bytes, so 56 keys fit under the
 // 38-byte limit; none of them is lost.
-TEST_F(Composition, FiftySixKeysFitTheLimit) {
+TEST_F(Composition, FiftySixKeysFitUnderTheLimit) {
     Keys keys = repeat(typed("tsu"), 18) + typed("t") + F8;
     EXPECT_FALSE(compose(keys));
     EXPECT_EQ(document(), repeat_string("tsu", 18) + "t");
@@ -526,34 +569,89 @@ TEST_F(Composition, FiftySixKeysFitTheLimit) {
     EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(tav::composition_line.data())), 38u);
     TearDown();
 
-    // At 38 bytes any key abandons the composition, F8 too.
+    // At 38 bytes F8 still takes every key typed.
     SetUp();
     EXPECT_FALSE(compose(repeat(typed("tsu"), 18) + typed("ts") + F8));
-    EXPECT_EQ(document(), "");
+    EXPECT_EQ(document(), repeat_string("tsu", 18) + "ts");
 }
 
-// The key that reaches the limit may bring more than the buffers hold: the
-// text is kept within them and the next key abandons it.
-TEST_F(Composition, TextPastTheLimitStaysInItsBuffers) {
-    const Keys cases[] = {
-        typed(std::string(18, 'a')) + typed("ja"),    // 36 bytes, then じゃ
-        typed(std::string(18, 'a')) + typed("n,"),    // ん then 、
-        typed(std::string(17, 'a')) + typed("xkyk"),  // literal kyk at 35
-        typed(std::string(17, 'a')) + typed("xkya"),  // きゃ at 35
-        typed(std::string(17, 'a')) + typed("xvyu"),  // ゔゅ at 35
-        typed(std::string(18, 'a')) + typed("zy"),    // literal zy at 36
+// A character typed while the line holds 38 bytes or more first commits the
+// kana so far; the pending romaji begin the next composition, so a long run
+// of romaji puts every kana into the text. Other keys act on the whole
+// composition as below the limit.
+TEST_F(Composition, LongCompositionsKeepEveryKana) {
+    const std::string a18(18, 'a');
+    const std::string a19(19, 'a');
+    const CompositionCase cases[] = {
+        {"sixty vowels", typed(std::string(60, 'a')) + Enter, repeat_sjis("あ", 60), false, ""},
+        {"thirty two-letter kana", repeat(typed("ka"), 30) + Enter, repeat_sjis("か", 30), false,
+         ""},
+        {"twenty three-letter kana", repeat(typed("tsu"), 20) + Enter, repeat_sjis("つ", 20), false,
+         ""},
+        {"sixty keys of mixed kana", repeat(typed("kyotsuanni"), 6) + Enter,
+         repeat_sjis("きょつあんい", 6), false, ""},
+        {"two kana at 36 bytes", typed(a18 + "fa") + Enter, repeat_sjis("あ", 18) + sjis("ふぁ"),
+         false, ""},
+        {"n and a symbol at 36 bytes", typed(a18 + "n'") + Enter,
+         repeat_sjis("あ", 18) + sjis("ん’"), false, ""},
+        {"the first part goes in at the limit", typed(a19 + "k"), repeat_sjis("あ", 19), true, "k"},
+        {"pending letters carried over", typed(a18 + "xka") + Enter,
+         repeat_sjis("あ", 18) + "x" + sjis("か"), false, ""},
+        {"a last n after the limit", typed(a19 + "n") + Enter, repeat_sjis("あ", 19) + sjis("ん"),
+         false, ""},
+        {"F8 after the limit takes the new keys", typed(a19 + "kyo") + F8,
+         repeat_sjis("あ", 19) + "kyo", false, ""},
+        {"Enter at the limit", typed(a19) + Enter, repeat_sjis("あ", 19), false, ""},
+        {"Backspace at the limit", typed(a19) + BS + Enter, repeat_sjis("あ", 18), false, ""},
+        {"Esc at the limit", typed(a19) + Esc, "", false, ""},
+        {"F7 at the limit", typed(a19) + F7 + Enter, repeat_sjis("ア", 19), false, ""},
+        {"a letter after F7 at the limit", typed(a19) + F7 + typed("ka") + Enter,
+         repeat_sjis("ア", 19) + sjis("か"), false, ""},
+        {"F7 with a letter pending", typed(a18 + "xk") + F7 + typed("a") + Enter,
+         repeat_sjis("ア", 18) + "xk" + sjis("あ"), false, ""},
+        {"Space at the limit", typed(a19) + Space + Enter, repeat_sjis("あ", 19), false, ""},
     };
-    for (const Keys& k : cases) {
+    for (const CompositionCase& c : cases) {
         SetUp();
-        ASSERT_TRUE(compose(k));
+        bool open = compose(c.keys);
+        EXPECT_EQ(open, c.open) << c.name;
+        EXPECT_EQ(hex(document()), hex(c.document)) << c.name;
+        if (c.open) {
+            EXPECT_EQ(hex(text_of(tav::composition_line.data())), hex(c.line)) << c.name;
+        }
+        TearDown();
+    }
+}
+
+// The key that reaches the limit brings at most 40 bytes, which the text
+// holds whole; Enter then commits all of it.
+TEST_F(Composition, TheKeyThatReachesTheLimitKeepsAllItBrings) {
+    const std::string a17 = repeat_sjis("あ", 17);
+    const std::string a18 = repeat_sjis("あ", 18);
+    const struct {
+        Keys keys;
+        std::string text;
+    } cases[] = {
+        {typed(std::string(18, 'a')) + typed("ja"), a18 + sjis("じゃ")},  // 36 bytes, then じゃ
+        {typed(std::string(18, 'a')) + typed("n,"), a18 + sjis("ん、")},  // ん then 、
+        {typed(std::string(17, 'a')) + typed("xkyk"), a17 + "xkyk"},      // literal kyk at 35
+        {typed(std::string(17, 'a')) + typed("xkya"), a17 + "x" + sjis("きゃ")},   // at 35
+        {typed(std::string(17, 'a')) + typed("xvyu"), a17 + "x\x82\xF2\x82\xE3"},  // ゔゅ at 35
+        {typed(std::string(18, 'a')) + typed("zy"), a18 + "zy"},  // literal zy at 36
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        ASSERT_TRUE(compose(c.keys));
         std::size_t kana = std::strlen(reinterpret_cast<const char*>(tav::kana_text.data()));
         std::size_t line = std::strlen(reinterpret_cast<const char*>(tav::composition_line.data()));
         EXPECT_EQ(kana, tav::kana_length);
-        EXPECT_LE(kana, 39u);
-        EXPECT_LE(line, 39u);
+        EXPECT_LE(line, 40u);
         EXPECT_GE(line, 38u);
-        EXPECT_FALSE(compose(k + Enter));
-        EXPECT_EQ(document(), "");
+        EXPECT_EQ(hex(text_of(tav::kana_text.data())), hex(c.text));
+        TearDown();
+        SetUp();
+        EXPECT_FALSE(compose(c.keys + Enter));
+        EXPECT_EQ(hex(document()), hex(c.text));
         TearDown();
     }
 }
@@ -582,9 +680,9 @@ TEST_F(Composition, RandomKeysKeepTheStateWhole) {
         auto check = [] {
             std::size_t kana = std::strlen(reinterpret_cast<const char*>(tav::kana_text.data()));
             ASSERT_EQ(kana, tav::kana_length);
-            ASSERT_LE(kana, 39u);
+            ASSERT_LE(kana, 40u);
             ASSERT_LE(std::strlen(reinterpret_cast<const char*>(tav::composition_line.data())),
-                      39u);
+                      40u);
             ASSERT_LE(std::strlen(reinterpret_cast<const char*>(tav::pending_romaji.data())), 3u);
             ASSERT_LE(std::strlen(reinterpret_cast<const char*>(tav::entered_keys.data())), 56u);
             ASSERT_LE(tav::unit_count, 40u);

@@ -142,6 +142,29 @@ TEST_F(Conversion, SpaceRunsThroughEveryReadingLength) {
     EXPECT_EQ(hex(document()), hex(sjis("Eいた")));
 }
 
+// A word typed to its last n is looked up with ん: the n is not left
+// pending (ほ would be the reading, or にほ).
+TEST_F(Conversion, ALastNIsPartOfTheReading) {
+    const std::vector<std::string> lines = {
+        "にほん /日本/", "にほ /二歩/",           "ほん /本/",
+        "ほ /保/",       "しんかんせん /新幹線/", "しんかん /新館/"};
+    const ConversionCase cases[] = {
+        {"nihon", typed("nihon") + Space + Enter, "日本"},
+        {"hon", typed("hon") + Space + Enter, "本"},
+        {"shinkansen", typed("shinkansen") + Space + Enter, "新幹線"},
+        {"a letter goes on after it", typed("nihon") + Space + typed("wo") + Enter, "日本を"},
+        {"Esc shows the ん", typed("hon") + Space + Esc + Enter, "ほん"},
+        {"nn as before", typed("honn") + Space + Enter, "本"},
+        {"a pending consonant is left out", typed("hok") + Space + Enter, "保"},
+    };
+    for (const ConversionCase& c : cases) {
+        install(lines);
+        new_document();
+        EXPECT_EQ(compose(c.keys), c.open) << c.name;
+        EXPECT_EQ(hex(document()), hex(sjis(c.document))) << c.name;
+    }
+}
+
 TEST_F(Conversion, UpLeftAndRight) {
     const std::vector<std::string> lines = {"かんじ /感じ/漢字/", "かんじ /幹事/", "かん /缶/",
                                             "か /蚊/"};
