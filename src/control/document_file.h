@@ -8,7 +8,9 @@ namespace tav {
 
 void start_new_document();
 void load_document();
-void save_document();
+// True when the file holds the text; otherwise the status row says why
+// and the text stays unsaved.
+bool save_document();
 void set_document_length(std::uint16_t n);
 void clear_document();
 void place_cursor(std::int16_t column, std::int16_t line);

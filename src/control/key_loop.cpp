@@ -186,7 +186,8 @@ void save_prompt() {
     for (;;) {
         std::uint8_t c = read_prompt_answer();
         if (is_yes(c)) {
-            save_document();
+            // A failed save leaves its reason on the status row.
+            if (!save_document()) return;
             break;
         }
         if (is_no(c) || c == escape) break;
@@ -200,10 +201,7 @@ bool quit_requested() {
     draw_status(save_changes_question);
     for (;;) {
         std::uint8_t c = read_prompt_answer();
-        if (is_yes(c)) {
-            save_document();
-            return true;
-        }
+        if (is_yes(c)) return save_document();
         if (is_no(c)) return true;
         if (c == escape) {
             clear_row(status_row);

@@ -23,6 +23,10 @@ void set_exit_handler(ExitHandler handler) {
     exit_handler = handler;
 }
 
+UnsavedText keep_unsaved_text() {
+    return attached_host.save_failed ? attached_host.save_failed() : UnsavedText::nowhere;
+}
+
 void end_process(int status) {
     // The text the user has not saved goes to its recovery copy first.
     write_recovery_copy_now();

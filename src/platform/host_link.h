@@ -8,6 +8,13 @@
 
 namespace pc {
 
+// Where the text of a failed save is kept besides the editor's memory.
+enum class UnsavedText {
+    nowhere,      // the host keeps no copies
+    copy_kept,    // the recovery copy holds it
+    copy_failed,  // the recovery copy could not be written
+};
+
 struct HostLink {
     // The system waits for a key and the type-ahead buffer is empty: put at
     // least one key into it (push_key), or end the process.
@@ -28,6 +35,10 @@ struct HostLink {
     // editor's screen is shown: what does the user want done with it?
     // nullptr: the copy is kept and the file opened.
     RecoveryChoice (*ask_recovery)(const RecoveryQuestion& question) = nullptr;
+    // A save failed and the editor goes on with its text unsaved: keep it
+    // where the host can (its recovery copy) and say what became of it.
+    // nullptr: the host keeps it nowhere.
+    UnsavedText (*save_failed)() = nullptr;
 };
 
 void attach_host(const HostLink& link);
@@ -38,6 +49,8 @@ const HostLink& host();
 // that run the system in-process replace the final exit with their own
 // handler, which must not return.
 [[noreturn]] void end_process(int status);
+// The system could not save its text: has the host keep it (save_failed).
+UnsavedText keep_unsaved_text();
 using ExitHandler = void (*)(int status);
 void set_exit_handler(ExitHandler handler);  // nullptr restores std::exit
 

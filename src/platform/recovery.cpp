@@ -326,14 +326,15 @@ void catch_signals() {
 
 // A write outside a signal handler: the signals that end the process wait
 // until it is done, so that none cuts it short (whoever handles them).
-void write_copy_unless_interrupted() {
+bool write_copy_unless_interrupted() {
     sigset_t ending;
     sigset_t before;
     sigemptyset(&ending);
     for (int sig : ending_signals) sigaddset(&ending, sig);
     sigprocmask(SIG_BLOCK, &ending, &before);
-    write_copy(recovery.temp_name.data());
+    bool written = write_copy(recovery.temp_name.data());
     sigprocmask(SIG_SETMASK, &before, nullptr);
+    return written;
 }
 
 void release_signals() {
@@ -590,10 +591,10 @@ void write_recovery_copy_now() {
     save_recovery_copy();
 }
 
-void save_recovery_copy() {
-    if (!recovery.started) return;
+bool save_recovery_copy() {
+    if (!recovery.started) return false;
     recovery.pending = false;
-    write_copy_unless_interrupted();
+    return write_copy_unless_interrupted();
 }
 
 void say_recovery_problem() {

@@ -110,8 +110,8 @@ int recovery_wait_ms();
 // Writes the copy now when the text is unsaved (the process is ending).
 void write_recovery_copy_now();
 // Writes the copy now whatever the unsaved flag says (a save that did not
-// reach the user's file).
-void save_recovery_copy();
+// reach the user's file); true when the copy holds the text.
+bool save_recovery_copy();
 // A save replaced the file at `host_path`: the copy goes when that is the
 // document.
 void recovery_file_replaced(const char* host_path);

@@ -1,13 +1,14 @@
 // Saving and learning on a disk that fails: a file system that is full
-// (a file-size limit, or ENOSPC injected into the save's writes), and a
+// (a tmpfs of one page, or ENOSPC injected into the save's writes), and a
 // process killed at every system call of a save. Afterwards the document
 // holds its old contents whole or its new contents whole, and the
-// dictionary is as it was or as learning left it, never a mix.
+// dictionary is as it was or as learning left it, never a mix. A save that
+// fails keeps the editor and its text, says why, and F3 asks again.
 // The injections need strace (the Debian package strace); without it
 // those tests are skipped.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support/encoding.h"
+#include "support/fixtures.h"
 #include "support/run_tav.h"
 
 namespace {
@@ -58,63 +61,143 @@ test::Run traced(const Workspace& ws, const std::vector<std::string>& options,
     if (access(strace_binary.c_str(), X_OK) != 0) GTEST_SKIP() << "no strace"; \
     static_cast<void>(0)
 
-TEST(FailingDisk, SaveOntoAFullFileSystemKeepsTheOldDocument) {
-    // RLIMIT_FSIZE passes to the editor through fork and exec, and so does
-    // an ignored SIGXFSZ: a write past the limit then fails with EFBIG, as
-    // a full disk fails with ENOSPC.
+std::string last_line(const std::string& text) {
+    std::size_t end = text.size();
+    if (end > 0 && text[end - 1] == '\n') --end;
+    const std::size_t start = text.rfind('\n', end == 0 ? 0 : end - 1);
+    return text.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1));
+}
+
+// A disk of one page: a tmpfs of 4 KiB mounted for the test (root only),
+// holding the document's directory and, when it is to be full too, the
+// directory of recovery copies. Unmounted when it goes.
+struct SmallDisk {
+    std::string root;
+    bool mounted = false;
+    explicit SmallDisk(const std::string& at) : root(at) {
+        std::filesystem::create_directories(root);
+        mounted = geteuid() == 0 && mount("tmpfs", root.c_str(), "tmpfs", 0, "size=4k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted) umount2(root.c_str(), MNT_DETACH);
+    }
+};
+
+struct FullDiskCase {
+    const char* name;
+    bool copy_has_room;           // the recovery copies are on another disk
+    const char* keys_after_save;  // after F2 y
+    int status;
+    const char* status_row;  // UTF-8, when the editor is still there at the end
+    const char* last_line;   // of standard error after "tav: DOC.TXT ", when the editor quit
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const FullDiskCase full_disk_cases[] = {
+    {"says_why_and_keeps_the_copy", true, "", 2,
+     "ファイルに書けません（ディスクが一杯です）：写しを残しました", nullptr},
+    {"says_when_the_copy_cannot_be_kept_either", false, "", 2,
+     "ファイルに書けません（ディスクが一杯です）：写しも書けません", nullptr},
+    {"quitting_asks_again", false, " F3", 2, "修正テキストを保存しますか？（y/n/Esc）", nullptr},
+    {"saving_again_fails_again", true, " F3 \"y\"", 2,
+     "ファイルに書けません（ディスクが一杯です）：写しを残しました", nullptr},
+    {"quitting_says_where_the_text_is", true, " F3 \"y\" F3 \"n\"", 0, nullptr,
+     "was not saved; its text is kept in "},
+    {"quitting_says_the_text_is_nowhere", false, " F3 \"y\" F3 \"n\"", 0, nullptr,
+     "was not saved; the changed text is kept nowhere"},
+};
+
+class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(FullDisk, SaveKeepsTheEditorTheTextAndTheOldDocument) {
+    const FullDiskCase& c = GetParam();
     for (bool existing : {true, false}) {
         Workspace ws;
-        // A new document grows past the limit by pasting a line of 70 bytes.
-        std::string keys = save_keys;
+        SmallDisk disk(ws.dir.file("disk"));
+        if (!disk.mounted) GTEST_SKIP() << "no tmpfs can be mounted here";
+        const std::string work = disk.root + "/work";
+        std::filesystem::create_directories(work);
+        // The old document takes the disk's one page; a new one grows past
+        // it by pasting a line of 70 bytes.
+        const std::string old_document(3000, 'o');
+        std::string keys = "F10 \"x\" F2 \"y\"";
         if (existing) {
-            test::write_file(ws.work + "/DOC.TXT", old_text);
+            test::write_file(work + "/DOC.TXT", old_document);
         } else {
             keys = "F10 \"" + std::string(70, 'n') + "\" Home C-c";
-            for (int i = 0; i < 40; ++i) keys += " C-v";
-            keys += " F2 \"y\" F3";
+            for (int i = 0; i < 60; ++i) keys += " C-v";
+            keys += " F2 \"y\"";
         }
-        struct rlimit saved {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        struct sigaction ignore {
-        }, previous{};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &previous);
-        struct rlimit limited = saved;
-        limited.rlim_cur = 2048;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-        RunResult r = test::run_tav(ws.run({"DOC.TXT"}, keys));
-        setrlimit(RLIMIT_FSIZE, &saved);
-        sigaction(SIGXFSZ, &previous, nullptr);
-
-        EXPECT_EQ(r.out, "File Write Error !\n") << existing;
-        EXPECT_EQ(r.status, 0) << existing;
+        test::Run run = ws.run({"DOC.TXT"}, "");
+        run.cwd = work;
+        run.use_keys = false;
+        run.env["TAV_KEYS"] = ws.dir.file("keys.txt");
+        test::write_file(run.env["TAV_KEYS"], keys + c.keys_after_save);
+        if (!c.copy_has_room) run.env["XDG_STATE_HOME"] = disk.root + "/state";
+        RunResult r = test::run_tav(run);
+        EXPECT_EQ(r.out, "") << existing;
+        EXPECT_EQ(r.status, c.status) << existing << r.err;
+        if (c.status_row != nullptr) {
+            const std::string shown = test::row_text(test::read_screen(ws.screen_file()), 11);
+            EXPECT_EQ(shown, test::sjis(c.status_row)) << existing << test::hex(shown);
+        }
+        const std::vector<std::string> copies = test::recovery_copies(ws);
+        if (c.last_line != nullptr) {
+            std::string expected = std::string("tav: DOC.TXT ") + c.last_line;
+            if (c.copy_has_room && copies.size() == 1) expected += copies[0];
+            EXPECT_EQ(last_line(r.err), expected) << r.err;
+        }
+        if (c.copy_has_room) {
+            ASSERT_EQ(copies.size(), 1u) << existing;
+            const std::string text = test::recovery_copy_text(copies[0]);
+            // The typed line and its 60 pasted copies.
+            EXPECT_TRUE(text == (existing ? "x" + old_document : std::string(61 * 70, 'n')))
+                << existing << ": " << text.size() << " bytes";
+        }
         if (existing) {
-            EXPECT_TRUE(test::read_file(ws.work + "/DOC.TXT") == old_text);
+            EXPECT_TRUE(test::read_file(work + "/DOC.TXT") == old_document);
         } else {
-            EXPECT_FALSE(test::file_exists(ws.work + "/DOC.TXT"));
+            EXPECT_FALSE(test::file_exists(work + "/DOC.TXT"));
         }
-        EXPECT_EQ(leftovers(ws.work), std::vector<std::string>{}) << "temporary file left";
+        EXPECT_EQ(leftovers(work), std::vector<std::string>{}) << "temporary file left";
     }
 }
 
-TEST(FailingDisk, NoSpaceAtAnyWriteOfTheSaveKeepsTheOldDocument) {
+INSTANTIATE_TEST_SUITE_P(Cases, FullDisk, ::testing::ValuesIn(full_disk_cases),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST(FailingDisk, NoSpaceAtAnyWriteOfTheSaveKeepsTheOldDocumentAndTheTextInItsCopy) {
     NEED_STRACE();
     // Nothing is written before the save: write N is the save's N-th until
-    // the save needs no more, and then the run saves.
+    // the save needs no more, and then the run saves. A failed save leaves
+    // room for the recovery copy, which keeps the text; quitting without
+    // saving then says where it is.
     int failed_writes = 0;
     for (int n = 1; n <= 10; ++n) {
         Workspace ws;
         test::write_file(ws.work + "/DOC.TXT", old_text);
         const std::string inject = "inject=write:error=ENOSPC:when=" + std::to_string(n);
-        RunResult r = test::run_tav(traced(ws, {"-o", "/dev/null", "-e", inject}, save_keys));
+        RunResult r =
+            test::run_tav(traced(ws, {"-o", "/dev/null", "-e", inject}, save_keys + " \"n\""));
         EXPECT_EQ(r.status, 0) << n << r.err;
+        EXPECT_EQ(r.out, "") << n;
         const std::string now = test::read_file(ws.work + "/DOC.TXT");
-        if (r.out == "File Write Error !\n") {
+        if (r.err.find("was not saved") != std::string::npos) {
             ++failed_writes;
             EXPECT_TRUE(now == old_text) << "write " << n;
+            const std::vector<std::string> copies = test::recovery_copies(ws);
+            ASSERT_EQ(copies.size(), 1u) << n;
+            EXPECT_TRUE(test::recovery_copy_text(copies[0]) == new_text) << n;
+            EXPECT_EQ(last_line(r.err),
+                      "tav: DOC.TXT was not saved; its text is kept in " + copies[0]);
         } else {
-            EXPECT_EQ(r.out, "") << n;
+            EXPECT_EQ(r.err, "") << n;
             EXPECT_TRUE(now == new_text) << "write " << n;
+            EXPECT_EQ(test::recovery_copies(ws), std::vector<std::string>{}) << n;
             break;
         }
         EXPECT_EQ(leftovers(ws.work), std::vector<std::string>{}) << n;
@@ -200,17 +283,18 @@ void install_learning_dictionary(const Workspace& ws) {
 TEST(FailingDisk, LearningThatCannotWriteLeavesTheDictionaryAsItWas) {
     NEED_STRACE();
     // The second candidate is committed, so learning rewrites the line; the
-    // stream writes it when the process ends (nothing else is written: the
-    // document is not saved). That write fails.
+    // stream writes it when the process ends, after the one line that says
+    // the document was not saved. That write fails.
     const std::string keys = "\"kai\" Space Space Enter F3 \"n\"";
     for (const char* error : {"EIO", "ENOSPC"}) {
         Workspace ws;
         install_learning_dictionary(ws);
         const std::string before = test::read_file(ws.drive_c + "/dic/JISYO.DIC");
         test::write_file(ws.work + "/DOC.TXT", "d");
-        const std::string inject = std::string("inject=write:error=") + error + ":when=1";
+        const std::string inject = std::string("inject=write:error=") + error + ":when=2";
         RunResult r = test::run_tav(traced(ws, {"-o", "/dev/null", "-e", inject}, keys));
         EXPECT_EQ(r.status, 0) << error << r.err;
+        EXPECT_EQ(last_line(r.err), "tav: DOC.TXT was not saved; the changed text is kept nowhere");
         EXPECT_EQ(test::read_file(ws.drive_c + "/dic/JISYO.DIC"), before) << error;
         EXPECT_EQ(test::read_file(ws.work + "/DOC.TXT"), "d");
     }

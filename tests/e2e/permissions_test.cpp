@@ -1,7 +1,9 @@
 // Files the user may not write or read, met as an ordinary user meets them:
 // the editor runs as "nobody" when the suite runs as root, since root may
-// write a read-only file. Each refusal gives its message and status, and
-// leaves the refused file and the document's directory as they were.
+// write a read-only file. Each refusal gives its message and status (a
+// save that cannot be written says why on the status row and the editor
+// goes on), and leaves the refused file and the document's directory as
+// they were.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +11,8 @@
 #include <set>
 #include <string>
 
+#include "support/encoding.h"
+#include "support/fixtures.h"
 #include "support/run_tav.h"
 
 namespace {
@@ -24,6 +28,7 @@ struct PermissionCase {
     const char* keys;
     const char* out;
     int status;
+    const char* status_row = nullptr;  // UTF-8: what the status row shows at the end, if looked at
 };
 
 void PrintTo(const PermissionCase& c, std::ostream* os) {
@@ -32,12 +37,12 @@ void PrintTo(const PermissionCase& c, std::ostream* os) {
 
 // The document directory holds DOC.TXT ("old") in every case.
 const PermissionCase permission_cases[] = {
-    {"read_only_document_is_not_saved", "work/DOC.TXT", 0444, "DOC.TXT", "F10 \"x\" F2 \"y\"",
-     "File Open Error !\n", 0},
-    {"read_only_directory_takes_no_new_file", "work", 0555, "NEW.TXT", "F10 \"x\" F2 \"y\"",
-     "File Open Error !\n", 0},
-    {"read_only_directory_keeps_the_document", "work", 0555, "DOC.TXT", "F10 \"x\" F2 \"y\"",
-     "File Open Error !\n", 0},
+    {"read_only_document_is_not_saved", "work/DOC.TXT", 0444, "DOC.TXT", "F10 \"x\" F2 \"y\"", "",
+     2, "ファイルを作れません（書き込みが許されていません）：写しを残しました"},
+    {"read_only_directory_takes_no_new_file", "work", 0555, "NEW.TXT", "F10 \"x\" F2 \"y\"", "", 2,
+     "ファイルを作れません（書き込みが許されていません）：写しを残しました"},
+    {"read_only_directory_keeps_the_document", "work", 0555, "DOC.TXT", "F10 \"x\" F2 \"y\"", "", 2,
+     "ファイルを作れません（書き込みが許されていません）：写しを残しました"},
     {"read_only_dictionary_cannot_be_opened_for_update", "drive_c/dic/JISYO.DIC", 0444, "A.TXT", "",
      "ERROR --- cannot open JISYO.DIC !!\n", 255},
     {"unreadable_font", "drive_c/font/FONT.14", 0, "NEW.TXT", "F3",
@@ -86,6 +91,10 @@ TEST_P(Permissions, RefusesWithItsMessageAndChangesNothing) {
     }
     EXPECT_EQ(test::read_file(ws.work + "/DOC.TXT"), "old");
     EXPECT_EQ(names_in(ws.work), work_before) << "a file was made or removed beside the document";
+    if (c.status_row != nullptr) {
+        const std::string shown = test::row_text(test::read_screen(ws.screen_file()), 11);
+        EXPECT_EQ(shown, test::sjis(c.status_row)) << test::hex(shown);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Permissions, ::testing::ValuesIn(permission_cases),

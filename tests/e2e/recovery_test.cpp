@@ -209,7 +209,7 @@ TEST(Recovery, AStateDirectoryThatCannotBeMadeIsSaidOnceAndEditingWorks) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "tav: recovery copies cannot be kept in " + ws.dir.file("blocked") +
                          "/tav/recovery: Not a directory; editing goes on without recovery "
-                         "copies\n");
+                         "copies\ntav: MEMO.TXT was not saved; the changed text is kept nowhere\n");
     EXPECT_EQ(test::read_file(ws.work + "/MEMO.TXT"), "typed");
 }
 

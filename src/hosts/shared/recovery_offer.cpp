@@ -31,6 +31,9 @@ pc::HostLink chained;                             // the host's own hooks
 std::array<char, pc::host_path_size> keyed_on{};  // the document's host path; "" for document_path
 RecoveryForm copy_form;                           // how the copy's bytes are the text
 bool offered = false;                             // the first wait has run
+bool copies_kept = false;                         // the platform keeps copies of the document
+// A save failed since the text was last saved: at the end its copy stays.
+bool save_failed_since_saved = false;
 
 void append_utf8(std::string& out, std::uint32_t c) {
     std::array<char, 4> bytes{};
@@ -82,6 +85,7 @@ void offer_copy() {
     text.modified = &tav::modified;
     text.encode = copy_form.encode;
     if (!pc::start_recovery(path.data(), text)) return;
+    copies_kept = true;
 
     pc::RecoveryCopy copy = pc::find_recovery_copy();
     if (copy.state == pc::CopyState::none) return;
@@ -145,6 +149,23 @@ void offer_copy() {
     }
 }
 
+pc::UnsavedText keep_after_failed_save() {
+    save_failed_since_saved = true;
+    if (!copies_kept) return pc::UnsavedText::nowhere;
+    return pc::save_recovery_copy() ? pc::UnsavedText::copy_kept : pc::UnsavedText::copy_failed;
+}
+
+void note_file_replaced(const char* host_path) {
+    save_failed_since_saved = false;
+    if (chained.file_replaced != nullptr) chained.file_replaced(host_path);
+}
+
+// The name the end of the run gives the document by.
+std::string document_name() {
+    if (keyed_on[0] != '\0') return keyed_on.data();
+    return tav::document_path.data();
+}
+
 void wait_after_offer() {
     if (!offered) {
         offered = true;
@@ -159,16 +180,33 @@ void attach_recovery(const char* document, const RecoveryForm& form) {
     std::snprintf(keyed_on.data(), keyed_on.size(), "%s", document != nullptr ? document : "");
     copy_form = form;
     offered = false;
-    if (!pc::open_recovery_directory()) return;
+    copies_kept = false;
+    save_failed_since_saved = false;
     chained = pc::host();
-    if (chained.wait_for_key == nullptr) return;
     pc::HostLink link = chained;
-    link.wait_for_key = wait_after_offer;
+    link.save_failed = keep_after_failed_save;
+    link.file_replaced = note_file_replaced;
+    if (pc::open_recovery_directory() && chained.wait_for_key != nullptr)
+        link.wait_for_key = wait_after_offer;
     pc::attach_host(link);
 }
 
 void recovery_ended_normally() {
-    pc::end_recovery();
+    if (tav::modified == 0) {
+        pc::end_recovery();
+        return;
+    }
+    // The user quit without saving the changed text: the last line says
+    // where it still is. After a failed save the copy stays for it.
+    std::string line = "tav: " + document_name() + " was not saved; ";
+    if (copies_kept && save_failed_since_saved && pc::save_recovery_copy()) {
+        pc::say_recovery_problem();
+        line += std::string("its text is kept in ") + pc::find_recovery_copy().path;
+    } else {
+        pc::end_recovery();
+        line += "the changed text is kept nowhere";
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 namespace {

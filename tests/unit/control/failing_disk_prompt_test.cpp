@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 struct PromptCase {
     const char* name;
     std::function<void(const std::string& sub)> change;  // given the document's directory
-    std::string out;                                     // console output
+    bool saved;                                          // the save goes through
     std::function<void(const std::string& sub)> check;   // the files afterwards
 };
 
@@ -29,23 +29,21 @@ void PrintTo(const PromptCase& c, std::ostream* os) {
 }
 
 const PromptCase prompt_cases[] = {
-    {"directory_removed", [](const std::string& sub) { fs::remove_all(sub); },
-     "File Open Error !\n", [](const std::string& sub) { EXPECT_FALSE(fs::exists(sub)); }},
+    {"directory_removed", [](const std::string& sub) { fs::remove_all(sub); }, false,
+     [](const std::string& sub) { EXPECT_FALSE(fs::exists(sub)); }},
     {"directory_replaced_by_a_file",
      [](const std::string& sub) {
          fs::remove_all(sub);
          test::write_file(sub, "not a directory");
      },
-     "File Open Error !\n",
-     [](const std::string& sub) { EXPECT_EQ(test::read_file(sub), "not a directory"); }},
+     false, [](const std::string& sub) { EXPECT_EQ(test::read_file(sub), "not a directory"); }},
     {"document_replaced_by_a_directory",
      [](const std::string& sub) {
          fs::remove(sub + "/DOC.TXT");
          fs::create_directory(sub + "/DOC.TXT");
      },
-     "File Open Error !\n",
-     [](const std::string& sub) { EXPECT_TRUE(fs::is_directory(sub + "/DOC.TXT")); }},
-    {"document_removed", [](const std::string& sub) { fs::remove(sub + "/DOC.TXT"); }, "",
+     false, [](const std::string& sub) { EXPECT_TRUE(fs::is_directory(sub + "/DOC.TXT")); }},
+    {"document_removed", [](const std::string& sub) { fs::remove(sub + "/DOC.TXT"); }, true,
      [](const std::string& sub) { EXPECT_EQ(test::read_file(sub + "/DOC.TXT"), "xold"); }},
 };
 
@@ -66,11 +64,8 @@ TEST_P(ChangedAtThePrompt, SaveFailsAsTheSystemSaysOrSavesWhole) {
 
     test::InProcessRun run;
     run.args = {"sub/DOC.TXT"};
-    run.keys = {pc::keys::f10,
-                {'x', pc::us_scan_of('x')},
-                pc::keys::f2,
-                {'y', pc::us_scan_of('y')},
-                pc::keys::f3};
+    run.keys = {pc::keys::f10, {'x', pc::us_scan_of('x')}, pc::keys::f2, {'y', pc::us_scan_of('y')},
+                pc::keys::f3,  {'n', pc::us_scan_of('n')}};
     int waits = 0;
     run.on_wait = [&] {
         if (++waits == 4) c.change(sub);  // the prompt waits for y
@@ -80,9 +75,11 @@ TEST_P(ChangedAtThePrompt, SaveFailsAsTheSystemSaysOrSavesWhole) {
     const std::string out = testing::internal::GetCapturedStdout();
     fs::current_path(old_cwd);
 
-    EXPECT_EQ(waits, c.out.empty() ? 5 : 4) << "the save ends the editor only when it fails";
+    // A failed save keeps the editor, and F3 asks again (and n quits); after
+    // a save F3 quits at once.
+    EXPECT_EQ(waits, c.saved ? 5 : 6);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(out, c.out);
+    EXPECT_EQ(out, "");
     c.check(sub);
     // Nothing was made in the current directory instead.
     std::vector<std::string> names;
