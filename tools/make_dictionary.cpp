@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+#include "text/sjis_codes.h"
+
 namespace {
 
 constexpr std::size_t group_limit = 26624;  // bytes per group, the editor's group buffer
@@ -68,10 +70,6 @@ std::optional<std::string> to_shift_jis(Converter& conv, const std::string& euc)
     return out;
 }
 
-bool is_lead_byte(std::uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 // A usable reading: a hiragana (Shift-JIS 0x829F-0x82F1), more double-byte
 // characters, and at most one lower-case letter at the end.
 bool is_usable_reading(const std::string& r) {
@@ -79,7 +77,7 @@ bool is_usable_reading(const std::string& r) {
     std::size_t n = r.size();
     if (n < 2 || b[0] != 0x82 || b[1] < 0x9F || b[1] > 0xF1) return false;
     std::size_t i = 0;
-    while (i + 1 < n && is_lead_byte(b[i])) i += 2;
+    while (i + 1 < n && tav::is_lead_byte(b[i])) i += 2;
     if (i == n) return true;
     return i + 1 == n && b[i] >= 'a' && b[i] <= 'z';
 }

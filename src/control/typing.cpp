@@ -9,27 +9,25 @@
 #include "editing/insert_delete.h"
 #include "input/composition.h"
 #include "platform/key_codes.h"
+#include "text/sjis_codes.h"
 #include "text/text_buffer.h"
 
 namespace tav {
 
 namespace {
 
-constexpr std::uint8_t cr = 0x0D;
-constexpr std::uint8_t lf = 0x0A;
-constexpr std::uint8_t tab = 0x09;
 constexpr std::uint8_t backspace = pc::character::backspace;
 
 }  // namespace
 
 void type_char(std::uint8_t c) {
-    if (c == tab) {
-        const std::uint8_t s[] = {tab, 0};
+    if (c == tab_byte) {
+        const std::uint8_t s[] = {tab_byte, 0};
         insert_text(s);
         return;
     }
-    if (c == cr) {
-        const std::uint8_t s[] = {cr, lf, 0};
+    if (c == cr_byte) {
+        const std::uint8_t s[] = {cr_byte, lf_byte, 0};
         insert_text(s);
         return;
     }

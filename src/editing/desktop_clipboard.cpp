@@ -12,6 +12,7 @@
 #include "editing/insert_delete.h"
 #include "platform/clipboard.h"
 #include "screen/row_drawing.h"
+#include "text/sjis_codes.h"
 #include "text/text_buffer.h"
 
 namespace tav {
@@ -20,9 +21,6 @@ namespace {
 
 // The pasted text and its zero: the most that can ever fit the document.
 std::array<std::uint8_t, text_capacity + 1> paste_buffer{};
-
-constexpr std::uint8_t cr = 0x0D;
-constexpr std::uint8_t lf = 0x0A;
 
 // Status-row texts, Shift-JIS.
 constexpr const char* refusal_start =  // ★貼り付けできません★
@@ -76,12 +74,6 @@ void show_refusal(const pc::ClipboardRefusal& why) {
     draw_status(line.data());
 }
 
-// Bytes plain text does not hold: NUL and the control bytes other than
-// TAB, LF, FF, CR and ESC, and DEL. A trail byte is never one of them.
-bool is_binary(std::uint8_t b) {
-    return (b < 0x20 && b != 0x09 && b != lf && b != 0x0C && b != cr && b != 0x1B) || b == 0x7F;
-}
-
 // The first binary byte of the `size` bytes in paste_buffer, with its line
 // and column; a refusal of none when there is none.
 pc::ClipboardRefusal first_binary_byte(std::uint32_t size) {
@@ -89,8 +81,8 @@ pc::ClipboardRefusal first_binary_byte(std::uint32_t size) {
     std::uint32_t column = 1;
     for (std::uint32_t i = 0; i < size; ++i) {
         const std::uint8_t b = paste_buffer[i];
-        if (is_binary(b)) return {pc::ClipboardProblem::binary_byte, b, line, column};
-        if (b == cr && i + 1 < size && paste_buffer[i + 1] == lf) {
+        if (is_binary_byte(b)) return {pc::ClipboardProblem::binary_byte, b, line, column};
+        if (b == cr_byte && i + 1 < size && paste_buffer[i + 1] == lf_byte) {
             ++i;
             ++line;
             column = 1;

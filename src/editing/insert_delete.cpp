@@ -15,15 +15,12 @@
 #include "screen/row_drawing.h"
 #include "screen/text_rows.h"
 #include "text/geometry.h"
+#include "text/sjis_codes.h"
 #include "text/text_buffer.h"
 
 namespace tav {
 
 namespace {
-
-constexpr std::uint8_t cr = 0x0D;
-constexpr std::uint8_t lf = 0x0A;
-constexpr std::uint8_t tab = 0x09;
 
 // "★作成限界です★(Press a key)"
 constexpr char capacity_message[] =
@@ -241,7 +238,7 @@ void delete_chars(std::int16_t k) {
     std::uint16_t p = cursor_offset;
     bool tab_deleted = false;
     for (std::int16_t j = 0; j < k && p < text_length; ++j) {
-        if (TextBuffer[p] == tab) tab_deleted = true;
+        if (TextBuffer[p] == tab_byte) tab_deleted = true;
         p = static_cast<std::uint16_t>(p + char_bytes(p));
     }
     const std::uint16_t n = static_cast<std::uint16_t>(p - cursor_offset);
@@ -274,7 +271,7 @@ std::int16_t count_chars(const std::uint8_t* s) {
         if (is_lead_byte(*p)) {
             // A lead byte just before the zero is a character of its own.
             p += p[1] != 0 ? 2 : 1;
-        } else if (*p == cr && p[1] == lf) {
+        } else if (*p == cr_byte && p[1] == lf_byte) {
             p += 2;
         } else {
             ++p;

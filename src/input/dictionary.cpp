@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/host_link.h"
+#include "text/sjis_codes.h"
 
 namespace tav {
 
@@ -86,7 +87,6 @@ std::int32_t read_line_at(std::uint8_t* d, std::int32_t p);
 void write_back_line(std::int32_t n);
 
 constexpr std::size_t index_record_size = 6;  // bytes: key, offset
-constexpr std::uint8_t line_feed = 0x0A;
 constexpr std::uint8_t slash = 0x2F;
 constexpr std::int32_t probe_threshold = 512;  // bytes below which the search scans
 
@@ -237,7 +237,7 @@ bool read_line(std::uint8_t* d) {
     while (read_pos < block_end) {
         std::uint8_t b = block_buffer[read_pos++ - block_start];
         if (n < line_buffer_size - 1) d[n++] = b;
-        if (b == line_feed) {
+        if (b == lf_byte) {
             ended = true;
             break;
         }
@@ -315,7 +315,7 @@ std::int32_t find_entry(const std::uint8_t* reading) {
         for (std::int32_t taken = 0; taken < hi - mid; ++taken) {
             std::int32_t b = read_char();
             if (b < 0) break;
-            if (b == line_feed) {
+            if (b == lf_byte) {
                 found_lf = true;
                 break;
             }

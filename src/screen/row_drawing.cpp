@@ -19,8 +19,6 @@ namespace tav {
 
 namespace {
 
-constexpr std::uint8_t cr = 0x0D;
-constexpr std::uint8_t tab = 0x09;
 constexpr std::uint8_t end_of_line_mark = 0x11;  // a small triangle in the IBM PC set
 
 // Offset in TextBuffer of a byte, or -1 when the byte is not in the text.
@@ -70,7 +68,7 @@ void draw_row_text(const std::uint8_t* bytes, std::int16_t count, std::int16_t r
         if (pairs && text_offset >= 0) {
             pairs = pairs_at(static_cast<std::uint16_t>(text_offset + (p - bytes)));
         }
-        if (b == cr) {
+        if (b == cr_byte) {
             if (drawn(half_width_advance)) {
                 draw_half_width(end_of_line_mark, static_cast<std::int16_t>(x), y_row);
             }
@@ -85,7 +83,7 @@ void draw_row_text(const std::uint8_t* bytes, std::int16_t count, std::int16_t r
                            static_cast<std::int16_t>(x), y_row);
             }
             x += full_width_advance;
-        } else if (b == tab) {
+        } else if (b == tab_byte) {
             x = left_x + tab_stop_width * ((x - left_x) / tab_stop_width + 1);
         } else {
             if (drawn(half_width_advance)) draw_half_width(b, static_cast<std::int16_t>(x), y_row);

@@ -30,6 +30,7 @@
 #include "tav_edit/recovery_form.h"
 #include "tav_edit/scratch_copy.h"
 #include "tav_edit/write_back.h"
+#include "text/sjis_codes.h"
 #include "text/text_buffer.h"
 
 namespace tav_edit {
@@ -58,9 +59,7 @@ std::string fitted(const std::string& name, std::size_t most) {
     if (columns_of(name) <= most) return name;
     std::size_t i = 0;
     while (i < name.size() && columns_of(name) - i > most - 2) {
-        std::uint8_t b = static_cast<std::uint8_t>(name[i]);
-        bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        i += lead ? 2 : 1;
+        i += tav::is_lead_byte(static_cast<std::uint8_t>(name[i])) ? 2u : 1u;
     }
     return "\x81\x63" + name.substr(i);  // …
 }

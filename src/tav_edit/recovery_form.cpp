@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "hosts/shared/shift_jis_chars.h"
+#include "text/sjis_codes.h"
 
 namespace tav_edit {
 
@@ -26,16 +27,8 @@ hosts::FileForm prepared;                                      // the form in us
 std::array<Utf8Form, lead_count * trail_count> double_byte{};  // by lead, then trail
 std::array<Utf8Form, half_width_count> half_width{};           // 0xA1..0xDF
 
-bool is_lead(std::uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 std::size_t lead_index(std::uint8_t b) {
     return b <= 0x9F ? b - 0x81u : (0x9F - 0x81 + 1) + (b - 0xE0u);
-}
-
-bool is_trail(std::uint8_t b) {
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
 
 Utf8Form form_of(const char* sjis, std::size_t n) {
@@ -63,9 +56,9 @@ void prepare_recovery_form(const hosts::FileForm& form) {
     prepared = form;
     if (form.encoding != hosts::Encoding::utf8) return;
     for (std::size_t lead = 0; lead < 0x100; ++lead) {
-        if (!is_lead(static_cast<std::uint8_t>(lead))) continue;
+        if (!tav::is_lead_byte(static_cast<std::uint8_t>(lead))) continue;
         for (std::size_t trail = 0x40; trail <= 0xFC; ++trail) {
-            if (!is_trail(static_cast<std::uint8_t>(trail))) continue;
+            if (!tav::is_trail_byte(static_cast<std::uint8_t>(trail))) continue;
             const std::array<char, 2> sjis = {static_cast<char>(lead), static_cast<char>(trail)};
             double_byte[lead_index(static_cast<std::uint8_t>(lead)) * trail_count + trail - 0x40] =
                 form_of(sjis.data(), sjis.size());
@@ -95,7 +88,7 @@ std::size_t encode_for_recovery(const std::uint8_t* text, std::size_t n, std::ui
             i += 2;
             continue;
         }
-        const bool pair = is_lead(b) && i + 1 < n && is_trail(text[i + 1]);
+        const bool pair = tav::is_lead_byte(b) && i + 1 < n && tav::is_trail_byte(text[i + 1]);
         const std::size_t length = pair ? 2 : 1;
         const Utf8Form* form = nullptr;
         if (utf8 && pair)

@@ -2,7 +2,7 @@
 // marker, the character rule, cutting the text into display lines that fit
 // the 624-pixel text area (lay_out_line), the lazily built LineTable, and
 // the cursor measured from it. Drawing the lines is screen/'s; moving the
-// cursor and changing the bytes are the rest of text/'s.
+// cursor and changing the bytes are editing/'s.
 #include "text/text_buffer.h"
 
 #include <cstdlib>
@@ -21,26 +21,19 @@ static_assert(line_table_size == last_table_line + 2, "line 1024 and one sentine
 
 namespace {
 
-constexpr std::uint8_t cr = 0x0D;
-constexpr std::uint8_t lf = 0x0A;
-constexpr std::uint8_t tab = 0x09;
 constexpr int right_x = left_x + text_width;                          // 632: right edge of the area
 constexpr int last_tab_x = left_x + text_width - full_width_advance;  // 616: a TAB must start below
 
-}  // namespace
-
-namespace {
-
 // What lay_out_line does with a byte, by its value. A lead byte too close
 // to the end marker (see pairs_at) is a half-width character all the same.
-enum ByteKind : std::uint8_t { half_width_byte, lead_byte, cr_byte, tab_byte };
+enum ByteKind : std::uint8_t { half_width_kind, lead_kind, cr_kind, tab_kind };
 constexpr std::array<ByteKind, 256> make_byte_kinds() {
     std::array<ByteKind, 256> kinds{};
     for (std::size_t b = 0; b < kinds.size(); ++b) {
-        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) kinds[b] = lead_byte;
+        if (is_lead_byte(static_cast<std::uint8_t>(b))) kinds[b] = lead_kind;
     }
-    kinds[cr] = cr_byte;
-    kinds[tab] = tab_byte;
+    kinds[cr_byte] = cr_kind;
+    kinds[tab_byte] = tab_kind;
     return kinds;
 }
 constexpr std::array<ByteKind, 256> byte_kinds = make_byte_kinds();
@@ -60,35 +53,35 @@ LaidOutLine lay_out_line(std::uint16_t start) {
     int chars = 0;
     while (x < right_x && p < length) {
         const ByteKind kind = byte_kinds[text[p]];
-        if (kind == half_width_byte || (kind == lead_byte && p >= pair_limit)) {
+        if (kind == half_width_kind || (kind == lead_kind && p >= pair_limit)) {
             // Every half-width character of the run that still fits: one
             // fits while it starts at x <= 616.
             const int fit = (right_x - half_width_advance - x) / half_width_advance;
             if (fit == 0) break;
             const int end = p + fit < length ? p + fit : length;
             int q = p + 1;
-            while (q < end && byte_kinds[text[q]] == half_width_byte) ++q;
+            while (q < end && byte_kinds[text[q]] == half_width_kind) ++q;
             chars += q - p;
             x += (q - p) * half_width_advance;
             p = q;
-        } else if (kind == lead_byte) {
+        } else if (kind == lead_kind) {
             // Every double-byte character of the run that still fits: one
             // fits while it ends at x <= 632.
             const int fit = (right_x - x) / full_width_advance;
             if (fit == 0) break;
             int n = 1;
             int q = p + 2;
-            while (n < fit && q < pair_limit && byte_kinds[text[q]] == lead_byte) {
+            while (n < fit && q < pair_limit && byte_kinds[text[q]] == lead_kind) {
                 q += 2;
                 ++n;
             }
             chars += n;
             x += n * full_width_advance;
             p = q;
-        } else if (kind == cr_byte) {
+        } else if (kind == cr_kind) {
             ++chars;
             ++p;
-            if (p < length && text[p] == lf) ++p;
+            if (p < length && text[p] == lf_byte) ++p;
             break;
         } else {
             x = ((x - left_x) & ~(tab_stop_width - 1)) + left_x + tab_stop_width;
@@ -131,7 +124,7 @@ std::int16_t measure_cursor() {
         // walk. This guards a table whose last line has no sentinel.
         if (cursor_offset >= text_length) break;
         std::uint8_t b = TextBuffer[cursor_offset];
-        if (b == cr) {
+        if (b == cr_byte) {
             cursor_column = i;
             return x;
         }
@@ -139,7 +132,7 @@ std::int16_t measure_cursor() {
         if (pairs_at(cursor_offset)) {
             x = static_cast<std::int16_t>(x + full_width_advance);
             cursor_offset = static_cast<std::uint16_t>(cursor_offset + 2);
-        } else if (b == tab) {
+        } else if (b == tab_byte) {
             x = static_cast<std::int16_t>((x / tab_stop_width + 1) * tab_stop_width);
             ++cursor_offset;
         } else {

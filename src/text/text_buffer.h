@@ -1,12 +1,14 @@
 // The document in memory and its display lines: TextBuffer with its end
 // marker, the character rule, the lazily built LineTable, and the cursor in
 // its three forms (line and column, byte offset, pixel position).
-// Drawing the lines is left to screen/; moving and editing to the rest of
-// text/.
+// Drawing the lines is left to screen/; moving the cursor and changing the
+// bytes to editing/.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "text/sjis_codes.h"
 
 namespace tav {
 
@@ -66,9 +68,6 @@ inline constexpr auto& cursor_offset = text_state.cursor_offset;
 inline constexpr auto& cursor_x = text_state.cursor_x;
 inline constexpr auto& cursor_y = text_state.cursor_y;
 
-inline bool is_lead_byte(std::uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 // True when the byte at `offset` opens a double-byte character of the text:
 // a lead byte whose pair does not take the end marker's CR. A lead byte
 // directly before the end marker is a half-width character. Every walk
@@ -84,7 +83,8 @@ inline bool pairs_at(std::uint16_t offset) {
 // walk over the text by characters.
 inline std::uint16_t char_bytes(std::uint16_t offset) {
     if (pairs_at(offset)) return 2;
-    return TextBuffer[offset] == 0x0D && offset + 1 < text_length && TextBuffer[offset + 1] == 0x0A
+    return TextBuffer[offset] == cr_byte && offset + 1 < text_length &&
+                   TextBuffer[offset + 1] == lf_byte
                ? 2
                : 1;
 }

@@ -12,21 +12,14 @@
 #include "hosts/shared/shift_jis_chars.h"
 #include "hosts/shared/typed_chars.h"
 #include "platform/keyboard.h"
+#include "text/sjis_codes.h"
 
 namespace hosts {
 
 namespace {
 
-constexpr char cr = '\r';
-constexpr char lf = '\n';
 constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
 constexpr char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
-
-// NUL, the control bytes other than TAB, LF, FF, CR and ESC, and DEL: what
-// tav-edit takes for a binary file.
-bool is_binary(std::uint32_t c) {
-    return (c < 0x20 && c != '\t' && c != lf && c != '\f' && c != cr && c != 0x1B) || c == 0x7F;
-}
 
 struct Converted {
     std::string sjis;              // the text so far, Shift-JIS, CR LF
@@ -49,17 +42,17 @@ Converted convert_paste(const char* utf8, std::size_t size) {
         };
         if (!c.valid)
             return here(pc::ClipboardProblem::not_utf8, static_cast<std::uint8_t>(utf8[i]));
-        if (c.code == static_cast<std::uint32_t>(cr) || c.code == static_cast<std::uint32_t>(lf)) {
+        if (c.code == tav::cr_byte || c.code == tav::lf_byte) {
             // CR LF, a lone LF or a lone CR: one line end.
-            i += c.code == static_cast<std::uint32_t>(cr) && i + 1 < size && utf8[i + 1] == lf ? 2
-                                                                                               : 1;
+            i += c.code == tav::cr_byte && i + 1 < size && utf8[i + 1] == tav::lf_byte ? 2 : 1;
             out.sjis += "\r\n";
             ++line;
             column = 1;
             continue;
         }
         if (c.code < 0x80) {
-            if (is_binary(c.code)) return here(pc::ClipboardProblem::binary_byte, c.code);
+            if (tav::is_binary_byte(static_cast<std::uint8_t>(c.code)))
+                return here(pc::ClipboardProblem::binary_byte, c.code);
             out.sjis += utf8[i];
         } else {
             std::string sjis;
@@ -110,15 +103,14 @@ std::size_t utf8_of_clipboard_text(const std::uint8_t* sjis, std::uint32_t size,
     for (std::uint32_t i = 0; i < size;) {
         const std::uint8_t b = sjis[i];
         bool fits = true;
-        if (b == cr) {
-            fits = put(std::string_view(&lf, 1));
-            i += i + 1 < size && sjis[i + 1] == lf ? 2 : 1;
+        if (b == tav::cr_byte) {
+            fits = put("\n");
+            i += i + 1 < size && sjis[i + 1] == tav::lf_byte ? 2 : 1;
         } else if (b < 0x80) {
             fits = put(std::string_view(bytes + i, 1));
             ++i;
         } else {
-            const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-            const std::uint32_t k = lead && i + 1 < size ? 2 : 1;
+            const std::uint32_t k = tav::is_lead_byte(b) && i + 1 < size ? 2 : 1;
             utf8.clear();
             if (utf8_of_shift_jis_char(bytes + i, k, utf8)) {
                 fits = put(utf8);

@@ -14,6 +14,7 @@
 
 #include "hosts/shared/shift_jis_chars.h"
 #include "hosts/shared/typed_chars.h"
+#include "text/sjis_codes.h"
 #include "text/text_buffer.h"
 
 namespace hosts {
@@ -39,17 +40,12 @@ std::size_t utf8_length(const std::string& s, std::size_t i, char32_t& code) {
     return c.length;
 }
 
-bool is_sjis_lead(std::uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 // Bytes of the Shift-JIS character at `i`, or 0 when there is none.
 std::size_t sjis_length(const std::string& s, std::size_t i) {
     std::uint8_t b = byte_at(s, i);
     if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) return 1;
-    if (!is_sjis_lead(b) || i + 1 >= s.size()) return 0;
-    std::uint8_t t = byte_at(s, i + 1);
-    return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC) ? 2 : 0;
+    if (!tav::is_lead_byte(b) || i + 1 >= s.size()) return 0;
+    return tav::is_trail_byte(byte_at(s, i + 1)) ? 2 : 0;
 }
 
 std::size_t char_length(const std::string& s, std::size_t i, Encoding encoding) {
@@ -120,8 +116,7 @@ bool refuse_binary(const std::string& bytes, std::string& reason) {
     for (char c : bytes) {
         std::uint8_t b = static_cast<std::uint8_t>(c);
         if (b == '\n') ++line;
-        bool text_control = b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == 0x1B;
-        if ((b < 0x20 && !text_control) || b == 0x7F) {
+        if (tav::is_binary_byte(b)) {
             std::array<char, 96> text{};
             if (b == 0)
                 std::snprintf(text.data(), text.size(),
