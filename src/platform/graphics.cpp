@@ -1,7 +1,8 @@
-// The graphics library of the emulated PC for CGA mode 6: mode switches,
-// colour, filled rectangles, lines and 8 x 8 text, all drawn into
-// video_memory. Showing the screen is left to the host, which is told of
-// mode changes through host().video_mode_changed.
+// The graphics library for CGA mode 6: mode switches, colour, filled
+// rectangles, lines and 8 x 8 text, all drawn through the video memory
+// procedures of video_memory.h. The same library serves every machine:
+// how a mode is set and where the bytes go is the machine's
+// (set_adapter_mode).
 #include "platform/graphics.h"
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <utility>
 
 #include "platform/charset.h"
-#include "platform/host_link.h"
 #include "platform/video_memory.h"
 
 namespace pc {
@@ -44,10 +44,9 @@ constexpr auto& text_column = graphics_state.text_column;
 
 // Sets the bits of `mask` in the byte at `offset` to the drawing colour.
 static inline void put_bits(std::size_t offset, std::uint8_t mask) {
-    if (drawing_foreground)
-        video_memory[offset] |= mask;
-    else
-        video_memory[offset] &= static_cast<std::uint8_t>(~mask);
+    const std::uint8_t old = read_video(offset);
+    write_video(offset, drawing_foreground ? static_cast<std::uint8_t>(old | mask)
+                                           : static_cast<std::uint8_t>(old & ~mask));
 }
 
 static inline void put_pixel(int x, int y) {
@@ -70,7 +69,7 @@ static void put_span(int x1, int x2, int y) {
     }
     put_bits(line + first_byte, left_mask);
     std::uint8_t whole = drawing_foreground ? 0xFF : 0x00;
-    for (std::size_t b = first_byte + 1; b < last_byte; ++b) video_memory[line + b] = whole;
+    fill_video(line + first_byte + 1, whole, last_byte - first_byte - 1);
     put_bits(line + last_byte, right_mask);
 }
 
@@ -79,16 +78,16 @@ static void put_span(int x1, int x2, int y) {
 std::int16_t set_video_mode(std::int16_t mode) {
     if (mode != graphics_mode) return 0;
     graphics_state = {};
+    if (!set_adapter_mode(true)) return 0;
     graphics_mode_set = true;
-    video_memory.fill(0);
-    if (host().video_mode_changed) host().video_mode_changed(true);
+    clear_screen();
     // The library gives the number of text rows of the new mode.
     return text_rows;
 }
 
 void restore_start_mode() {
     graphics_mode_set = false;
-    if (host().video_mode_changed) host().video_mode_changed(false);
+    set_adapter_mode(false);
 }
 
 bool in_graphics_mode() {
@@ -96,7 +95,7 @@ bool in_graphics_mode() {
 }
 
 void clear_screen() {
-    video_memory.fill(0);
+    fill_video(0, 0, video_memory_size);
 }
 
 // Mode 6 has colours 0 and 1; the adapter shows every index above 1 in the
@@ -178,16 +177,8 @@ void output_text(const char* text) {
             // Text is always drawn in the foreground on the background: the
             // whole cell is replaced, whatever the drawing colour.
             const std::uint8_t* glyph = charset.data() + code * cell_size;
-            std::uint8_t* even = video_memory.data() + row_base + (text_column - 1);
-            std::uint8_t* odd = even + odd_bank_offset;
-            even[0] = glyph[0];
-            odd[0] = glyph[1];
-            even[bytes_per_line] = glyph[2];
-            odd[bytes_per_line] = glyph[3];
-            even[2 * bytes_per_line] = glyph[4];
-            odd[2 * bytes_per_line] = glyph[5];
-            even[3 * bytes_per_line] = glyph[6];
-            odd[3 * bytes_per_line] = glyph[7];
+            put_cell(row_base + static_cast<std::size_t>(text_column - 1), glyph, 1,
+                     static_cast<std::size_t>(cell_size));
         }
         ++text_column;
     }
@@ -195,7 +186,7 @@ void output_text(const char* text) {
 
 void reset_graphics_state() {
     graphics_state = {};
-    video_memory.fill(0);
+    clear_screen();
 }
 
 }  // namespace pc

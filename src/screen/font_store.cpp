@@ -7,12 +7,12 @@
 
 #include <cassert>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/far_memory.h"
 #include "platform/host_link.h"
 #include "platform/video_memory.h"
 
@@ -65,46 +65,50 @@ void load_font() {
         pc::end_process(255);
     }
     if (!ram_font_build) return;
-    if (resident_glyphs == nullptr) {
-        resident_glyphs = static_cast<std::uint8_t*>(std::calloc(resident_block_size, 1));
-        if (resident_glyphs == nullptr) {
+    if (resident_glyphs == pc::no_far_block) {
+        resident_glyphs = pc::allocate_far(resident_block_size);
+        if (resident_glyphs == pc::no_far_block) {
             pc::console_printf("ERROR --- cannnot allocate RAMFONT \n");
             pc::end_process(0);
         }
-    } else {
-        std::memset(resident_glyphs, 0, resident_block_size);
     }
-    // A shorter file leaves the glyphs it does not hold blank. A record the
-    // file holds only in part is blank too, as the disk-font build leaves
-    // it: fread may have stored the part it got.
-    std::size_t read = read_glyph_records(0, resident_glyphs, resident_glyph_count);
-    if (read < static_cast<std::size_t>(resident_glyph_count)) {
-        std::memset(resident_glyphs + read * glyph_size, 0, glyph_size);
+    // The glyphs go to the block a batch at a time through `batch`. A
+    // shorter file leaves the glyphs it does not hold blank; a record the
+    // file holds only in part is blank too, as the disk-font build leaves it.
+    constexpr std::int32_t batch_glyphs = 32;
+    std::array<std::uint8_t, batch_glyphs * glyph_size> batch{};
+    for (std::int32_t first = 0; first < resident_glyph_count; first += batch_glyphs) {
+        const std::int32_t left = resident_glyph_count - first;
+        const std::int32_t count = left < batch_glyphs ? left : batch_glyphs;
+        const std::size_t bytes = static_cast<std::size_t>(count * glyph_size);
+        const std::size_t read =
+            read_glyph_records(first, batch.data(), static_cast<std::size_t>(count));
+        std::memset(batch.data() + read * glyph_size, 0, bytes - read * glyph_size);
+        pc::copy_to_far(resident_glyphs, static_cast<std::uint32_t>(first * glyph_size),
+                        batch.data(), bytes);
     }
 }
 
 namespace {
 
-// The range walk of glyph_of_jis for a code on the 94 x 94 grid, done once
-// when the program is built: every cell's glyph number, unassigned cells
-// included (they number as the walk numbers them).
+// For each row of JIS X 0208's 94 x 94 grid, the last glyph range that
+// starts at or before the row's first cell, found once when the program is
+// built: glyph_index walks on from it through the few ranges that start
+// inside the row (a table of every cell would take 17 KB of the data the
+// real PC keeps in one 64 KB segment).
 constexpr int grid_side = cells_per_row;  // rows and cells of JIS X 0208
-using GlyphGrid = std::array<std::int16_t, grid_side * grid_side>;
-// The grid's index of row byte h, cell byte l (both 0x21 to 0x7E).
-constexpr std::size_t grid_cell(std::int32_t h, std::int32_t l) {
-    return static_cast<std::size_t>((h - 0x21) * grid_side + (l - 0x21));
-}
-constexpr GlyphGrid make_glyph_grid() {
-    GlyphGrid grid{};
+using RowRanges = std::array<std::uint8_t, grid_side>;
+constexpr RowRanges make_row_ranges() {
+    RowRanges rows{};
     for (int h = 0x21; h <= 0x7E; ++h) {
-        for (int l = 0x21; l <= 0x7E; ++l) {
-            grid[grid_cell(h, l)] =
-                static_cast<std::int16_t>(glyph_of_jis(static_cast<std::uint16_t>(h << 8 | l)));
-        }
+        std::uint8_t r = 0;
+        while (r + 1u < glyph_ranges.size() && glyph_ranges[r + 1].first_code <= (h << 8 | 0x21))
+            ++r;
+        rows[static_cast<std::size_t>(h - 0x21)] = r;
     }
-    return grid;
+    return rows;
 }
-constexpr GlyphGrid glyph_grid = make_glyph_grid();
+constexpr RowRanges row_ranges = make_row_ranges();
 
 }  // namespace
 
@@ -114,17 +118,22 @@ std::int32_t glyph_index(std::uint16_t jis_code) {
     if (l < 0x21 || l > 0x7E) return no_glyph;
     // Below the first cell of row 1 there is nothing to number.
     if (jis_code < glyph_ranges[0].first_code) return no_glyph;
-    // Codes of JIS X 0208's grid come from the table; higher rows (which
+    // Codes of JIS X 0208's grid start from their row's range; higher rows (which
     // Shift-JIS lead bytes up to 0xFC reach) continue the last range.
-    if (h <= 0x7E) return glyph_grid[grid_cell(h, l)];
-    return glyph_of_jis(jis_code);
+    if (h > 0x7E) return glyph_of_jis(jis_code);
+    std::size_t r = row_ranges[static_cast<std::size_t>(h - 0x21)];
+    while (r + 1 < glyph_ranges.size() && glyph_ranges[r + 1].first_code <= jis_code) ++r;
+    const GlyphRange& range = glyph_ranges[r];
+    return range.first_glyph + (h - (range.first_code >> 8)) * cells_per_row +
+           (l - (range.first_code & 0xFF));
 }
 
 void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y) {
     const std::int32_t n = glyph_index(jis_code);
     if (n == no_glyph) return;
     if (ram_font_build && n < resident_glyph_count) {
-        std::memcpy(glyph_buffer.data(), resident_glyphs + n * glyph_size, glyph_size);
+        pc::copy_from_far(resident_glyphs, static_cast<std::uint32_t>(n * glyph_size),
+                          glyph_buffer.data(), glyph_size);
     } else if (!read_glyph_from_file(n)) {
         // Beyond the end of the file: the cell stays as the row blanking
         // left it, as for a code without a glyph.
@@ -137,28 +146,7 @@ void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y) {
 void blit_glyph(std::uint16_t offset) {
     // Even glyph lines go to the even bank, odd ones to the odd bank, two
     // bytes each; nothing lands outside video memory.
-    constexpr std::size_t last_line = pc::odd_bank_offset + pc::bytes_per_line * 6;
-    if (offset + last_line + 1 < pc::video_memory_size) {
-        // The whole glyph lies inside: no check per line.
-        std::uint8_t* even = pc::video_memory.data() + offset;
-        std::uint8_t* odd = even + pc::odd_bank_offset;
-        for (std::size_t i = 0; i < 7; ++i) {
-            even[pc::bytes_per_line * i] = glyph_buffer[4 * i];
-            even[pc::bytes_per_line * i + 1] = glyph_buffer[4 * i + 1];
-            odd[pc::bytes_per_line * i] = glyph_buffer[4 * i + 2];
-            odd[pc::bytes_per_line * i + 1] = glyph_buffer[4 * i + 3];
-        }
-        return;
-    }
-    for (std::size_t i = 0; i < 7; ++i) {
-        const std::size_t even = offset + pc::bytes_per_line * i;
-        const std::size_t odd = pc::odd_bank_offset + even;
-        if (odd + 1 >= pc::video_memory_size) return;
-        pc::video_memory[even] = glyph_buffer[4 * i];
-        pc::video_memory[even + 1] = glyph_buffer[4 * i + 1];
-        pc::video_memory[odd] = glyph_buffer[4 * i + 2];
-        pc::video_memory[odd + 1] = glyph_buffer[4 * i + 3];
-    }
+    pc::put_cell(offset, glyph_buffer.data(), 2, glyph_size / 2);
 }
 
 void close_font() {
@@ -168,7 +156,7 @@ void close_font() {
 
 void reset_font_store() {
     close_font();
-    std::free(resident_glyphs);
+    pc::free_far(resident_glyphs);
     font_store_state = {};
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/far_memory.h"
 #include "screen/glyph_ranges.h"
 
 namespace tav {
@@ -25,11 +26,11 @@ using FontPath = std::array<char, 16>;  // room for a drive, font_file_path and 
 // reset_font_store closes the file, gives the resident glyphs back and
 // assigns a fresh FontStoreState.
 struct FontStoreState {
-    FontPath font_path{};                     // drive_prefix + font_file_path, built at start-up
-    std::FILE* font_file = nullptr;           // FONT.14, open for binary reading
-    std::uint8_t* resident_glyphs = nullptr;  // RAM-font build: glyphs 0..3488, 97692 bytes
-    std::array<std::uint8_t, 28> glyph_buffer{};  // the glyph being drawn
-    std::uint32_t font_file_reads = 0;            // 28-byte glyph reads from the file while drawing
+    FontPath font_path{};            // drive_prefix + font_file_path, built at start-up
+    std::FILE* font_file = nullptr;  // FONT.14, open for binary reading
+    pc::FarBlock resident_glyphs = pc::no_far_block;  // RAM-font build: glyphs 0..3488, 97692 bytes
+    std::array<std::uint8_t, 28> glyph_buffer{};      // the glyph being drawn
+    std::uint32_t font_file_reads = 0;  // 28-byte glyph reads from the file while drawing
 };
 extern FontStoreState font_store_state;
 inline constexpr auto& font_path = font_store_state.font_path;

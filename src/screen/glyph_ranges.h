@@ -45,7 +45,7 @@ constexpr int cells_per_row = 94;  // of JIS X 0208, cell bytes 0x21 to 0x7E
 // which is 0x2121 or above: the last range that starts at or before it, then
 // 94 cells a row from there. An unassigned cell takes the number the walk
 // gives it; rows past 0x7E continue the last range. (glyph_index in
-// font_store.h checks a code first and looks this up in a table.)
+// font_store.h checks a code first and starts the walk at its row.)
 constexpr std::int32_t glyph_of_jis(std::uint16_t code) {
     std::size_t r = glyph_ranges.size() - 1;
     while (glyph_ranges[r].first_code > code) --r;

@@ -3,8 +3,6 @@
 // caller's.
 #include "screen/scrolling.h"
 
-#include <cstring>
-
 #include "platform/video_memory.h"
 
 namespace tav {
@@ -23,13 +21,13 @@ static_assert(first_row_offset + 11 * row_bytes <= pc::odd_bank_offset,
 void scroll_text_rows(std::int16_t direction) {
     if (direction != 0 && direction != 1) return;
     for (std::size_t bank : {std::size_t{0}, pc::odd_bank_offset}) {
-        std::uint8_t* rows_0_to_9 = pc::video_memory.data() + bank + first_row_offset;
-        std::uint8_t* rows_1_to_10 = rows_0_to_9 + row_bytes;
-        // memmove copies overlapping ranges in the safe direction.
+        const std::size_t rows_0_to_9 = bank + first_row_offset;
+        const std::size_t rows_1_to_10 = rows_0_to_9 + row_bytes;
+        // move_video copies overlapping ranges in the safe direction.
         if (direction == 0) {
-            std::memmove(rows_1_to_10, rows_0_to_9, moved_bytes);
+            pc::move_video(rows_1_to_10, rows_0_to_9, moved_bytes);
         } else {
-            std::memmove(rows_0_to_9, rows_1_to_10, moved_bytes);
+            pc::move_video(rows_0_to_9, rows_1_to_10, moved_bytes);
         }
     }
 }

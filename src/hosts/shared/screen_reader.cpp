@@ -604,8 +604,8 @@ void load_reader_font_of_system() {
     reader.given_system_font = true;
     if (tav::font_file != nullptr) {
         std::span<const std::uint8_t> held;
-        if (tav::resident_glyphs != nullptr)
-            held = {tav::resident_glyphs,
+        if (tav::resident_glyphs != pc::no_far_block)
+            held = {pc::far_bytes(tav::resident_glyphs),
                     static_cast<std::size_t>(tav::resident_glyph_count * tav::glyph_size)};
         load_reader_font(tav::font_file, held);
     }

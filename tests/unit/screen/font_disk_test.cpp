@@ -19,7 +19,7 @@ void draw(const std::string& bytes, std::int16_t row) {
 
 TEST_F(FontDisk, KeepsNoGlyphsInMemory) {
     ASSERT_FALSE(ram_font_build);
-    EXPECT_EQ(resident_glyphs, nullptr);
+    EXPECT_EQ(resident_glyphs, pc::no_far_block);
     EXPECT_NE(font_file, nullptr);
 }
 

@@ -126,9 +126,10 @@ TEST_F(ScreenReader, ReadsHalfAndFullWidthCharactersWhereTheRowDrawsThem) {
 // (the file's first records) used where they are when they are the file's;
 // records held that differ from the file's are not used.
 TEST_F(ScreenReader, ReadsTheFontFileAndUsesTheRecordsHeldOnlyWhereTheyAreTheFilesOwn) {
-    ASSERT_NE(tav::resident_glyphs, nullptr);
+    ASSERT_NE(tav::resident_glyphs, pc::no_far_block);
     const std::size_t held_size = tav::resident_glyph_count * tav::glyph_size;
-    std::vector<std::uint8_t> other(tav::resident_glyphs, tav::resident_glyphs + held_size);
+    const std::uint8_t* resident = pc::far_bytes(tav::resident_glyphs);
+    std::vector<std::uint8_t> other(resident, resident + held_size);
     other[210 * tav::glyph_size + 3] ^= 0x10;  // あ, one pixel changed
     struct Case {
         const char* held_what;
@@ -136,7 +137,7 @@ TEST_F(ScreenReader, ReadsTheFontFileAndUsesTheRecordsHeldOnlyWhereTheyAreTheFil
     };
     const Case cases[] = {
         {"nothing held", {}},
-        {"the resident glyphs", {tav::resident_glyphs, held_size}},
+        {"the resident glyphs", {resident, held_size}},
         {"records unlike the file's", other},
     };
     // The last resident glyph and the first after them, then the mixed line.
