@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::array<int, 5> caught_signals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP};
 
-int signal_pipe[2] = {-1, -1};           // the signal handler writes the signal number here
+int signal_pipe[2] = {-1, -1};            // the signal handler writes the signal number here
 volatile sig_atomic_t signal_caught = 0;  // a signal is waiting in the pipe
 
 void on_caught_signal(int sig) {
