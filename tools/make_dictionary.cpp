@@ -1,11 +1,16 @@
 // make_dictionary: writes the kana-to-kanji dictionary pair JISYO.IDX and
-// JISYO.DIC from SKK dictionaries (EUC-JP text).
+// JISYO.DIC from SKK dictionaries, choosing the words by how common they are.
 //
-//   make_dictionary OUT.IDX OUT.DIC SKK-JISYO...
+//   make_dictionary OUT.IDX OUT.DIC [SOURCE...]
 //
-// The dictionaries are named smallest (most common words) first. Their entries
-// are taken in that order until a group is full, so the common words are
-// always in and the larger dictionaries fill what room is left.
+//   FILE          an SKK dictionary of the base: every reading and candidate
+//                 of it goes in first, in its own order (named first, first in)
+//   --fill FILE   an SKK dictionary whose entries fill the room the base
+//                 leaves in each group, the more common words first
+//   --rank FILE   a mecab-ipadic CSV file (EUC-JP): the costs of its words
+//                 rank the fill (a lower cost is a more common word)
+//
+// SKK dictionaries are EUC-JP unless their first line says "coding: utf-8".
 //
 // JISYO.DIC: Shift-JIS lines "reading /cand/cand/.../" ending in LF, grouped
 // by the first two bytes of the reading, sorted by their bytes (unsigned)
@@ -25,6 +30,13 @@
 // candidate that does not convert is dropped. From the candidates, SKK's
 // annotations (after ";") are cut off, and Lisp expressions (starting with
 // "("), candidates holding "/" and the okuri-ari "[...]" blocks are dropped.
+//
+// One list per reading: the editor offers for a typed reading first the whole
+// reading's line, then shorter readings with their okurigana letter. So the
+// line of a whole reading (うちあわせ) also holds the words of the okuri-ari
+// lines that spell it (うちあわs /打合/ gives 打合せ), after its own
+// candidates and without repeats: the word a writer picks is then taken from,
+// and learnt in, the first line the editor reads.
 
 #include <iconv.h>
 
@@ -39,6 +51,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "text/sjis_codes.h"
@@ -52,34 +65,82 @@ constexpr std::uint16_t closing_key = 0xFFFF;
 
 // ---- Shift-JIS through iconv ------------------------------------------------------
 
-struct Converter {
-    iconv_t cd;
+struct Converters {
+    iconv_t from_euc;
+    iconv_t from_utf8;
 };
 
-std::optional<std::string> to_shift_jis(Converter& conv, const std::string& euc) {
-    iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
-    std::string out(euc.size() * 2 + 8, '\0');
-    char* in = const_cast<char*>(euc.data());
-    std::size_t in_left = euc.size();
+std::optional<std::string> to_shift_jis(iconv_t cd, const std::string& text) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::string out(text.size() * 2 + 8, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t in_left = text.size();
     char* o = out.data();
     std::size_t out_left = out.size();
-    if (iconv(conv.cd, &in, &in_left, &o, &out_left) == static_cast<std::size_t>(-1) ||
-        iconv(conv.cd, nullptr, nullptr, &o, &out_left) == static_cast<std::size_t>(-1))
+    if (iconv(cd, &in, &in_left, &o, &out_left) == static_cast<std::size_t>(-1) ||
+        iconv(cd, nullptr, nullptr, &o, &out_left) == static_cast<std::size_t>(-1))
         return std::nullopt;
     out.resize(out.size() - out_left);
     return out;
 }
 
-// A usable reading: a hiragana (Shift-JIS 0x829F-0x82F1), more double-byte
-// characters, and at most one lower-case letter at the end.
+std::uint8_t byte_at(const std::string& s, std::size_t i) {
+    return static_cast<std::uint8_t>(s[i]);
+}
+
+// Hiragana in Shift-JIS: 0x82 0x9F (ぁ) to 0x82 0xF1 (ん), in the order of
+// the syllabary.
+bool is_hiragana_at(const std::string& s, std::size_t i) {
+    return i + 1 < s.size() && byte_at(s, i) == 0x82 && byte_at(s, i + 1) >= 0x9F &&
+           byte_at(s, i + 1) <= 0xF1;
+}
+
+// A usable reading: a hiragana, more double-byte characters, and at most one
+// lower-case letter at the end.
 bool is_usable_reading(const std::string& r) {
-    const auto* b = reinterpret_cast<const std::uint8_t*>(r.data());
     std::size_t n = r.size();
-    if (n < 2 || b[0] != 0x82 || b[1] < 0x9F || b[1] > 0xF1) return false;
+    if (!is_hiragana_at(r, 0)) return false;
     std::size_t i = 0;
-    while (i + 1 < n && tav::is_lead_byte(b[i])) i += 2;
+    while (i + 1 < n && tav::is_lead_byte(byte_at(r, i))) i += 2;
     if (i == n) return true;
-    return i + 1 == n && b[i] >= 'a' && b[i] <= 'z';
+    return i + 1 == n && r[i] >= 'a' && r[i] <= 'z';
+}
+
+bool has_okurigana_letter(const std::string& r) {
+    return !r.empty() && r.back() >= 'a' && r.back() <= 'z';
+}
+
+// ---- okurigana letters ---------------------------------------------------------------
+
+// The first romaji letters that can type each hiragana, ぁ to ん: what the
+// editor takes as the okurigana letter of a reading whose ending starts with
+// it. Small kana never start an ending; っ is handled by its caller.
+constexpr const char* kana_letters[] = {
+    "",  "a", "",   "i",  "",  "u", "",   "e", "",  "o",                           // ぁ-お
+    "k", "g", "k",  "g",  "k", "g", "k",  "g", "k", "g",                           // か-ご
+    "s", "z", "sc", "zj", "s", "z", "s",  "z", "s", "z",                           // さ-ぞ
+    "t", "d", "tc", "d",  "",  "t", "dz", "t", "d", "t", "d",                      // た-ど
+    "n", "n", "n",  "n",  "n",                                                     // な-の
+    "h", "b", "p",  "h",  "b", "p", "hf", "b", "p", "h", "b", "p", "h", "b", "p",  // は-ぽ
+    "m", "m", "m",  "m",  "m",                                                     // ま-も
+    "",  "y", "",   "y",  "",  "y",                                                // ゃ-よ
+    "r", "r", "r",  "r",  "r",                                                     // ら-ろ
+    "",  "w", "w",  "w",  "w", "n",                                                // ゎ-ん
+};
+static_assert(sizeof(kana_letters) / sizeof(kana_letters[0]) == 0xF1 - 0x9F + 1);
+constexpr std::uint8_t small_tsu = 0xC1;  // っ, second byte
+
+// Whether the okurigana letter `letter` can start `ending` (Shift-JIS kana):
+// its first kana's letters, or for っ a t or the next kana's consonant.
+bool letter_starts(char letter, const std::string& ending) {
+    if (!is_hiragana_at(ending, 0)) return false;
+    std::uint8_t k = byte_at(ending, 1);
+    if (k == small_tsu) {
+        if (letter == 't') return true;
+        if (!is_hiragana_at(ending, 2)) return false;
+        k = byte_at(ending, 3);
+    }
+    return std::strchr(kana_letters[k - 0x9F], letter) != nullptr && letter != 0;
 }
 
 // ---- SKK entries --------------------------------------------------------------------
@@ -94,7 +155,8 @@ struct SourceCounts {
 };
 
 // Splits one SKK entry line ("reading /c1/c2/.../") into the reading and its
-// usable candidates, still in EUC-JP. Gives false for anything not an entry.
+// usable candidates, still in the source's encoding. False for anything not
+// an entry.
 bool split_entry(const std::string& line, std::string& reading, std::vector<std::string>& cands) {
     std::size_t sp = line.find(" /");
     if (sp == std::string::npos || sp == 0) return false;
@@ -127,28 +189,36 @@ bool split_entry(const std::string& line, std::string& reading, std::vector<std:
     return true;
 }
 
-std::vector<Entry> read_skk(const char* path, Converter& conv, SourceCounts& counts) {
+std::ifstream open_input(const char* path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "make_dictionary: cannot open %s\n", path);
         std::exit(1);
     }
+    return in;
+}
+
+std::vector<Entry> read_skk(const char* path, const Converters& conv, SourceCounts& counts) {
+    std::ifstream in = open_input(path);
     std::vector<Entry> entries;
     std::string line, reading;
     std::vector<std::string> cands;
+    iconv_t cd = conv.from_euc;
     while (std::getline(in, line)) {
         ++counts.lines;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (counts.lines == 1 && line.find("coding: utf-8") != std::string::npos)
+            cd = conv.from_utf8;
         if (line.empty() || line[0] == ';') continue;
         if (!split_entry(line, reading, cands)) continue;
-        auto sj = to_shift_jis(conv, reading);
+        auto sj = to_shift_jis(cd, reading);
         if (!sj || !is_usable_reading(*sj)) {
             ++counts.dropped_readings;
             continue;
         }
         Entry e{*sj, {}};
         for (const auto& c : cands) {
-            auto cs = to_shift_jis(conv, c);
+            auto cs = to_shift_jis(cd, c);
             if (!cs || cs->empty() || cs->find('/') != std::string::npos ||
                 cs->find('\n') != std::string::npos || cs->find('\r') != std::string::npos) {
                 ++counts.dropped_candidates;
@@ -163,12 +233,184 @@ std::vector<Entry> read_skk(const char* path, Converter& conv, SourceCounts& cou
     return entries;
 }
 
+// ---- word costs from mecab-ipadic ----------------------------------------------------
+
+// The cost of the most common sense of a word, by "reading NUL candidate" in
+// Shift-JIS, both as a dictionary line has them: for a word with a kana
+// ending (書く, カク) the okuri-ari form, "かk NUL 書", as well as the plain
+// one.
+using Costs = std::map<std::string, long>;
+
+void keep_lowest(Costs& costs, const std::string& key, long cost) {
+    auto [at, fresh] = costs.emplace(key, cost);
+    if (!fresh && cost < at->second) at->second = cost;
+}
+
+// Katakana (0x8340 ァ to 0x8393 ン, no 0x837F) to hiragana; ー stays; false
+// for anything else.
+bool katakana_to_hiragana(const std::string& kata, std::string& hira) {
+    hira.clear();
+    for (std::size_t i = 0; i + 1 < kata.size(); i += 2) {
+        std::uint8_t a = byte_at(kata, i), b = byte_at(kata, i + 1);
+        if (a == 0x81 && b == 0x5B) {
+            hira += kata.substr(i, 2);
+            continue;
+        }
+        if (a != 0x83 || b < 0x40 || b > 0x93 || b == 0x7F) return false;
+        int index = b < 0x7F ? b - 0x40 : b - 0x41;
+        hira += static_cast<char>(0x82);
+        hira += static_cast<char>(0x9F + index);
+    }
+    return kata.size() % 2 == 0;
+}
+
+void read_costs(const char* path, const Converters& conv, Costs& costs) {
+    std::ifstream in = open_input(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        // surface,left id,right id,cost,part of speech (6 fields),base form,reading,...
+        std::vector<std::string> f;
+        std::size_t p = 0;
+        while (f.size() < 12) {
+            std::size_t q = line.find(',', p);
+            f.push_back(line.substr(p, q == std::string::npos ? std::string::npos : q - p));
+            if (q == std::string::npos) break;
+            p = q + 1;
+        }
+        if (f.size() < 12) continue;
+        auto surface = to_shift_jis(conv.from_euc, f[0]);
+        auto kata = to_shift_jis(conv.from_euc, f[11]);
+        std::string reading;
+        if (!surface || !kata || !katakana_to_hiragana(*kata, reading) || reading.empty()) continue;
+        long cost = std::strtol(f[3].c_str(), nullptr, 10);
+        keep_lowest(costs, reading + '\0' + *surface, cost);
+        // The kana ending of the surface, if its start is not kana.
+        std::size_t end = surface->size();
+        while (end >= 2 && is_hiragana_at(*surface, end - 2)) end -= 2;
+        std::size_t ending = surface->size() - end;
+        if (end == 0 || ending == 0 || ending >= reading.size() ||
+            reading.compare(reading.size() - ending, ending, *surface, end, ending) != 0)
+            continue;
+        const std::string stem = reading.substr(0, reading.size() - ending);
+        const std::string kana = surface->substr(end);
+        for (char letter = 'a'; letter <= 'z'; ++letter)
+            if (letter_starts(letter, kana))
+                keep_lowest(costs, stem + letter + '\0' + surface->substr(0, end), cost);
+    }
+}
+
+// ---- choosing the words -------------------------------------------------------------
+
+// One candidate of one reading, as the fill sees it.
+struct Item {
+    bool base = false;      // from a base dictionary: always taken first
+    long rank = 0;          // base: the order taken; fill: lower is more common
+    std::size_t order = 0;  // where it stands in its line
+    std::string reading, candidate;
+};
+
+// Ranks of the fill: the word's cost when the costs know it, a guess from
+// its place in its line and its length otherwise, lowered for each further
+// dictionary that holds it.
+constexpr long unknown_cost = 11000;  // about the costs of rare nouns
+constexpr long cost_per_place = 300;  // each candidate before it in its line
+constexpr long cost_per_char = 300;   // each reading character, for unknown words
+constexpr long bonus_per_source = 1500;
+
+struct Candidates {
+    std::vector<std::string> words;  // in the line's order
+    std::set<std::string> seen;
+    void add(const std::string& w) {
+        if (seen.insert(w).second) words.push_back(w);
+    }
+};
+
+struct Lines {
+    std::map<std::string, Candidates> base, fill;  // by reading
+    std::map<std::string, int> base_source;        // the first base dictionary of each reading
+};
+
+// The okuri-ari words that spell a whole reading which has a line of its
+// own, candidate + the reading's ending (うちあわs /打合/ gives 打合せ for
+// うちあわせ), when the word costs know that word with that reading: a short
+// stem's letter starts many readings that are not its inflections (かk /書/
+// and かくにん). Longer stems first, as the editor offers them. The base's
+// words go to the base's line of the reading where it has one, everything
+// else to the fill's.
+void add_spelled_forms(Lines& lines, bool from_base, const Costs& costs) {
+    std::vector<std::tuple<std::size_t, std::string, std::string>> forms;  // stem, reading, word
+    auto spell = [&](const std::map<std::string, Candidates>& wholes, const std::string& stem,
+                     char letter, const Candidates& cands) {
+        for (auto w = wholes.lower_bound(stem); w != wholes.end(); ++w) {
+            const std::string& whole = w->first;
+            if (whole.compare(0, stem.size(), stem) != 0) break;
+            if (whole.size() == stem.size() || has_okurigana_letter(whole)) continue;
+            const std::string ending = whole.substr(stem.size());
+            if (!letter_starts(letter, ending)) continue;
+            for (const auto& c : cands.words)
+                if (costs.count(whole + '\0' + c + ending))
+                    forms.emplace_back(stem.size(), whole, c + ending);
+        }
+    };
+    for (const auto& [reading, cands] : from_base ? lines.base : lines.fill) {
+        if (!has_okurigana_letter(reading)) continue;
+        const std::string stem = reading.substr(0, reading.size() - 1);
+        spell(lines.base, stem, reading.back(), cands);
+        spell(lines.fill, stem, reading.back(), cands);
+    }
+    std::stable_sort(forms.begin(), forms.end(),
+                     [](const auto& x, const auto& y) { return std::get<0>(x) > std::get<0>(y); });
+    for (const auto& [stem, whole, word] : forms)
+        (from_base && lines.base.count(whole) ? lines.base : lines.fill)[whole].add(word);
+}
+
+std::vector<Item> rank_items(Lines& lines, const std::map<std::string, int>& holders,
+                             const Costs& costs) {
+    std::vector<Item> items;
+    long base_rank = 0;
+    // The base: its dictionaries in turn, shorter readings first within
+    // each, they are the more common.
+    std::vector<const std::pair<const std::string, Candidates>*> base;
+    for (const auto& l : lines.base) base.push_back(&l);
+    auto source = [&](const std::string& r) {
+        auto s = lines.base_source.find(r);
+        return s == lines.base_source.end() ? 0 : s->second;
+    };
+    std::stable_sort(base.begin(), base.end(), [&](auto* x, auto* y) {
+        return std::make_pair(source(x->first), x->first.size()) <
+               std::make_pair(source(y->first), y->first.size());
+    });
+    for (auto* l : base)
+        for (std::size_t i = 0; i < l->second.words.size(); ++i)
+            items.push_back({true, base_rank++, i, l->first, l->second.words[i]});
+    for (const auto& [reading, cands] : lines.fill) {
+        const auto* in_base = lines.base.count(reading) ? &lines.base.at(reading) : nullptr;
+        std::size_t order = in_base ? in_base->words.size() : 0;
+        for (std::size_t i = 0; i < cands.words.size(); ++i) {
+            const std::string& c = cands.words[i];
+            if (in_base && in_base->seen.count(c)) continue;
+            const std::string key = reading + '\0' + c;
+            auto cost = costs.find(key);
+            long rank = cost != costs.end()
+                            ? cost->second
+                            : unknown_cost + cost_per_char * static_cast<long>(reading.size() / 2);
+            rank += cost_per_place * static_cast<long>(i);
+            auto h = holders.find(key);
+            if (h != holders.end()) rank -= bonus_per_source * (h->second - 1);
+            items.push_back({false, rank, order++, reading, c});
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
+        return std::tie(y.base, x.rank) < std::tie(x.base, y.rank);
+    });
+    return items;
+}
+
 // ---- the groups ---------------------------------------------------------------------
 
 struct Line {
-    std::vector<std::string> candidates;
-    std::set<std::string> seen;
-    std::size_t bytes = 0;  // length of the line with its LF
+    std::vector<std::pair<std::size_t, std::string>> candidates;  // order in the line, word
+    std::size_t bytes = 0;                                        // length of the line with its LF
 };
 
 struct Group {
@@ -177,8 +419,7 @@ struct Group {
 };
 
 std::uint16_t key_of(const std::string& reading) {
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(reading[0]) << 8 |
-                                      static_cast<std::uint8_t>(reading[1]));
+    return static_cast<std::uint16_t>(byte_at(reading, 0) << 8 | byte_at(reading, 1));
 }
 
 bool bytes_less(const std::string& a, const std::string& b) {
@@ -203,68 +444,93 @@ bool write_file(const std::string& path, const std::string& data) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: make_dictionary OUT.IDX OUT.DIC SKK-JISYO...\n");
+        std::fprintf(stderr,
+                     "usage: make_dictionary OUT.IDX OUT.DIC [SKK-JISYO | --fill SKK-JISYO | "
+                     "--rank IPADIC.csv]...\n");
         return 1;
     }
-    Converter conv{iconv_open("SHIFT_JIS", "EUC-JP")};
-    if (conv.cd == reinterpret_cast<iconv_t>(-1)) {
-        std::perror("make_dictionary: iconv EUC-JP to SHIFT_JIS");
+    Converters conv{iconv_open("SHIFT_JIS", "EUC-JP"), iconv_open("SHIFT_JIS", "UTF-8")};
+    if (conv.from_euc == reinterpret_cast<iconv_t>(-1) ||
+        conv.from_utf8 == reinterpret_cast<iconv_t>(-1)) {
+        std::perror("make_dictionary: iconv to SHIFT_JIS");
         return 1;
     }
 
-    std::map<std::uint16_t, Group> groups;
-    long kept_candidates = 0, no_room = 0, groups_refused = 0;
+    Lines lines;
+    Costs costs;
+    std::map<std::string, int> holders;  // "reading NUL word" of the fill: how many hold it
+    long rank_files = 0;
     for (int a = 3; a < argc; ++a) {
+        const std::string option = argv[a];
+        if (option == "--rank" && a + 1 < argc) {
+            read_costs(argv[++a], conv, costs);
+            ++rank_files;
+            continue;
+        }
+        const bool fill = option == "--fill" && a + 1 < argc;
+        if (fill) ++a;
         SourceCounts counts;
         std::vector<Entry> entries = read_skk(argv[a], conv, counts);
-        // Within one dictionary, shorter readings first: they are the more
-        // common words, and the room of a group is not spent in reading order.
-        std::stable_sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-            return x.reading.size() < y.reading.size();
-        });
-        long added = 0, unplaced = 0;
+        std::set<std::string> held;  // "reading NUL word" of this dictionary
         for (const Entry& e : entries) {
-            std::uint16_t key = key_of(e.reading);
-            auto g = groups.find(key);
-            if (g == groups.end()) {
-                if (groups.size() >= max_groups) {
-                    ++groups_refused;
-                    continue;
-                }
-                g = groups.emplace(key, Group{}).first;
-            }
-            Group& group = g->second;
+            if (!fill) lines.base_source.emplace(e.reading, a);
+            Candidates& line = (fill ? lines.fill : lines.base)[e.reading];
             for (const std::string& c : e.candidates) {
-                auto l = group.lines.find(e.reading);
-                bool fresh = l == group.lines.end();
-                if (!fresh && l->second.seen.count(c)) continue;
-                // A new line costs "reading /" and the LF besides the candidate.
-                std::size_t line_bytes = fresh ? e.reading.size() + 3 : l->second.bytes;
-                std::size_t cost = c.size() + 1 + (fresh ? line_bytes : 0);
-                if (line_bytes + c.size() + 1 > line_limit || group.bytes + cost > group_limit) {
-                    ++unplaced;
-                    continue;
-                }
-                if (fresh) {
-                    l = group.lines.emplace(e.reading, Line{}).first;
-                    l->second.bytes = line_bytes;
-                }
-                l->second.candidates.push_back(c);
-                l->second.seen.insert(c);
-                l->second.bytes += c.size() + 1;
-                group.bytes += cost;
-                ++kept_candidates;
-                ++added;
+                if (fill && held.insert(e.reading + '\0' + c).second)
+                    ++holders[e.reading + '\0' + c];
+                line.add(c);
             }
         }
-        no_room += unplaced;
-        std::printf(
-            "make_dictionary: %s: %ld lines, %ld entries, %ld candidates taken, %ld found no room",
-            argv[a], counts.lines, counts.entries, added, unplaced);
+        std::printf("make_dictionary: %s%s: %ld lines, %ld entries", fill ? "fill " : "", argv[a],
+                    counts.lines, counts.entries);
         std::printf(" (dropped for Shift-JIS or form: %ld readings, %ld candidates)\n",
                     counts.dropped_readings, counts.dropped_candidates);
     }
-    iconv_close(conv.cd);
+    if (rank_files)
+        std::printf("make_dictionary: %zu word costs from %ld files\n", costs.size(), rank_files);
+    iconv_close(conv.from_euc);
+    iconv_close(conv.from_utf8);
+
+    // The base's okuri-ari words are spelled in the base's line of a whole
+    // reading (or the fill's, when only the fill has one); the fill's follow
+    // in the fill's lines.
+    add_spelled_forms(lines, true, costs);
+    add_spelled_forms(lines, false, costs);
+    std::vector<Item> items = rank_items(lines, holders, costs);
+
+    std::map<std::uint16_t, Group> groups;
+    long kept = 0, no_room = 0, groups_refused = 0, base_no_room = 0;
+    for (const Item& item : items) {
+        std::uint16_t key = key_of(item.reading);
+        auto g = groups.find(key);
+        if (g == groups.end()) {
+            if (groups.size() >= max_groups) {
+                ++groups_refused;
+                continue;
+            }
+            g = groups.emplace(key, Group{}).first;
+        }
+        Group& group = g->second;
+        auto l = group.lines.find(item.reading);
+        bool fresh = l == group.lines.end();
+        // A new line costs "reading /" and the LF besides the candidate.
+        std::size_t line_bytes = fresh ? item.reading.size() + 3 : l->second.bytes;
+        std::size_t cost = item.candidate.size() + 1 + (fresh ? line_bytes : 0);
+        if (line_bytes + item.candidate.size() + 1 > line_limit ||
+            group.bytes + cost > group_limit) {
+            ++no_room;
+            if (item.base) ++base_no_room;
+            continue;
+        }
+        if (fresh) {
+            l = group.lines.emplace(item.reading, Line{}).first;
+            l->second.bytes = line_bytes;
+        }
+        l->second.candidates.emplace_back(item.order, item.candidate);
+        l->second.bytes += item.candidate.size() + 1;
+        group.bytes += cost;
+        ++kept;
+    }
 
     // Lay out the text and the index.
     std::string dic, idx;
@@ -274,22 +540,24 @@ int main(int argc, char** argv) {
         if (group.lines.empty()) continue;
         put_le(idx, key, 2);
         put_le(idx, static_cast<std::uint32_t>(dic.size()), 4);
-        std::vector<std::string> lines;
+        std::vector<std::string> texts;
         for (auto& [reading, line] : group.lines) {
+            std::stable_sort(line.candidates.begin(), line.candidates.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
             std::string text = reading + " /";
-            for (const auto& c : line.candidates) text += c + "/";
+            for (const auto& c : line.candidates) text += c.second + "/";
             text += '\n';
-            lines.push_back(std::move(text));
+            texts.push_back(std::move(text));
         }
-        std::sort(lines.begin(), lines.end(), bytes_less);
+        std::sort(texts.begin(), texts.end(), bytes_less);
         std::size_t start = dic.size();
-        for (const auto& l : lines) dic += l;
+        for (const auto& t : texts) dic += t;
         if (dic.size() - start != group.bytes) {
             std::fprintf(stderr, "make_dictionary: group %04X is %zu bytes, counted %zu\n", key,
                          dic.size() - start, group.bytes);
             return 1;
         }
-        entries += static_cast<long>(lines.size());
+        entries += static_cast<long>(texts.size());
         fullness.emplace_back(group.bytes, key);
     }
     put_le(idx, closing_key, 2);
@@ -302,8 +570,8 @@ int main(int argc, char** argv) {
     std::sort(fullness.rbegin(), fullness.rend());
     std::printf(
         "make_dictionary: kept %ld entries, %ld candidates, %zu bytes in %zu groups; %ld "
-        "candidates found no room",
-        entries, kept_candidates, dic.size(), fullness.size(), no_room);
+        "candidates found no room (%ld of them of the base)",
+        entries, kept, dic.size(), fullness.size(), no_room, base_no_room);
     if (groups_refused) std::printf(", %ld entries beyond %zu groups", groups_refused, max_groups);
     std::printf("\nmake_dictionary: fullest groups:");
     for (std::size_t i = 0; i < fullness.size() && i < 6; ++i)

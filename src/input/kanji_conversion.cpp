@@ -2,7 +2,9 @@
 // offers the dictionary's candidates for the longest reading first, each
 // length with its okurigana letter and then plain, and learning, which moves
 // the committed candidate to the front of its dictionary line in memory and,
-// with `learning` on, in JISYO.DIC. The search and the storing of the line
+// with `learning` on, in JISYO.DIC. One walk through the readings shows each
+// text once: a word that a later line gives again is passed over, so that it
+// is chosen, and learnt, on the first line that has it. The search and the storing of the line
 // learnt are the dictionary's; the composition state and its display are
 // the composition's.
 #include "input/kanji_conversion.h"
@@ -20,6 +22,8 @@ namespace tav {
 
 namespace {
 
+constexpr std::size_t max_offered = 128;  // shown texts remembered; later ones may come again
+
 // The learning switch and the state of one call of convert_to_kanji, with
 // their start values: reset_conversion assigns a fresh ConversionState.
 struct ConversionState {
@@ -33,6 +37,11 @@ struct ConversionState {
     // composition, or kana_text. What a commit inserts.
     std::array<std::uint8_t, line_buffer_size + sizeof(kana_text)> conversion_output{};
     std::array<std::uint8_t, line_buffer_size> learn_buffer{};  // the reordered part of a line
+    // What this walk through the readings has shown, as hashes of the shown
+    // texts, so that a word found again on a later line (打合せ from the
+    // whole reading's line and from its okuri-ari line) is passed over.
+    std::array<std::uint64_t, max_offered> offered{};
+    std::uint16_t offered_count = 0;
 };
 ConversionState conversion_state;
 constexpr auto& reading_units = conversion_state.reading_units;
@@ -42,6 +51,8 @@ constexpr auto& restart_lookup = conversion_state.restart_lookup;
 constexpr auto& shown_candidate = conversion_state.shown_candidate;
 constexpr auto& conversion_output = conversion_state.conversion_output;
 constexpr auto& learn_buffer = conversion_state.learn_buffer;
+constexpr auto& offered = conversion_state.offered;
+constexpr auto& offered_count = conversion_state.offered_count;
 
 constexpr std::uint8_t key_space = pc::character::space;
 constexpr std::uint8_t key_enter = pc::character::enter;
@@ -76,18 +87,45 @@ const std::uint8_t* ask_dictionary() {
 }
 
 // conversion_output := the candidate followed by the rest of the composition.
-void show_candidate(const std::uint8_t* c) {
-    shown_candidate = c;
+void put_candidate(const std::uint8_t* c) {
     std::size_t n = length_of(c);
     const std::uint8_t* rest = kana_text.data() + stem_length();
     std::size_t m = length_of(rest);
     std::memcpy(conversion_output.data(), c, n);
     std::memcpy(conversion_output.data() + n, rest, m);
     conversion_output[n + m] = 0;
+}
+
+void show_candidate(const std::uint8_t* c) {
+    put_candidate(c);
+    shown_candidate = c;
     show_composition(conversion_output.data());
 }
 
-// Lookups until a candidate is shown or, after the last one, the kana.
+// FNV-1a of the shown text.
+std::uint64_t hash_of_output() {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const std::uint8_t* p = conversion_output.data(); *p != 0; ++p)
+        h = (h ^ *p) * 1099511628211ull;
+    return h;
+}
+
+// Whether the text in conversion_output was shown before in this walk;
+// remembers it when it was not.
+bool offered_before() {
+    const std::uint64_t h = hash_of_output();
+    for (std::size_t i = 0; i < offered_count; ++i)
+        if (offered[i] == h) return true;
+    if (offered_count < max_offered) offered[offered_count++] = h;
+    return false;
+}
+
+void forget_offered() {
+    offered_count = 0;
+}
+
+// Lookups until a candidate not shown before in this walk is shown or, after
+// the last one, the kana.
 void offer_next() {
     for (;;) {
         const std::uint8_t* c = nullptr;
@@ -101,6 +139,8 @@ void offer_next() {
         if (!with_okurigana) c = ask_dictionary();
         restart_lookup = false;
         if (c != nullptr) {
+            put_candidate(c);
+            if (offered_before()) continue;  // the next one of the same lookup
             show_candidate(c);
             return;
         }
@@ -112,6 +152,7 @@ void offer_next() {
         }
         shown_candidate = nullptr;
         reading_units = unit_count;
+        forget_offered();
         std::memcpy(conversion_output.data(), kana_text.data(), kana_length + 1u);
         show_composition(kana_text.data());
         return;
@@ -130,6 +171,7 @@ std::uint8_t convert_to_kanji() {
     show_composition(kana_text.data());
     restart_lookup = true;
     with_okurigana = true;
+    forget_offered();
     offer_next();
     for (;;) {
         std::uint16_t scan = 0;
@@ -142,7 +184,9 @@ std::uint8_t convert_to_kanji() {
         if (character == key_space) {
             offer_next();
         } else if (character == 0 && scan == scan_up) {
+            // Space then starts the current reading's list again.
             restart_lookup = true;
+            forget_offered();
             if (shown_candidate != nullptr) {
                 const std::uint8_t* c =
                     next_candidate(lookup_reading.data(), CandidateMode::previous_in_entry);
@@ -155,6 +199,7 @@ std::uint8_t convert_to_kanji() {
                 --reading_units;
                 restart_lookup = true;
                 with_okurigana = true;
+                forget_offered();
                 offer_next();
             }
         } else if (character == 0 && scan == scan_right) {
@@ -162,6 +207,7 @@ std::uint8_t convert_to_kanji() {
                 ++reading_units;
                 restart_lookup = true;
                 with_okurigana = true;
+                forget_offered();
                 offer_next();
             }
         } else if (character > key_space || character == key_enter) {

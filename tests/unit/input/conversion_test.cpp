@@ -66,6 +66,10 @@ class Conversion : public Composition {
         test::write_file(drive.file("JISYO.IDX"), d.idx);
         test::write_file(drive.file("JISYO.DIC"), d.dic);
         original = d.dic;
+        reopen();
+    }
+    // Opens the dictionary afresh, as the next session's start does.
+    void reopen() {
         tav::reset_dictionary();
         std::snprintf(tav::index_path.data(), tav::index_path.size(), "D:\\JISYO.IDX");
         std::snprintf(tav::dictionary_path.data(), tav::dictionary_path.size(), "D:\\JISYO.DIC");
@@ -165,6 +169,20 @@ TEST_F(Conversion, ALastNIsPartOfTheReading) {
     }
 }
 
+// A word that a shorter reading's line spells again is shown once, where it
+// comes first; the walk goes on past it.
+TEST_F(Conversion, AWordOfSeveralLinesIsOfferedOnce) {
+    const char* expected[] = {"打ち合わせ", "打合せ",     "打ち合せ",
+                              "内あわせ",   "うちあわせ", "打ち合わせ"};
+    for (int spaces = 1; spaces <= 6; ++spaces) {
+        install(
+            {"うちあわせ /打ち合わせ/打合せ/", "うちあわs /打合/打ち合/打ち合わ/", "うち /内/"});
+        new_document();
+        EXPECT_FALSE(compose(typed("uchiawase") + repeat(Space, spaces) + Enter));
+        EXPECT_EQ(hex(document()), hex(sjis(expected[spaces - 1]))) << spaces << " spaces";
+    }
+}
+
 TEST_F(Conversion, UpLeftAndRight) {
     const std::vector<std::string> lines = {"かんじ /感じ/漢字/", "かんじ /幹事/", "かん /缶/",
                                             "か /蚊/"};
@@ -231,6 +249,29 @@ TEST_F(Conversion, LearningMovesTheCandidateToTheFrontOfItsLine) {
     EXPECT_FALSE(compose(typed("kanji") + Space + Enter));
     EXPECT_EQ(hex(document()), hex(sjis("幹事")));
     EXPECT_EQ(hex(file()), hex(learned));
+}
+
+// The builder puts the okuri-ari words into the whole reading's line, so the
+// word chosen there is first for that reading in the next session.
+TEST_F(Conversion, AWordOfAnOkuriganaLineLearntIsFirstInTheNextSession) {
+    install({"うちあわせ /打合せ/打ち合わせ/", "うちあわs /打合/打ち合わ/"});
+    EXPECT_FALSE(compose(typed("uchiawase") + Space + Space + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis("打ち合わせ")));
+    std::string learned = original;
+    const std::string before = line_of("うちあわせ /打合せ/打ち合わせ/");
+    learned.replace(learned.find(before), before.size(), line_of("うちあわせ /打ち合わせ/打合せ/"));
+    EXPECT_EQ(hex(file()), hex(learned));
+
+    // The next session reads the files afresh.
+    reopen();
+    for (const char* typing : {"uchiawase", "utiawase"}) {
+        new_document();
+        EXPECT_FALSE(compose(typed(typing) + Space + Enter)) << typing;
+        EXPECT_EQ(hex(document()), hex(sjis("打ち合わせ"))) << typing;
+    }
+    new_document();
+    EXPECT_FALSE(compose(typed("uchiawase") + Space + Space + Space + Enter));
+    EXPECT_EQ(hex(document()), hex(sjis("うちあわせ"))) << "each word once";
 }
 
 TEST_F(Conversion, LearningOffChangesOnlyTheGroupHeld) {

@@ -293,8 +293,8 @@ TEST_F(Dictionary, HoldsTheCommonWords) {
 
 // ---- make_dictionary on fixtures ------------------------------------------------------
 
-std::string convert(const std::string& text, const char* to) {
-    iconv_t cd = iconv_open(to, "UTF-8");
+std::string convert(const std::string& text, const char* to, const char* from = "UTF-8") {
+    iconv_t cd = iconv_open(to, from);
     EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
     std::string out(text.size() * 2 + 8, '\0');
     char* in = const_cast<char*>(text.data());
@@ -311,13 +311,17 @@ struct Made {
     std::string idx, dic;
 };
 
-// Runs the build's make_dictionary on EUC-JP dictionaries, smallest first.
-Made make_dictionary(const test::TempDir& dir, const std::vector<std::string>& sources) {
+// Runs the build's make_dictionary on EUC-JP files: each source is written
+// to a file and named after its option ("" for a base dictionary, "--fill",
+// "--rank").
+Made make_dictionary(const test::TempDir& dir,
+                     const std::vector<std::pair<std::string, std::string>>& sources) {
     std::string command = std::string(TAV_BUILD_DIR) + "/tools/make_dictionary " +
                           dir.file("JISYO.IDX") + " " + dir.file("JISYO.DIC");
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        std::string name = dir.file("SKK-JISYO." + std::to_string(i));
-        test::write_file(name, sources[i]);
+        std::string name = dir.file("source." + std::to_string(i));
+        test::write_file(name, sources[i].second);
+        if (!sources[i].first.empty()) command += " " + sources[i].first;
         command += " " + name;
     }
     command += " > " + dir.file("log");
@@ -358,7 +362,7 @@ TEST(MakeDictionary, TakesEntriesMergesReadingsAndDropsWhatTheEditorCannotUse) {
     // The JIS X 0212 kanji (0x8F 0xB0 0xA1) has no Shift-JIS form.
     const std::string large = convert("かんじ /感じ/幹事/\nかi /書/\nはな /", "EUC-JP") +
                               "\x8F\xB0\xA1" + convert("/花/\n", "EUC-JP");
-    Made m = make_dictionary(dir, {small, large});
+    Made m = make_dictionary(dir, {{"", small}, {"", large}});
     ASSERT_EQ(m.status, 0);
     const std::string o = convert("おおk /大/多/\n", "SHIFT_JIS");
     const std::string k = convert("かi /書/\nかk /書/描/\nかんじ /漢字/感じ/幹事/\n", "SHIFT_JIS");
@@ -388,7 +392,7 @@ TEST(MakeDictionary, FillsAFullGroupWithTheSmallDictionaryFirstAndCutsLongLines)
             large += static_cast<char>(0xA4), large += static_cast<char>(y);
             large += " /word" + std::to_string(x * 256 + y) + "/\n";
         }
-    Made m = make_dictionary(dir, {small, large});
+    Made m = make_dictionary(dir, {{"", small}, {"", large}});
     ASSERT_EQ(m.status, 0);
     EXPECT_EQ(check_dictionary(m.idx, m.dic), "");
     auto records = parse_index(m.idx);
@@ -400,6 +404,103 @@ TEST(MakeDictionary, FillsAFullGroupWithTheSmallDictionaryFirstAndCutsLongLines)
     ASSERT_GT(cut.size(), 100u);
     ASSERT_LT(cut.size(), 300u);
     for (std::size_t i = 0; i < cut.size(); ++i) EXPECT_EQ(cut[i], "c" + std::to_string(1000 + i));
+}
+
+// A line of mecab-ipadic's CSV files (UTF-8 here): surface, context ids,
+// cost, part of speech, base form, reading in katakana, pronunciation.
+std::string cost_line(const std::string& surface, int cost, const std::string& reading) {
+    return surface + ",1285,1285," + std::to_string(cost) + ",名詞,一般,*,*,*,*," + surface + "," +
+           reading + "," + reading + "\n";
+}
+
+// The candidates of a reading in a made JISYO.DIC, in UTF-8.
+std::vector<std::string> candidates_in(const Made& m, const std::string& utf8_reading) {
+    std::vector<std::string> out;
+    for (const std::string& c : candidates_of(m.dic, convert(utf8_reading, "SHIFT_JIS")))
+        out.push_back(convert(c, "UTF-8", "SHIFT_JIS"));
+    return out;
+}
+
+// The base's lines and order come first; the fill adds its other words after
+// them; the whole reading's line also holds the words that its okuri-ari
+// lines spell, when the costs know them, each word once.
+TEST(MakeDictionary, OneListPerReadingWithTheBaseFirstAndEachWordOnce) {
+    test::TempDir dir;
+    const std::string base =
+        convert("かんじ /漢字/感じ/\nうちあわs /打合/\nかk /書/\nかき /柿/\n", "EUC-JP");
+    const std::string large = convert(
+        "かんじ /幹事/漢字/\nうちあわせ /打ち合わせ/打合せ/\nうちあわs /打ち合わ/打合/\n"
+        "かくにん /確認/\n",
+        "EUC-JP");
+    const std::string middle = convert("うちあわせ /打合せ/\nかんじ /感じ/監事/\n", "EUC-JP");
+    const std::string costs = convert(
+        cost_line("打合せ", 4460, "ウチアワセ") + cost_line("打ち合わせ", 5512, "ウチアワセ") +
+            cost_line("書き", 8066, "カキ") + cost_line("確認", 3000, "カクニン"),
+        "EUC-JP");
+    Made m = make_dictionary(
+        dir, {{"", base}, {"--fill", large}, {"--fill", middle}, {"--rank", costs}});
+    ASSERT_EQ(m.status, 0);
+    EXPECT_EQ(check_dictionary(m.idx, m.dic), "");
+    using List = std::vector<std::string>;
+    EXPECT_EQ(candidates_in(m, "かんじ"), (List{"漢字", "感じ", "幹事", "監事"}));
+    EXPECT_EQ(candidates_in(m, "うちあわせ"), (List{"打ち合わせ", "打合せ"}));
+    EXPECT_EQ(candidates_in(m, "うちあわs"), (List{"打合", "打ち合わ"}));
+    // 書き is a word the costs know; 書くにん is not.
+    EXPECT_EQ(candidates_in(m, "かき"), (List{"柿", "書き"}));
+    EXPECT_EQ(candidates_in(m, "かくにん"), (List{"確認"}));
+}
+
+// A group's room goes to the base, then to the fill's words by rank: the
+// lowest costs, then the words the costs do not know, those that more
+// dictionaries hold first, and each line's first word before its second.
+TEST(MakeDictionary, FillsTheRoomOfAGroupByRank) {
+    test::TempDir dir;
+    std::string fill, middle, costs;
+    // 1000 readings あXY with two words each; their first words alone need
+    // some 28000 bytes.
+    constexpr int count = 1000;
+    for (int n = 0; n < count; ++n) {
+        std::string reading = "\xA4\xA2", katakana = "\xA5\xA2";
+        for (int c : {0xA1 + n / 83, 0xA1 + n % 83}) {
+            reading += '\xA4', reading += static_cast<char>(c);
+            katakana += '\xA5', katakana += static_cast<char>(c);
+        }
+        const std::string word = "w" + std::to_string(1000 + n) + "-abcdefghijkl";
+        fill += reading + " /" + word + "/" + word + "b/\n";
+        // Every third word has a cost, lower as n grows; every seventh is
+        // in a second dictionary.
+        if (n % 3 == 0)
+            costs += word + ",1285,1285," + std::to_string(10000 - n) + ",x,x,x,x,x,x," + word +
+                     "," + katakana + ",x\n";
+        if (n % 7 == 0) middle += reading + " /" + word + "/\n";
+    }
+    Made m = make_dictionary(dir, {{"", convert("あい /愛/\n", "EUC-JP")},
+                                   {"--fill", fill},
+                                   {"--fill", middle},
+                                   {"--rank", costs}});
+    ASSERT_EQ(m.status, 0);
+    EXPECT_EQ(check_dictionary(m.idx, m.dic), "");
+    auto records = parse_index(m.idx);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_GT(records[1].offset, 26624u - 28) << "the group is filled up";
+    EXPECT_EQ(candidates_in(m, "あい"), std::vector<std::string>{"愛"});
+    int known = 0, doubled = 0, others = 0, seconds = 0;
+    for (int n = 0; n < count; ++n) {
+        const std::string word = "w" + std::to_string(1000 + n) + "-abcdefghijkl";
+        const bool in = m.dic.find("/" + word + "/") != std::string::npos;
+        seconds += m.dic.find("/" + word + "b/") != std::string::npos;
+        if (n % 3 == 0)
+            known += in;
+        else if (n % 7 == 0)
+            doubled += in;
+        else
+            others += in;
+    }
+    EXPECT_EQ(known, 334);
+    EXPECT_EQ(doubled, 143 - 48);
+    EXPECT_GT(others, 0);
+    EXPECT_LT(others, count - 334 - (143 - 48));
+    EXPECT_EQ(seconds, 0);
 }
 
 // ---- the built-in 8 x 8 set ------------------------------------------------------------
