@@ -1,6 +1,7 @@
 // Bracketed paste and OSC 52. A paste's text is gathered whole, however
 // long (what a paste can use of it: the rest only waits for the end mark),
-// and reaches the editor as one paste key, never as typed keys. A copy is
+// and reaches the editor as one paste key, never as typed keys; an end
+// mark inside the text does not end it (term_input). A copy is
 // sent as OSC 52 with the clipboard selection "c", base64, ended by BEL,
 // which terminals that do not know it ignore.
 #include "hosts/terminal/term_clipboard.h"
@@ -64,7 +65,6 @@ bool take_paste_code(int code) {
     if (c == paste_end_mark[paste.end_matched]) {
         if (++paste.end_matched < paste_end_mark.size()) return false;
         paste.going_on = false;
-        fill_clipboard_from_desktop(paste.text.data(), paste.size, paste.cut_short);
         return true;
     }
     // Not the end mark after all: what was held back is text.
@@ -76,6 +76,17 @@ bool take_paste_code(int code) {
         keep(c);
     }
     return false;
+}
+
+void end_paste() {
+    paste.end_matched = 0;
+    fill_clipboard_from_desktop(paste.text.data(), paste.size, paste.cut_short);
+}
+
+void resume_paste() {
+    for (char c : paste_end_mark) keep(c);
+    paste.end_matched = 0;
+    paste.going_on = true;
 }
 
 std::size_t osc52_copy(const std::uint8_t* text, std::uint32_t size, std::span<char> out) {

@@ -25,6 +25,28 @@ std::size_t input_count = 0;
 bool paste_waits = false;     // the input holds the paste key of a paste not yet taken
 bool more_in_curses = false;  // the last gather left codes in curses for later
 
+// A paste's text may hold the end mark itself, to end the paste early and
+// have what follows taken for keys. A terminal sends a paste in one go, so
+// whatever is there with an end mark (in the same read) is text of the same
+// paste, and the end mark before it was text too: no pasted byte acts as a
+// key.
+bool paste_resumed = false;  // the paste went on past an end mark
+
+bool more_comes_with_the_end() {
+    const int c = wgetch(stdscr);
+    if (c == ERR) return false;
+    ungetch(c);
+    return true;
+}
+
+void paste_ended() {
+    end_paste();
+    paste_resumed = false;
+    if (!paste_waits) input[input_count++] = paste_in_input;
+    paste_waits = true;
+    more_in_curses = true;
+}
+
 // Moves every code wgetch has into the input; true when a resize came. A
 // paste's text goes to the paste (term_clipboard), and its paste key into
 // the input where the paste began; what follows a whole paste is left in
@@ -34,17 +56,27 @@ bool more_in_curses = false;  // the last gather left codes in curses for later
 // waiting.
 bool gather_codes() {
     bool resized = false;
-    int c = 0;
-    while ((c = wgetch(stdscr)) != ERR) {
+    for (;;) {
+        const int c = wgetch(stdscr);
+        if (c == ERR) {
+            // What came after an end mark is the end of the paste's text.
+            if (!paste_resumed || !paste_goes_on()) break;
+            if (more_comes_with_the_end()) continue;
+            paste_ended();
+            break;
+        }
         if (c == KEY_RESIZE) {
             resized = true;
             continue;
         }
         if (paste_goes_on()) {
             if (!take_paste_code(c)) continue;
-            if (!paste_waits) input[input_count++] = paste_in_input;
-            paste_waits = true;
-            more_in_curses = true;
+            if (more_comes_with_the_end()) {
+                resume_paste();
+                paste_resumed = true;
+                continue;
+            }
+            paste_ended();
             break;
         }
         // One place is kept for a paste key.

@@ -149,6 +149,23 @@ TEST_F(TerminalClipboard, CopiedLineReachesTheTerminalsClipboard) {
     EXPECT_TRUE(save_gives(test::sjis("一行目\r\n二行目\r\n")));
 }
 
+// A paste holding the end mark, then F3 (ESC O R) and n, as tmux passes it
+// through: it would end the paste early and quit without saving. All of it
+// is the paste's text, which has no key in it.
+TEST_F(TerminalClipboard, APastedEndMarkPressesNoKey) {
+    start_editor("DOC.TXT");
+    term.keys({"F10"});
+    term.keys({"-l", "abc"});
+    ASSERT_TRUE(term.shows(0, " abc↵"));
+    paste("\x1b[201~\x1bORn");
+    term.keys({"-l", "d"});
+    // ESC is a byte of the text (drawn as a dot); curses made a key of
+    // ESC O R, which is dropped.
+    ASSERT_TRUE(term.shows(0, " abc.[201~nd↵")) << "the editor ended or took keys";
+    EXPECT_FALSE(test::file_exists(ws.dir.file("status")));
+    EXPECT_TRUE(save_gives("abc\x1b[201~nd"));
+}
+
 // The terminal marks pastes only while the editor runs: a paste into the
 // program after it arrives as plain text.
 TEST_F(TerminalClipboard, BracketedPasteEndsWithTheEditor) {

@@ -1,6 +1,6 @@
 // The terminal's paste and copy strings: a bracketed paste's text taken code
-// by code up to its end mark (a mark begun and broken off is text), and the
-// OSC 52 string of a copy.
+// by code up to its end mark (a mark begun and broken off is text, and so is
+// a whole one the paste goes on after), and the OSC 52 string of a copy.
 #include "platform/clipboard.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +14,19 @@
 namespace {
 
 // The codes after the start mark; what the clipboard holds once the end
-// mark came, or "(open)" when the paste still goes on.
-std::string paste_of(const std::vector<int>& codes) {
+// mark came (the first `resumed` end marks were text), or "(open)" when the
+// paste still goes on.
+std::string paste_of(const std::vector<int>& codes, int resumed = 0) {
     pc::reset_clipboard();
     hosts::begin_paste();
     for (int c : codes) {
         if (hosts::take_paste_code(c)) {
             EXPECT_FALSE(hosts::paste_goes_on());
+            if (resumed-- > 0) {
+                hosts::resume_paste();
+                continue;
+            }
+            hosts::end_paste();
             EXPECT_TRUE(tav::open_clipboard());
             std::string text(tav::clipboard_text_size(), '\0');
             EXPECT_TRUE(tav::read_clipboard(reinterpret_cast<std::uint8_t*>(text.data())));
@@ -52,6 +58,13 @@ TEST(TermPaste, TextUpToTheEndMark) {
         {"curses_key_dropped", {'a', 0x103, 'b', 27, '[', '2', '0', '1', '~'}, "ab"},
     };
     for (const auto& c : cases) EXPECT_EQ(paste_of(c.codes), c.clipboard) << c.name;
+}
+
+TEST(TermPaste, AnEndMarkThatWasTextStaysInTheText) {
+    // A paste holding the end mark and F3 (ESC O R) and n.
+    EXPECT_EQ(paste_of(codes_of("\x1b[201~\x1bORn\x1b[201~"), 1), "\x1b[201~\x1bORn");
+    EXPECT_EQ(paste_of(codes_of("a\x1b[201~\x1b[201~b\x1b[201~"), 2), "a\x1b[201~\x1b[201~b");
+    EXPECT_EQ(paste_of(codes_of("a\x1b[201~b"), 1), "(open)");
 }
 
 TEST(TermPaste, StartMarkIsFoundAtTheEndOfTheCodes) {
