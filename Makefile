@@ -2,18 +2,22 @@
 #   make run    builds and opens the sample document
 #   make test   installs what is missing, checks the sources' layout
 #               (clang-format), builds, runs every test (also under
-#               AddressSanitizer and UndefinedBehaviorSanitizer), runs each
-#               fuzz target for FUZZ_SECONDS, then the web page's tests in
-#               headless Chromium
+#               AddressSanitizer and UndefinedBehaviorSanitizer), builds
+#               the optimised whole-program Release and runs its end-to-end
+#               tests, runs each fuzz target for FUZZ_SECONDS, then the web
+#               page's tests in headless Chromium
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+RELEASE_BUILD ?= build-release
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
-# Warnings are errors (the build's default); WERROR=OFF looks past them.
-WERROR_OPTION = $(if $(WERROR),-DTAV_WERROR=$(WERROR))
+# Warnings are errors in the project's own builds (a plain configure lets
+# them pass); WERROR=OFF looks past them.
+WERROR ?= ON
+WERROR_OPTION = -DTAV_WERROR=$(WERROR)
 
-.PHONY: deps build check sanitize fuzz format-check test run bench bench-web clean web web-test
+.PHONY: deps build check sanitize release fuzz format-check test run bench bench-web clean web web-test
 
 deps:
 	@tools/install-deps.sh
@@ -31,13 +35,22 @@ sanitize: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Release with link-time optimisation: GCC's strongest inlining finds warnings
+# (and faults) that the other builds do not; every target is built and the
+# programs' end-to-end tests through the script host run.
+release: deps
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON \
+	    $(WERROR_OPTION)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS) -R '^e2e/' -E '^e2e/hosts/(window|terminal)/'
+
 fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) WERROR_OPTION="$(WERROR_OPTION)" fuzz/run-all.sh
 
 format-check: deps
 	tools/format-check.sh
 
-test: format-check check sanitize fuzz web-test
+test: format-check check sanitize release fuzz web-test
 
 run: build
 	tools/run-sample.sh $(BUILD)
@@ -69,4 +82,4 @@ bench-web: web
 	TAV_NATIVE_BUILD=$(abspath $(BUILD)) TAV_SITE=$(abspath $(WEB_BUILD))/site node bench/web/page_bench.mjs
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(WEB_BUILD)

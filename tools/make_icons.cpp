@@ -118,8 +118,16 @@ bool write_svg(const std::string& path, const Glyph& glyph) {
             }
             int end = x;
             while (end < icon_grid && icon_pixel(glyph, end, y)) ++end;
-            svg += "M" + std::to_string(x) + " " + std::to_string(y) + "h" +
-                   std::to_string(end - x) + "v1h-" + std::to_string(end - x) + "z";
+            const std::string run = std::to_string(end - x);
+            svg += 'M';
+            svg += std::to_string(x);
+            svg += ' ';
+            svg += std::to_string(y);
+            svg += 'h';
+            svg += run;
+            svg += "v1h-";
+            svg += run;
+            svg += 'z';
             x = end;
         }
     }

@@ -134,9 +134,15 @@ void say(const char* text) {
 // graphics mode, else at the end, when the terminal shows text again.
 void report_problem(const char* what, const char* path, int error) {
     if (recovery.problem_said || recovery.late_problem[0] != '\0') return;
-    std::snprintf(recovery.late_problem.data(), recovery.late_problem.size(),
-                  "tav: %s %s: %s; editing goes on without recovery copies\n", what, path,
-                  std::strerror(error));
+    auto& line = recovery.late_problem;
+    int length = std::snprintf(line.data(), line.size(),
+                               "tav: %s %s: %s; editing goes on without recovery copies\n", what,
+                               path, std::strerror(error));
+    // A path too long for the line cuts it short; it still ends the line.
+    if (length > 0 && static_cast<std::size_t>(length) >= line.size()) {
+        line[line.size() - 2] = '\n';
+        line[line.size() - 1] = '\0';
+    }
     if (!in_graphics_mode()) {
         say(recovery.late_problem.data());
         recovery.problem_said = true;

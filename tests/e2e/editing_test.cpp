@@ -24,7 +24,9 @@ struct EditCase {
 std::string numbered_lines(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) {
-        text += "L" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        text += 'L';
+        if (i < 10) text += '0';
+        text += std::to_string(i);
         if (i + 1 < count) text += "\r\n";
     }
     return text;

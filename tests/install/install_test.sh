@@ -428,6 +428,11 @@ package)
             check "lintian passes the package ($lintian_out)" test "$lintian_status" -eq 0
             check "lintian reports no error or warning ($lintian_out)" \
                 test -z "$(grep -E '^[EW]: ' <<< "$lintian_out")"
+            # Built with Debian's flags: fortified, stack protector, relro,
+            # bound at start; lintian's hardening tags are informational.
+            lintian_out=$(lintian --pedantic --display-info "$deb" 2>&1)
+            check "lintian --pedantic shows no hardening tag ($lintian_out)" \
+                test -z "$(grep -E '^[EWIP]: .*hardening-' <<< "$lintian_out")"
         else
             fail "lintian is missing (tools/install-deps.sh installs it)"
         fi

@@ -159,7 +159,7 @@ TEST(ToggleKanaForm, Cases) {
     // Symbols, full-width digits and romaji stay as they are.
     std::string others = sjis("ー１Ａ、") + "x";
     EXPECT_EQ(toggled(others, others.size()), others);
-    EXPECT_EQ(toggled("x" + sjis("か") + "y", 4), "x" + sjis("カ") + "y");
+    EXPECT_EQ(toggled(sjis("xかy"), 4), sjis("xカy"));
     // Only the given length is converted.
     EXPECT_EQ(toggled(sjis("かな"), 2), sjis("カな"));
     EXPECT_EQ(toggled(sjis("か"), 0), sjis("か"));

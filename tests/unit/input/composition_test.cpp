@@ -387,7 +387,7 @@ TEST_F(Composition, KeySequences) {
         {"NK with Caps Lock stays literal", typed("NK"), "", true, "NK"},
         {"NK committed full-width", typed("NK") + Enter, sjis("ＮＫ"), false, ""},
         {"n and a symbol", typed("n,"), "", true, sjis("ん、")},
-        {"x taken at once", typed("xa"), "", true, "x" + sjis("あ")},
+        {"x taken at once", typed("xa"), "", true, sjis("xあ")},
         {"zy literal", typed("zy"), "", true, "zy"},
         {"hyphen", typed("-"), "", true, sjis("ー")},
         {"pending dropped by Enter", typed("kak") + Enter, sjis("か"), false, ""},
@@ -772,11 +772,15 @@ TEST_F(StatusRow, LongTextShowsWholeCharactersThatFit) {
     std::string text(76, 'a');
     text += sjis("漢") + "bc";
     tav::show_composition(reinterpret_cast<const std::uint8_t*>(text.c_str()));
-    EXPECT_EQ(status_row_cells(), std::string(76, 'a') + "#");  // 漢 would take bytes 77 and 78
+    std::string shown(76, 'a');
+    shown += '#';
+    EXPECT_EQ(status_row_cells(), shown);  // 漢 would take bytes 77 and 78
     std::string fits(77, 'b');
     fits += "cd";
     tav::show_composition(reinterpret_cast<const std::uint8_t*>(fits.c_str()));
-    EXPECT_EQ(status_row_cells(), std::string(77, 'b') + "#");
+    shown.assign(77, 'b');
+    shown += '#';
+    EXPECT_EQ(status_row_cells(), shown);
 }
 
 TEST_F(StatusRow, CompositionLineAfterEveryKey) {

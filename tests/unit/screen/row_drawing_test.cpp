@@ -152,20 +152,23 @@ TEST_F(RowDrawing, PartialModeRedrawsOnlyRightOfTheCursorOnItsRow) {
 TEST_F(RowDrawing, CharactersReachingPastTheLastColumnAreLeftOut) {
     const struct {
         const char* name;
-        std::string bytes;
-        int last_drawn_x;  // x of the last cell that must hold its character
+        std::size_t letters;  // x's from the left margin
+        const char* after;    // what follows them
+        int last_drawn_x;     // x of the last cell that must hold its character
     } cases[] = {
         // 79 letters: the last at x = 632 still ends at 639.
-        {"letter_at_632", std::string(79, 'x') + "\x82\xA0y", 632},
+        {"letter_at_632", 79, "\x82\xA0y", 632},
         // A double-byte character at 624 fits; one at 640 does not.
-        {"glyph_at_624", std::string(77, 'x') + "\x82\xA0\x82\xA2", 624},
+        {"glyph_at_624", 77, "\x82\xA0\x82\xA2", 624},
         // One at 632 would reach 647: left out, not wrapped into the
         // next pixel lines' left margin.
-        {"glyph_at_632", std::string(78, 'x') + "\x82\xA0", 624},
+        {"glyph_at_632", 78, "\x82\xA0", 624},
     };
     for (const auto& c : cases) {
         fill_screen();
-        draw(c.bytes, 0);
+        std::string bytes(c.letters, 'x');
+        bytes += c.after;
+        draw(bytes, 0);
         const test::Screen s = test::screen_from_video_memory();
         for (int y = 0; y < 200; ++y) {
             ASSERT_TRUE(s.pixel(0, y) && s.pixel(7, y)) << c.name << ' ' << y;

@@ -377,12 +377,21 @@ TEST(MakeDictionary, TakesEntriesMergesReadingsAndDropsWhatTheEditorCannotUse) {
     EXPECT_EQ(check_dictionary(m.idx, m.dic), "");
 }
 
+// "c1000", "c1001", ...: the candidates of the long line. Appended, not
+// "c" + std::to_string(), which GCC 12 at -O3 takes for an overlapping copy
+// (a false -Wrestrict inside std::string).
+std::string numbered_candidate(std::size_t i) {
+    std::string word = "c";
+    word += std::to_string(1000 + i);
+    return word;
+}
+
 TEST(MakeDictionary, FillsAFullGroupWithTheSmallDictionaryFirstAndCutsLongLines) {
     test::TempDir dir;
     // The small dictionary: one short entry and one whose candidates need far
     // more than a line; the large one: some 60000 bytes of readings in あ.
     std::string small = convert("あい /愛/\nあさ /", "EUC-JP");
-    for (int i = 0; i < 300; ++i) small += "c" + std::to_string(1000 + i) + "/";
+    for (std::size_t i = 0; i < 300; ++i) small += numbered_candidate(i) + "/";
     small += "\n";
     std::string large;
     for (int x = 0xA1; x <= 0xF3; ++x)
@@ -390,7 +399,9 @@ TEST(MakeDictionary, FillsAFullGroupWithTheSmallDictionaryFirstAndCutsLongLines)
             large += "\xA4\xA2";
             large += static_cast<char>(0xA4), large += static_cast<char>(x);
             large += static_cast<char>(0xA4), large += static_cast<char>(y);
-            large += " /word" + std::to_string(x * 256 + y) + "/\n";
+            large += " /word";
+            large += std::to_string(x * 256 + y);
+            large += "/\n";
         }
     Made m = make_dictionary(dir, {{"", small}, {"", large}});
     ASSERT_EQ(m.status, 0);
@@ -403,7 +414,7 @@ TEST(MakeDictionary, FillsAFullGroupWithTheSmallDictionaryFirstAndCutsLongLines)
     auto cut = candidates_of(m.dic, convert("あさ", "SHIFT_JIS"));
     ASSERT_GT(cut.size(), 100u);
     ASSERT_LT(cut.size(), 300u);
-    for (std::size_t i = 0; i < cut.size(); ++i) EXPECT_EQ(cut[i], "c" + std::to_string(1000 + i));
+    for (std::size_t i = 0; i < cut.size(); ++i) EXPECT_EQ(cut[i], numbered_candidate(i));
 }
 
 // A line of mecab-ipadic's CSV files (UTF-8 here): surface, context ids,
