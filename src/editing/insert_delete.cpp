@@ -68,21 +68,38 @@ bool previous_line_changed(std::int16_t line, std::uint16_t old_start) {
     return now.next_start != old_start || now.chars != line_chars[line - 1];
 }
 
+// How the cursor follows an edit: by the columns counted, stepping down one
+// display line at most (every insertion a key makes, every deletion), or
+// onto the offset just after the text however many lines it takes (a
+// paste).
+enum class CursorStep : std::uint8_t { one_line, after_text };
+
 // Puts the cursor on the character at byte offset `target`, searching the
-// display lines from `from` on; it scrolls down when the character lies
-// below the screen.
-void place_cursor_on_offset(std::uint16_t target, std::int16_t from) {
+// display lines from `from` on. With one_line it goes down to that line by
+// cursor_down, scrolling as the cursor does. With after_text (a paste) it
+// goes there in one step, not by cursor_down, whose inner hide and show
+// would leave the mark drawn on a line in between; when that character lies
+// below the screen the text is shown with it on the last row, as the
+// scrolls of that many cursor_down calls would leave it, but drawn once.
+void place_cursor_on_offset(std::uint16_t target, std::int16_t from, CursorStep step) {
     std::int16_t i = from;
     for (;;) {
         if (i + 1 > layout_resume_line) update_layout(static_cast<std::int16_t>(i + 1));
         if (i + 1 >= line_count || line_start[i + 1] > target) break;
         ++i;
     }
+    if (step == CursorStep::one_line) {
+        while (cursor_line < i) cursor_down();
+    } else if (i >= top_line + text_rows) {
+        top_line = static_cast<std::int16_t>(i - (text_rows - 1));
+        update_layout(static_cast<std::int16_t>(top_line + lines_read_from_top));
+        cursor_line = i;
+        redraw_text(redraw_all);
+    }
     std::int16_t column = 0;
     for (std::uint16_t p = line_start[i]; p < target && p < text_length; ++column) {
         p = static_cast<std::uint16_t>(p + char_bytes(p));
     }
-    while (cursor_line < i) cursor_down();
     cursor_line = i;
     cursor_column = column;
 }
@@ -145,38 +162,6 @@ EditEnd lay_out_after_edit(std::int16_t line, std::uint16_t at, std::int32_t shi
     return end;
 }
 
-// How the cursor follows an insertion: by the columns counted, stepping
-// down one display line at most (every insertion a key makes), or onto the
-// offset just after the text however many lines it takes (a paste).
-enum class CursorStep : std::uint8_t { one_line, after_text };
-
-// Puts the cursor on the character at `target` after a paste, searching
-// from display line `from`. The cursor goes there in one step, not by
-// cursor_down, whose inner hide and show would leave the mark drawn on a
-// line in between; when that character lies below the screen the text is
-// shown with it on the last row, as the scrolls of that many cursor_down
-// calls would leave it, but drawn once.
-void place_cursor_after_paste(std::uint16_t target, std::int16_t from) {
-    std::int16_t i = from;
-    for (;;) {
-        if (i + 1 > layout_resume_line) update_layout(static_cast<std::int16_t>(i + 1));
-        if (i + 1 >= line_count || line_start[i + 1] > target) break;
-        ++i;
-    }
-    if (i >= top_line + text_rows) {
-        top_line = static_cast<std::int16_t>(i - (text_rows - 1));
-        update_layout(static_cast<std::int16_t>(top_line + lines_read_from_top));
-        cursor_line = i;
-        redraw_text(redraw_all);
-    }
-    std::int16_t column = 0;
-    for (std::uint16_t p = line_start[i]; p < target && p < text_length; ++column) {
-        p = static_cast<std::uint16_t>(p + char_bytes(p));
-    }
-    cursor_line = i;
-    cursor_column = column;
-}
-
 void insert_with_step(const std::uint8_t* s, CursorStep step) {
     const std::size_t n = std::strlen(reinterpret_cast<const char*>(s));
     if (text_length + n - 2 > text_capacity) {
@@ -208,11 +193,12 @@ void insert_with_step(const std::uint8_t* s, CursorStep step) {
     clear_rows_after_end(end.walk, end.old_line_count, false);
     const auto after = static_cast<std::uint16_t>(at + n);
     if (step == CursorStep::after_text) {
-        place_cursor_after_paste(after, static_cast<std::int16_t>(line > 0 ? line - 1 : 0));
+        place_cursor_on_offset(after, static_cast<std::int16_t>(line > 0 ? line - 1 : 0), step);
     } else if (end.previous_changed || lead_pairs) {
         // The columns no longer count from where the text went in: the
         // cursor goes by the offset just after it instead.
-        place_cursor_on_offset(after, static_cast<std::int16_t>(lead_pairs ? line : line - 1));
+        place_cursor_on_offset(after, static_cast<std::int16_t>(lead_pairs ? line : line - 1),
+                               step);
     } else {
         cursor_column = static_cast<std::int16_t>(cursor_column + count_chars(s));
         if (cursor_column >= line_chars[cursor_line]) {
@@ -260,7 +246,8 @@ void delete_chars(std::int16_t k) {
     // The text became a display line shorter: blank the row of its old
     // last line.
     clear_rows_after_end(end.walk, end.old_line_count, true);
-    if (end.previous_changed) place_cursor_on_offset(at, static_cast<std::int16_t>(line - 1));
+    if (end.previous_changed)
+        place_cursor_on_offset(at, static_cast<std::int16_t>(line - 1), CursorStep::one_line);
     show_cursor_mark();
 }
 
