@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "control/startup.h"
-#include "editing/cursor_movement.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/host_link.h"
@@ -119,27 +118,6 @@ void say_failed_save(const char* what, int error) {
 
 }  // namespace
 
-void set_document_length(std::uint16_t n) {
-    text_length = static_cast<std::uint16_t>(n + 2);
-    TextBuffer[n] = 0x0D;
-    TextBuffer[n + 1] = 0x0A;
-    line_start[0] = 0;
-    line_count = 0;
-    layout_resume_line = 0;
-    top_line = 0;
-    update_layout(last_table_line);
-}
-
-void clear_document() {
-    set_document_length(0);
-}
-
-void place_cursor(std::int16_t column, std::int16_t line) {
-    cursor_column = column;
-    cursor_line = line;
-    locate_cursor();
-}
-
 void load_document() {
     std::FILE* f = pc::dos_open(document_path.data(), "rb");
     if (f == nullptr) fail_with("File Open Error !");
@@ -147,22 +125,16 @@ void load_document() {
     std::fclose(f);
     if (n == 0) fail_with("File Read Error !");
     if (n > text_capacity) fail_with("File Too Large !");
-    cursor_line = 0;
-    cursor_column = 0;
-    set_document_length(static_cast<std::uint16_t>(n));
-    place_cursor(0, 0);
+    install_document(TextBuffer, static_cast<std::uint16_t>(n), false);
     redraw_text(redraw_all);
     announce(
         "\x81z\x82\xF0\x8A"
         "J\x82\xAB\x82\xDC\x82\xB5\x82\xBD");  // 】を開きました
-    modified = 0;
 }
 
 void start_new_document() {
-    clear_document();
-    place_cursor(0, 0);
+    install_document(TextBuffer, 0, false);
     redraw_text(redraw_all);
-    modified = 0;
     announce(
         "\x81z\x90V\x8BK\x83t\x83@\x83"
         "C\x83\x8B\x82\xC5\x82\xB7");  // 】新規ファイルです
@@ -190,7 +162,7 @@ bool save_document() {
         say_failed_save(cannot_write, errno);
         return false;
     }
-    modified = 0;
+    mark_saved();
     return true;
 }
 

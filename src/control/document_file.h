@@ -1,5 +1,5 @@
-// Moving the document between its file and TextBuffer, and installing a
-// loaded or empty text as the document.
+// Moving the document between its file and TextBuffer: loading it or
+// starting an empty one, and saving it.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,5 @@ void load_document();
 // True when the file holds the text; otherwise the status row says why
 // and the text stays unsaved.
 bool save_document();
-void set_document_length(std::uint16_t n);
-void clear_document();
-void place_cursor(std::int16_t column, std::int16_t line);
 
 }  // namespace tav

@@ -181,10 +181,7 @@ void insert_with_step(const std::uint8_t* s, CursorStep step) {
     const bool lead_pairs = !at_line_start && n > 0 && lone_lead_before(at, line);
     if (lead_pairs) cursor_x = static_cast<std::int16_t>(cursor_x - half_width_advance);
 
-    std::memmove(TextBuffer + at + n, TextBuffer + at, text_length - at);
-    std::memcpy(TextBuffer + at, s, n);
-    text_length = static_cast<std::uint16_t>(text_length + n);
-    modified = 1;
+    insert_bytes(at, s, static_cast<std::uint16_t>(n));
 
     const EditEnd end = lay_out_after_edit(line, at, static_cast<std::int32_t>(n), trusted,
                                            at_line_start, from_previous);
@@ -237,9 +234,7 @@ void delete_chars(std::int16_t k) {
     const std::uint16_t at = cursor_offset;
     const std::int16_t trusted = layout_resume_line;
 
-    std::memmove(TextBuffer + at, TextBuffer + at + n, std::size_t{text_length} - at - n);
-    text_length = static_cast<std::uint16_t>(text_length - n);
-    modified = 1;
+    remove_bytes(at, n);
 
     const EditEnd end = lay_out_after_edit(line, at, -static_cast<std::int32_t>(n), trusted,
                                            at_line_start, from_previous || tab_deleted);

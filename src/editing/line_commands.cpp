@@ -30,9 +30,7 @@ constexpr std::int16_t max_clip = static_cast<std::int16_t>(line_clipboard.size(
 void delete_taken_line(std::uint16_t start, std::uint16_t end) {
     const std::int16_t line = cursor_line;
     const std::uint16_t n = static_cast<std::uint16_t>(end - start);
-    std::memmove(TextBuffer + start, TextBuffer + end, text_length - end);
-    text_length = static_cast<std::uint16_t>(text_length - n);
-    modified = 1;
+    remove_bytes(start, n);
     // What moves up to the line's start may fit at the end of the line
     // before it (a wrapped line, one ended by a TAB that did not fit), so
     // that line is laid out again too, and the cursor follows the text

@@ -26,9 +26,9 @@ namespace pc {
 
 // The text a copy is made of, as the program registers it.
 struct RecoveryText {
-    std::uint8_t* const* buffer = nullptr;  // where the pointer to the document's bytes is
-    const std::uint16_t* length = nullptr;  // bytes in use, the end marker (CR LF) included
-    std::uint16_t* modified = nullptr;      // 1 while the text has unsaved changes
+    std::uint8_t* const* buffer = nullptr;    // where the pointer to the document's bytes is
+    const std::uint16_t* length = nullptr;    // bytes in use, the end marker (CR LF) included
+    const std::uint16_t* modified = nullptr;  // 1 while the text has unsaved changes
     // The bytes a save writes for the document's `n` bytes, into `out` of
     // `size` bytes; gives their count. Called from signal handlers too:
     // async-signal-safe, no allocation. nullptr: the bytes as they stand.

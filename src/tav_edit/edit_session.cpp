@@ -89,7 +89,7 @@ void before_each_wait() {
     }
     // A save that did not reach the file leaves the text unsaved, so that
     // quitting asks again.
-    if (write_back.last == SaveOutcome::not_written) tav::modified = 1;
+    if (write_back.last == SaveOutcome::not_written) tav::mark_unsaved();
     chosen_host.wait_for_key();
 }
 

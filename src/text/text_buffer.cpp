@@ -6,6 +6,7 @@
 #include "text/text_buffer.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/console.h"
 #include "platform/host_link.h"
@@ -147,6 +148,43 @@ std::int16_t measure_cursor() {
 void locate_cursor() {
     cursor_y = static_cast<std::int16_t>((cursor_line - top_line) * row_height);
     cursor_x = measure_cursor();
+}
+
+void install_document(const std::uint8_t* bytes, std::uint16_t n, bool unsaved) {
+    if (bytes != TextBuffer) std::memmove(TextBuffer, bytes, n);
+    TextBuffer[n] = cr_byte;
+    TextBuffer[n + 1] = lf_byte;
+    text_length = static_cast<std::uint16_t>(n + 2);
+    line_start[0] = 0;
+    line_count = 0;
+    layout_resume_line = 0;
+    top_line = 0;
+    update_layout(last_table_line);
+    cursor_line = 0;
+    cursor_column = 0;
+    locate_cursor();
+    text_state.modified = unsaved ? 1 : 0;
+}
+
+void insert_bytes(std::uint16_t at, const std::uint8_t* s, std::uint16_t n) {
+    std::memmove(TextBuffer + at + n, TextBuffer + at, std::size_t{text_length} - at);
+    std::memcpy(TextBuffer + at, s, n);
+    text_length = static_cast<std::uint16_t>(text_length + n);
+    text_state.modified = 1;
+}
+
+void remove_bytes(std::uint16_t at, std::uint16_t n) {
+    std::memmove(TextBuffer + at, TextBuffer + at + n, std::size_t{text_length} - at - n);
+    text_length = static_cast<std::uint16_t>(text_length - n);
+    text_state.modified = 1;
+}
+
+void mark_saved() {
+    text_state.modified = 0;
+}
+
+void mark_unsaved() {
+    text_state.modified = 1;
 }
 
 void allocate_text_buffer() {

@@ -33,7 +33,8 @@ struct LineColumn {
 struct TextState {
     // ---- the document -----------------------------------------------------
     std::uint16_t text_length = 0;  // bytes in use, end marker included (2..16002)
-    std::uint16_t modified = 0;     // 1 after any change of the text since load or save
+    std::uint16_t modified = 0;     // 1 while the text differs from its file (only the
+                                    // operations below set it)
 
     // ---- LineTable --------------------------------------------------------
     LineColumn<std::uint16_t> line_start;  // byte offset of each display line
@@ -54,9 +55,10 @@ extern std::uint8_t* TextBuffer;  // 16384 bytes from the heap; document + CR LF
 extern TextState text_state;
 
 // The state's members under the names the system uses, bound once: each
-// use is a plain access to the member.
+// use is a plain access to the member. `modified` is read-only here: the
+// operations on the document's bytes below keep it.
 inline constexpr auto& text_length = text_state.text_length;
-inline constexpr auto& modified = text_state.modified;
+inline constexpr const auto& modified = text_state.modified;
 inline constexpr auto& line_start = text_state.line_start;
 inline constexpr auto& line_chars = text_state.line_chars;
 inline constexpr auto& line_count = text_state.line_count;
@@ -97,6 +99,22 @@ LaidOutLine lay_out_line(std::uint16_t start);
 void update_layout(std::int16_t through_line);
 std::int16_t measure_cursor();  // clamps cursor_column, sets cursor_offset, gives x
 void locate_cursor();           // sets cursor_y and cursor_x
+
+// ---- the document's bytes ----------------------------------------------------
+// Every change of the text goes through these, which keep `modified`.
+
+// The `n` bytes at `bytes` (at most text_capacity; they may be TextBuffer's
+// own) become the document: the end marker after them, the layout built
+// afresh from the first line, which is shown on text row 0, and the cursor
+// at the start. `unsaved` says whether the text differs from its file.
+// Drawing it is the caller's.
+void install_document(const std::uint8_t* bytes, std::uint16_t n, bool unsaved);
+// `n` bytes of `s` go in at offset `at`, the rest of the text moving up.
+void insert_bytes(std::uint16_t at, const std::uint8_t* s, std::uint16_t n);
+// The `n` bytes at offset `at` go, the rest of the text moving down.
+void remove_bytes(std::uint16_t at, std::uint16_t n);
+void mark_saved();    // the file holds the text now
+void mark_unsaved();  // the file does not hold the text (a save that failed, a recovered draft)
 
 void allocate_text_buffer();  // takes TextBuffer from the heap once; ends the process on failure
 void reset_text_state();      // text_state to its start values (TextBuffer stays), for tests

@@ -49,12 +49,7 @@ void Composition::SetUp() {
     pc::attach_host(link);
     pc::set_exit_handler(throw_process_ended);
     tav::allocate_text_buffer();
-    tav::TextBuffer[0] = '\r';
-    tav::TextBuffer[1] = '\n';
-    tav::text_length = 2;
-    tav::line_start[0] = 0;
-    tav::layout_resume_line = 0;
-    tav::update_layout(1024);
+    tav::install_document(tav::TextBuffer, 0, false);
 }
 
 void Composition::TearDown() {

@@ -57,14 +57,11 @@ class ScreenFixture : public ::testing::Test {
         tav::load_font();
     }
 
-    // The whole buffer, end marker included, laid out as loading does.
+    // The whole buffer, ending with the end marker CR LF, installed as
+    // loading installs a file's bytes.
     static void install_text(const std::string& bytes) {
-        std::memcpy(tav::TextBuffer, bytes.data(), bytes.size());
-        tav::text_length = static_cast<std::uint16_t>(bytes.size());
-        tav::line_start[0] = 0;
-        tav::layout_resume_line = 0;
-        tav::line_count = 0;
-        tav::update_layout(tav::last_table_line);
+        tav::install_document(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                              static_cast<std::uint16_t>(bytes.size() - 2), false);
     }
 };
 

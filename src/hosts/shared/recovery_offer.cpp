@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include "control/document_file.h"
@@ -66,11 +65,9 @@ bool read_document_file(const char* host_path, std::string& bytes) {
 
 // Puts the editor's text in place of the loaded one, as loading does.
 void open_as_document(const std::string& text) {
-    std::memcpy(tav::TextBuffer, text.data(), text.size());
-    tav::set_document_length(static_cast<std::uint16_t>(text.size()));
-    tav::place_cursor(0, 0);
+    tav::install_document(reinterpret_cast<const std::uint8_t*>(text.data()),
+                          static_cast<std::uint16_t>(text.size()), true);
     tav::redraw_text(tav::redraw_all);
-    tav::modified = 1;
 }
 
 void offer_copy() {

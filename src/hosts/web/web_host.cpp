@@ -171,7 +171,7 @@ constexpr int at_quit = 2;  // the process ends after the user quit
 void tell_text(int moment) {
     int length = tav::TextBuffer != nullptr && tav::text_length >= 2 ? tav::text_length - 2 : 0;
     if (web_text(tav::modified == 1 ? 1 : 0, tav::TextBuffer, length, moment) == 1) {
-        tav::modified = 1;
+        tav::mark_unsaved();
     }
 }
 

@@ -57,7 +57,7 @@ class Clipboard : public screen_test::ScreenFixture {
         locate_cursor();
         redraw_text(redraw_all);
         show_cursor_mark();
-        modified = 0;
+        mark_saved();
     }
 
     static void fill(const std::string& sjis) {

@@ -174,7 +174,7 @@ class Edit : public Commands, public ::testing::WithParamInterface<EditCase> {};
 TEST_P(Edit, ChangesTheTextMovesTheCursorAndRedrawsWhatChanged) {
     const EditCase& c = GetParam();
     start(c.text, c.top, c.line, c.column);
-    modified = 0;
+    mark_saved();
     c.command();
     EXPECT_EQ(document(), c.text_after);
     EXPECT_EQ(top_line, c.top_after);
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Commands, EmptyInsertSetsModified) {
     start("ab\r\n", 0, 0, 1);
-    modified = 0;
+    mark_saved();
     insert_text(reinterpret_cast<const std::uint8_t*>(""));
     EXPECT_EQ(modified, 1);
 }
@@ -287,7 +287,7 @@ TEST_F(Commands, KanaModeHandsAsciiToTheComposition) {
 
 TEST_F(Commands, DeletionRefusesTheEndMarker) {
     start("ab\r\n", 0, 0, 2);
-    modified = 0;
+    mark_saved();
     delete_chars(1);
     EXPECT_EQ(document(), "ab\r\n");
     EXPECT_EQ(modified, 0);

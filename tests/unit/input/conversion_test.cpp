@@ -84,12 +84,7 @@ class Conversion : public Composition {
     // Clears the document between compositions of one test.
     void new_document() {
         tav::reset_text_state();
-        tav::TextBuffer[0] = '\r';
-        tav::TextBuffer[1] = '\n';
-        tav::text_length = 2;
-        tav::line_start[0] = 0;
-        tav::layout_resume_line = 0;
-        tav::update_layout(1024);
+        tav::install_document(tav::TextBuffer, 0, false);
     }
     std::string original;  // JISYO.DIC as installed
 };
