@@ -1,8 +1,8 @@
-// Drawing a run of Shift-JIS bytes on one screen row, blanking rows, and
-// the arithmetic between Shift-JIS and JIS X 0208 codes. Half-width bytes
-// go through the graphics library's 8 x 8 text output; double-byte
-// characters are handed to the font store as JIS codes. Which bytes to draw
-// is the callers' business.
+// Drawing a run of Shift-JIS bytes on one screen row, and blanking rows.
+// Half-width bytes go through the graphics library's 8 x 8 text output;
+// double-byte characters are handed to the font store as JIS codes (the
+// arithmetic is text/sjis_codes.h's). Which bytes to draw is the callers'
+// business.
 #include "screen/row_drawing.h"
 
 #include <cstdint>
