@@ -3,11 +3,14 @@
 // copy and forks; the child runs the editor on the copy with the chosen
 // host and carries every save back (write_back.cpp); the parent waits and
 // removes the scratch directory, also when the child was ended by a signal
-// (signals sent to the parent are passed on to the child first).
+// (signals sent to the parent are passed on to the child first). The child
+// ends when the parent dies (as on SIGHUP: its copy written, the terminal
+// given back), and when either stops, both do.
 #include "tav_edit/edit_session.h"
 
 #include <signal.h>
 #include <strings.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,7 +43,7 @@ namespace {
 constexpr int refused_status = 1;
 constexpr int usage_status = 2;
 
-constexpr std::array<int, 4> passed_on_signals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+constexpr std::array<int, 5> passed_on_signals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGTSTP};
 
 // ---- the child: the editor on the copy ------------------------------------------
 
@@ -238,6 +241,22 @@ void take_file_in(const char* path, std::string& edited) {
     make_environment_paths_absolute(cwd);
 }
 
+// The editor stopped (SIGTSTP: it gave the terminal back first). Its job
+// stops with it, so that the shell takes the terminal again: every process
+// of it when it is the terminal's foreground (a program that started
+// tav-edit and waits for it, as git does), else tav-edit alone. When it
+// goes on, the editor does too.
+void stop_with_the_editor(pid_t editor) {
+    bool in_front = false;
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        in_front = in_front || (isatty(fd) && tcgetpgrp(fd) == getpgrp());
+    if (in_front)
+        kill(0, SIGSTOP);
+    else
+        raise(SIGSTOP);
+    kill(editor, SIGCONT);
+}
+
 }  // namespace
 
 int edit_file(const char* path) {
@@ -264,13 +283,18 @@ int edit_file(const char* path) {
     for (int sig : passed_on_signals) sigaddset(&passed_on, sig);
     sigprocmask(SIG_BLOCK, &passed_on, &before);
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
         remove_scratch_directory(write_back.scratch);
         refuse(path, std::string("the editor cannot be started: ") + std::strerror(errno));
     }
     if (pid == 0) {
+        // Not left running on the terminal when tav-edit is gone: a SIGHUP
+        // then, as when the terminal goes (also when it went before this).
+        prctl(PR_SET_PDEATHSIG, SIGHUP);
         sigprocmask(SIG_SETMASK, &before, nullptr);
+        if (getppid() != parent) raise(SIGHUP);
         run_editor();
     }
     child_pid = pid;
@@ -283,7 +307,13 @@ int edit_file(const char* path) {
     sigprocmask(SIG_SETMASK, &before, nullptr);
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        if (waitpid(pid, &status, WUNTRACED) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (!WIFSTOPPED(status)) break;
+        stop_with_the_editor(pid);
     }
     struct stat marker;
     std::string marker_path = write_back.scratch + "/" + unsaved_marker;

@@ -182,6 +182,9 @@ void terminal_resized() {
 }
 
 void end_on_signal(int sig) {
+    // The terminal is given back even from the background (a parent gone
+    // and the shell in front again): SIGTTOU does not stop the restore.
+    signal(SIGTTOU, SIG_IGN);
     leave_curses();
     pc::end_process(128 + sig);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,15 +38,20 @@ class TavEditTerminal : public ::testing::Test {
 
     hosts_test::Output tmux(const std::vector<std::string>& args) { return term.tmux(args); }
 
-    // tav-edit on `document` in an 80 x 12 pane; its standard error and exit
-    // status are kept in files.
-    void start(const std::string& document) {
-        std::string command =
-            "cd '" + ws.work + "' && env LANG=C.UTF-8 TAV_HOST=term XDG_STATE_HOME='" +
-            ws.state_home() + "' TAV_DRIVE_C='" + ws.drive_c + "' TAV_CHARSET='" + ws.charset +
-            "' TMPDIR='" + scratch_root() + "' '" + TAV_EDIT_BIN + "' '" + document + "' 2> '" +
-            ws.dir.file("err") + "'; echo $? > '" + ws.dir.file("status") + "'; sleep 30";
-        term.start(command);
+    // The command line of tav-edit on `document`, its standard error kept in
+    // a file.
+    std::string tav_edit_command(const std::string& document) {
+        return "cd '" + ws.work + "' && env LANG=C.UTF-8 TAV_HOST=term XDG_STATE_HOME='" +
+               ws.state_home() + "' TAV_DRIVE_C='" + ws.drive_c + "' TAV_CHARSET='" + ws.charset +
+               "' TMPDIR='" + scratch_root() + "' '" + TAV_EDIT_BIN + "' '" + document + "' 2> '" +
+               ws.dir.file("err") + "'";
+    }
+
+    // tav-edit on `document` in an 80 x 12 pane; its exit status is kept in
+    // a file, then `then` runs.
+    void start(const std::string& document, const std::string& then = "sleep 30") {
+        term.start(tav_edit_command(document) + "; echo $? > '" + ws.dir.file("status") + "'; " +
+                   then);
     }
 
     bool shows(int n, const std::string& text) { return term.shows(n, text); }
@@ -65,6 +71,14 @@ class TavEditTerminal : public ::testing::Test {
     int session_pid() {
         return tav_edit_child_of(
             std::atoi(tmux({"display", "-p", "-t", "tav", "#{pane_pid}"}).out.c_str()));
+    }
+
+    // The state letter of process `pid` (R, S, T, Z…), '-' when it is gone.
+    static char process_state(int pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t close = text.rfind(')');
+        return close == std::string::npos || close + 2 >= text.size() ? '-' : text[close + 2];
     }
 
     std::vector<std::string> scratch_directories() {
@@ -145,6 +159,79 @@ TEST_F(TavEditTerminal, SignalWhileEditingLeavesNoScratchDirectory) {
         fs::remove_all(ws.state_home());
         term.stop();
     }
+}
+
+// `GIT_EDITOR=tav-edit git commit` and tav-edit killed outright: the editor
+// it runs ends too, writing its copy, and gives the terminal back in its
+// own mode instead of staying on it and eating the shell's keys.
+TEST_F(TavEditTerminal, KilledTavEditTakesItsEditorWithIt) {
+    std::string path = ws.work + "/memo.txt";
+    test::write_file(path, "text\n");
+    const std::string modes = ws.dir.file("stty");
+    start("memo.txt", "sleep 2; stty -a > '" + modes + "'; sleep 30");
+    ASSERT_TRUE(shows(11, " 【memo.txt】を開きました"));
+    keys({"F10"});
+    keys({"-l", "abc"});
+    ASSERT_TRUE(shows(0, " abctext↵"));
+    const int pid = session_pid();
+    ASSERT_GT(pid, 0);
+    const int editor = tav_edit_child_of(pid);
+    ASSERT_GT(editor, 0);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    EXPECT_TRUE(hosts_test::eventually(5000, [&] {
+        const char state = process_state(editor);
+        return state == '-' || state == 'Z';
+    })) << "the editor still runs";
+    std::vector<std::string> copies = test::recovery_copies(ws);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(test::recovery_copy_text(copies[0]), "abctext\n");
+    ASSERT_TRUE(hosts_test::eventually(
+        10000, [&] { return test::file_exists(modes) && !test::read_file(modes).empty(); }));
+    const std::string stty = " " + test::read_file(modes);
+    EXPECT_EQ(stty.find("-icanon"), std::string::npos) << stty;
+    EXPECT_EQ(stty.find("-echo "), std::string::npos) << stty;
+    EXPECT_EQ(test::read_file(path), "text\n");
+}
+
+// SIGTSTP sent to tav-edit or to the editor it runs, from an interactive
+// shell: both stop and the shell's prompt comes back; fg brings the editor
+// back as it was.
+TEST_F(TavEditTerminal, StopOfEitherStopsBothAndGivesTheShellBack) {
+    std::string path = ws.work + "/memo.txt";
+    test::write_file(path, "text\n");
+    term.start("env PS1='$ ' bash --norc --noprofile -i");
+    ASSERT_TRUE(hosts_test::eventually(10000, [&] { return term.pane()[0].rfind("$", 0) == 0; }));
+    keys({"-l", tav_edit_command("memo.txt")});
+    keys({"Enter"});
+    ASSERT_TRUE(shows(11, " 【memo.txt】を開きました"));
+    keys({"F10"});
+    keys({"-l", "abc"});
+    ASSERT_TRUE(shows(0, " abctext↵"));
+    const int pid = hosts_test::child_process(
+        std::atoi(tmux({"display", "-p", "-t", "tav", "#{pane_pid}"}).out.c_str()), "tav-edit");
+    ASSERT_GT(pid, 0);
+    const int editor = tav_edit_child_of(pid);
+    ASSERT_GT(editor, 0);
+    for (bool to_editor : {false, true}) {
+        SCOPED_TRACE(to_editor ? "to the editor" : "to tav-edit");
+        ASSERT_EQ(kill(to_editor ? editor : pid, SIGTSTP), 0);
+        EXPECT_TRUE(hosts_test::eventually(
+            5000, [&] { return process_state(pid) == 'T' && process_state(editor) == 'T'; }))
+            << process_state(pid) << process_state(editor);
+        EXPECT_TRUE(hosts_test::eventually(5000, [&] {
+            for (const std::string& line : term.pane())
+                if (line.find("Stopped") != std::string::npos) return true;
+            return false;
+        })) << "the shell did not take the terminal back";
+        keys({"-l", "clear; fg"});
+        keys({"Enter"});
+        EXPECT_TRUE(shows(0, " abctext↵"));
+        EXPECT_NE(process_state(editor), 'T');
+    }
+    keys({"F3"});
+    keys({"n"});
+    EXPECT_TRUE(hosts_test::eventually(5000, [&] { return process_state(pid) == '-'; }));
+    EXPECT_EQ(test::read_file(path), "text\n");
 }
 
 }  // namespace
