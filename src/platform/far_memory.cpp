@@ -15,7 +15,8 @@ void free_far(FarBlock block) {
     std::free(reinterpret_cast<void*>(block));
 }
 
-void copy_to_far(FarBlock block, std::uint32_t offset, const std::uint8_t* from, std::size_t count) {
+void copy_to_far(FarBlock block, std::uint32_t offset, const std::uint8_t* from,
+                 std::size_t count) {
     std::memcpy(reinterpret_cast<std::uint8_t*>(block) + offset, from, count);
 }
 

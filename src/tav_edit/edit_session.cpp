@@ -32,6 +32,7 @@
 #include "tav_edit/original_file.h"
 #include "tav_edit/recovery_form.h"
 #include "tav_edit/scratch_copy.h"
+#include "tav_edit/start_position.h"
 #include "tav_edit/write_back.h"
 #include "text/sjis_codes.h"
 #include "text/text_buffer.h"
@@ -51,6 +52,7 @@ pc::HostLink chosen_host;       // the hooks of the host the child runs
 std::string shown_name;         // the user's file name, Shift-JIS, for the status row
 bool announced = false;         // the opening announcement carries the user's name
 bool outcome_reported = false;  // report_outcome has run
+StartPosition start_position;   // where the cursor goes before the first key
 
 // Columns (8 pixels) of a Shift-JIS string.
 std::size_t columns_of(const std::string& sjis) {
@@ -83,6 +85,7 @@ void announce_users_name() {
 void before_each_wait() {
     if (!announced) {
         announced = true;
+        move_to_start_position(start_position);
         announce_users_name();
     }
     if (write_back.news) {
@@ -259,7 +262,8 @@ void stop_with_the_editor(pid_t editor) {
 
 }  // namespace
 
-int edit_file(const char* path) {
+int edit_file(const char* path, const StartPosition& start) {
+    start_position = start;
     std::string edited;
     take_file_in(path, edited);
     std::string base = write_back.path.substr(write_back.path.rfind('/') + 1);

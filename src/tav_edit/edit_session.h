@@ -3,10 +3,12 @@
 // child has ended, however it ended.
 #pragma once
 
+#include "tav_edit/start_position.h"
+
 namespace tav_edit {
 
-// Edits the file named `path` (a host path as the user typed it); gives
-// the exit status.
-int edit_file(const char* path);
+// Edits the file named `path` (a host path as the user typed it) with the
+// cursor starting at `start`; gives the exit status.
+int edit_file(const char* path, const StartPosition& start = {});
 
 }  // namespace tav_edit

@@ -1,7 +1,9 @@
 // tav-edit: the editor on any host text file (UTF-8 or Shift-JIS, LF or
 // CR LF, any name), through a Shift-JIS, CR LF copy under an 8.3 name.
 // With no file named it starts a new document (new_document.h), as an
-// editor started from the desktop's menu does.
+// editor started from the desktop's menu does. A +LINE[:COLUMN] or + before
+// the file puts the cursor there (start_position.h), as the programs that
+// start an editor ask.
 #include <cstdio>
 #include <string>
 
@@ -20,9 +22,14 @@ int main(int argc, char** argv) {
         const std::string path = tav_edit::new_document_path();
         if (!path.empty()) return tav_edit::edit_file(path.c_str());
     }
-    if (argc != 2 || argv[1][0] == '\0') {
-        std::fprintf(stderr, "USAGE: tav-edit PATH\n");
+    // A file whose name reads as a position is given as ./+3.
+    tav_edit::StartPosition start;
+    bool position = argc == 3 && tav_edit::parse_start_position(argv[1], start);
+    const char* path = argc == 2 ? argv[1] : position ? argv[2] : nullptr;
+    if (path == nullptr || path[0] == '\0' ||
+        (argc == 2 && tav_edit::parse_start_position(path, start))) {
+        std::fprintf(stderr, "USAGE: tav-edit [+LINE[:COLUMN]] PATH\n");
         return 2;
     }
-    return tav_edit::edit_file(argv[1]);
+    return tav_edit::edit_file(path, start);
 }

@@ -288,6 +288,88 @@ TEST(TavEditFiles, UnreadableFileIsRefused) {
     EXPECT_TRUE(entries(scratch_root(ws)).empty());
 }
 
+// ---- where the cursor starts ----------------------------------------------------
+
+// Line 2 wraps into two display lines (100 characters, 78 to a row), line
+// 3 is double-byte, and 24 lines make more than two screens.
+std::string numbered_file() {
+    std::string text = "L01\n" + std::string(100, 'a') + "\nあいう\n";
+    for (int line = 4; line <= 24; ++line) text += "M" + std::to_string(line) + "\n";
+    return text;
+}
+
+// numbered_file() with `insert` put into line `line` (from 1) before
+// character `column` (from 0).
+std::string inserted(int line, std::size_t column, const std::string& insert) {
+    std::string text = numbered_file();
+    std::size_t at = 0;
+    for (int l = 1; l < line; ++l) at = text.find('\n', at) + 1;
+    // Characters to bytes: line 3 holds three-byte UTF-8 characters.
+    std::size_t width = line == 3 ? 3 : 1;
+    text.insert(at + column * width, insert);
+    return text;
+}
+
+TEST(TavEditFiles, PlusLineStartsOnThatLineOfTheFile) {
+    struct Case {
+        const char* position;
+        std::string after;  // the file after typing x there
+    };
+    const Case cases[] = {
+        {"+1", inserted(1, 0, "x")},
+        {"+0", inserted(1, 0, "x")},
+        {"+3", inserted(3, 0, "x")},
+        {"+4", inserted(4, 0, "x")},  // after a line wrapped into two
+        {"+3:2", inserted(3, 1, "x")},
+        {"+3:1", inserted(3, 0, "x")},
+        {"+3:9", inserted(3, 3, "x")},    // past the end: the line's end
+        {"+2:90", inserted(2, 89, "x")},  // on the wrapped line's second row
+        {"+20", inserted(20, 0, "x")},
+        {"+24:3", inserted(24, 2, "x")},
+        {"+", inserted(24, 0, "x")},     // the last line, not the empty one after it
+        {"+999", inserted(24, 0, "x")},  // past the end: the last line
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        std::string path = ws.work + "/doc.txt";
+        test::write_file(path, numbered_file());
+        fs::create_directories(scratch_root(ws));
+        test::Run run = ws.run({c.position, "doc.txt"}, "F10 \"x\" F2 \"y\" F3");
+        run.binary = TAV_EDIT_BIN;
+        run.env["TMPDIR"] = scratch_root(ws);
+        RunResult r = test::run_tav(run);
+        EXPECT_EQ(r.status, 0) << c.position << ": " << r.err;
+        EXPECT_EQ(test::read_file(path), c.after) << c.position;
+    }
+}
+
+TEST(TavEditFiles, PlusLineShowsTheLineWithTheRowsAroundIt) {
+    struct Case {
+        const char* position;
+        int row_of_line;       // the text row that shows the asked line
+        const char* row_text;  // what it shows, with the line end's mark
+    };
+    // The last row shows the empty line after the text's last line end.
+    const Case cases[] = {
+        {"+5", 5, "M5\x11"},    // on the first screen: nothing scrolls
+        {"+20", 5, "M20\x11"},  // further down: near the middle
+        {"+24", 9, "M24\x11"},  // near the end: the rows stay full
+        {"+", 9, "M24\x11"},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        test::write_file(ws.work + "/doc.txt", numbered_file());
+        fs::create_directories(scratch_root(ws));
+        test::Run run = ws.run({c.position, "doc.txt"}, "");
+        run.binary = TAV_EDIT_BIN;
+        run.env["TMPDIR"] = scratch_root(ws);
+        RunResult r = test::run_tav(run);
+        EXPECT_EQ(r.status, 2) << c.position << ": " << r.err;
+        test::Screen s = test::read_screen(ws.screen_file());
+        EXPECT_EQ(test::row_text(s, c.row_of_line), c.row_text) << c.position;
+    }
+}
+
 TEST(TavEditFiles, BadSettingsAndArgumentsStopBeforeTheFileIsRead) {
     struct Case {
         const char* name;
@@ -296,8 +378,16 @@ TEST(TavEditFiles, BadSettingsAndArgumentsStopBeforeTheFileIsRead) {
         std::string err;
     };
     const Case cases[] = {
-        {"no_argument", {}, {}, "USAGE: tav-edit PATH\n"},
-        {"two_arguments", {"a.txt", "b.txt"}, {}, "USAGE: tav-edit PATH\n"},
+        {"no_argument", {}, {}, "USAGE: tav-edit [+LINE[:COLUMN]] PATH\n"},
+        {"two_arguments", {"a.txt", "b.txt"}, {}, "USAGE: tav-edit [+LINE[:COLUMN]] PATH\n"},
+        {"position_without_file", {"+3"}, {}, "USAGE: tav-edit [+LINE[:COLUMN]] PATH\n"},
+        {"position_not_a_number", {"+x", "doc.txt"}, {}, "USAGE: tav-edit [+LINE[:COLUMN]] PATH\n"},
+        {"position_without_column",
+         {"+3:", "doc.txt"},
+         {},
+         "USAGE: tav-edit [+LINE[:COLUMN]] PATH\n"},
+        {"position_negative", {"+-1", "doc.txt"}, {}, "USAGE: tav-edit [+LINE[:COLUMN]] PATH\n"},
+        {"position_after_file", {"doc.txt", "+3"}, {}, "USAGE: tav-edit [+LINE[:COLUMN]] PATH\n"},
         {"unknown_encoding",
          {"doc.txt"},
          {{"TAV_ENCODING", "latin1"}},
