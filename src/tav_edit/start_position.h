@@ -8,9 +8,9 @@
 namespace tav_edit {
 
 struct StartPosition {
-    bool given = false;        // an argument asked for a place
-    std::int32_t line = 0;     // line of the file from 1; 0 for its last line
-    std::int32_t column = 1;   // character of that line from 1
+    bool given = false;       // an argument asked for a place
+    std::int32_t line = 0;    // line of the file from 1; 0 for its last line
+    std::int32_t column = 1;  // character of that line from 1
 };
 
 // Reads "+LINE", "+LINE:COLUMN" or "+" (the last line); false for any other
