@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev libsdl2-dev libncurses-dev libpng-dev zlib1g-dev
+  libfreetype-dev libsdl2-dev libncurses-dev libpng-dev zlib1g-dev libx11-dev
   xfonts-shinonome console-setup-linux fonts-misaki skkdic skkdic-extra mecab-ipadic
   clang libclang-rt-14-dev clang-format-14 clang-format valgrind
   xvfb xauth xdotool xclip tmux x11-apps x11-utils x11-xkb-utils xkb-data

@@ -21,6 +21,7 @@ struct KeyboardState {
     std::size_t type_ahead_count = 0;               // keys in the buffer, 0 to type_ahead_size
     bool scan_pending = false;      // DOS read gave 0 for an extended key; its scan code is next
     std::uint8_t pending_scan = 0;  // that scan code
+    bool console_reading = false;   // the DOS read waits for its key
 };
 KeyboardState keyboard_state;
 constexpr auto& type_ahead = keyboard_state.type_ahead;
@@ -28,6 +29,7 @@ constexpr auto& type_ahead_first = keyboard_state.type_ahead_first;
 constexpr auto& type_ahead_count = keyboard_state.type_ahead_count;
 constexpr auto& scan_pending = keyboard_state.scan_pending;
 constexpr auto& pending_scan = keyboard_state.pending_scan;
+constexpr auto& console_reading = keyboard_state.console_reading;
 
 }  // namespace
 
@@ -40,6 +42,10 @@ bool push_key(Key key) {
 
 bool type_ahead_empty() {
     return type_ahead_count == 0;
+}
+
+bool console_read_waiting() {
+    return console_reading;
 }
 
 // Waits until the buffer holds a key: the host is asked only when it is
@@ -72,7 +78,9 @@ std::uint8_t dos_read_char() {
         scan_pending = false;
         return pending_scan;
     }
+    console_reading = true;
     Key key = bios_read_key();
+    console_reading = false;
     if (key.character == 0) {
         scan_pending = true;
         pending_scan = key.scan;

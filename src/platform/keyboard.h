@@ -15,6 +15,9 @@ constexpr int type_ahead_size = 1024;  // keys the buffer holds
 // Host side: false when the buffer is full and the key was dropped.
 bool push_key(Key key);
 bool type_ahead_empty();
+// True while the system waits in the DOS console read: a question or a
+// message is on the screen until a key answers it.
+bool console_read_waiting();
 
 // System side. Both wait for a key when the buffer is empty.
 Key bios_read_key();

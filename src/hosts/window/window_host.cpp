@@ -5,9 +5,9 @@
 // host sleeps in SDL_WaitEvent. Typed characters follow the user's layout,
 // other keys their place on a PC keyboard (window_keys); Ctrl+Shift+V and
 // Shift+Insert paste the desktop's clipboard, and a copied line goes onto it.
-// Closing the window is F3, so the system
-// asks before unsaved text is lost; two Escs go before it, since the composition and the conversion
-// take no command keys: they end those first (the key loop ignores an Esc).
+// Closing the window is F3, so the system asks before unsaved text is lost;
+// two Escs go before it, since the composition and the conversion take no
+// command keys: they end those first (the key loop ignores an Esc).
 #include "hosts/window/window_host.h"
 
 #include <SDL2/SDL.h>
@@ -178,8 +178,12 @@ void toggle_full_screen() {
 // ---- events --------------------------------------------------------------------------
 
 // The user closes the window: leave a conversion and a composition, which
-// would swallow F3, then ask to quit.
+// would swallow F3, then ask to quit. While a question waits for its answer
+// (the quit question itself, the save prompt, the help screen) a close
+// changes nothing: an Esc would answer it, and the flush after the answer
+// would drop the F3.
 bool push_quit() {
+    if (pc::console_read_waiting()) return false;
     pc::push_key(pc::keys::esc);
     pc::push_key(pc::keys::esc);
     return pc::push_key(pc::keys::f3);
@@ -329,6 +333,10 @@ bool attach_window_host() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return false;
+    // One close request is one event: without this SDL follows the window's
+    // close event with a quit event of its own, and the second quit
+    // sequence would answer the first one's question.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     host.video_ready = true;
     pc::HostLink link;

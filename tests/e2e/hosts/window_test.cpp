@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/hosts/x_close_request.h"
 #include "support/encoding.h"
 #include "support/fixtures.h"
 #include "support/hosts_process.h"
@@ -512,6 +513,56 @@ TEST_F(WindowHost, QuittingWhileComposingUnchangedTextEnds) {
     xdotool({"type", "--delay", "30", "nihon"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(kill(editor, SIGTERM), 0);
+    EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
+    editor = -1;
+    EXPECT_FALSE(test::file_exists(ws.work + "/new.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- closing the window ----
+
+// The window's close button, or the desktop asking the window to close,
+// sends it WM_DELETE_WINDOW; that is F3: with unsaved text the quit question
+// comes on the status row and takes F3's answers.
+TEST_F(WindowHost, ClosingTheWindowAsksAboutUnsavedTextAsF3Does) {
+    test::write_file(ws.work + "/doc.txt", "old");
+    test::RunResult asked = test::run_tav(ws.run({"doc.txt"}, "F10 \"x\" F3"));
+    ASSERT_EQ(asked.status, 2) << asked.err;
+    const test::Screen question = test::read_screen(ws.screen_file());
+    test::RunResult declined = test::run_tav(ws.run({"doc.txt"}, "F10 \"x\" F3 Esc"));
+    ASSERT_EQ(declined.status, 2) << declined.err;
+    const test::Screen editing = test::read_screen(ws.screen_file());
+
+    ASSERT_NO_FATAL_FAILURE(start_editor("doc.txt"));
+    xdotool({"key", "F10"});
+    xdotool({"type", "--delay", "30", "x"});
+    ASSERT_TRUE(hosts_test::request_window_close(display, window));
+    WindowImage image;
+    EXPECT_EQ(wait_for_screen(question, image), 0) << "the quit question";
+
+    // A second request while the question waits changes nothing.
+    ASSERT_TRUE(hosts_test::request_window_close(display, window));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(wait_for_screen(question, image), 0) << "the question after a second request";
+    EXPECT_EQ(hosts_test::wait_exit(editor, 0), -1) << "the editor has ended";
+
+    // Esc goes on editing; the next request asks again, and y saves.
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(wait_for_screen(editing, image), 0) << "editing after Esc";
+    ASSERT_TRUE(hosts_test::request_window_close(display, window));
+    EXPECT_EQ(wait_for_screen(question, image), 0) << "asked again";
+    xdotool({"key", "y"});
+    EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
+    editor = -1;
+    EXPECT_EQ(test::read_file(ws.work + "/doc.txt"), "xold");
+}
+
+TEST_F(WindowHost, ClosingTheWindowWithNothingUnsavedEnds) {
+    ASSERT_NO_FATAL_FAILURE(start_editor("new.txt"));
+    ASSERT_TRUE(hosts_test::request_window_close(display, window));
     EXPECT_EQ(hosts_test::wait_exit(editor, 10000), 0);
     editor = -1;
     EXPECT_FALSE(test::file_exists(ws.work + "/new.txt"));

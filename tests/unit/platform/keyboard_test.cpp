@@ -92,6 +92,31 @@ TEST_F(Keyboard, HostIsAskedOnlyWhenTheBufferIsEmpty) {
     EXPECT_EQ(host_asked, 2);
 }
 
+// The host can tell a wait at the console (a question on the screen) from
+// a wait of the BIOS read; the second half of an extended key is no wait.
+bool waited_at_console = false;
+
+TEST_F(Keyboard, HostSeesWhetherTheConsoleReadWaits) {
+    pc::HostLink link;
+    link.wait_for_key = [] {
+        waited_at_console = pc::console_read_waiting();
+        pc::push_key(f1);
+    };
+    pc::attach_host(link);
+    waited_at_console = true;
+    EXPECT_EQ(pc::bios_read_key().scan, 0x3B);
+    EXPECT_FALSE(waited_at_console);
+    EXPECT_EQ(pc::dos_read_char(), 0);
+    EXPECT_TRUE(waited_at_console);
+    EXPECT_FALSE(pc::console_read_waiting()) << "after the key";
+    waited_at_console = false;
+    EXPECT_EQ(pc::dos_read_char(), 0x3B);
+    EXPECT_FALSE(waited_at_console) << "the scan code needs no key";
+    pc::push_key(key_a);
+    EXPECT_EQ(pc::dos_read_char(), 'a');
+    EXPECT_FALSE(pc::console_read_waiting());
+}
+
 TEST_F(Keyboard, WaitingWithoutAHostEndsTheProcessWithStatus2) {
     ::testing::internal::CaptureStderr();
     int status = -1;
