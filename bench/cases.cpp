@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "editing/cursor_movement.h"
+#include "hosts/shared/recovery_copies.h"
 #include "input/dictionary.h"
-#include "platform/recovery.h"
 #include "screen/cursor_mark.h"
 #include "screen/font_store.h"
 #include "screen/text_rows.h"
@@ -158,13 +158,13 @@ std::int64_t full_redraw() {
     return measure(redraw_screen);
 }
 
-// One write of the recovery copy of a 16000-byte text, as the platform
-// makes it when the host comes back without a key: the text, its header,
+// One write of the recovery copy of a 16000-byte text, as the hosts
+// make it when the host comes back without a key: the text, its header,
 // fsync and rename. A byte of the text is turned each time, so that the
 // copy always differs from the last one.
 void write_recovery_copy() {
     tav::TextBuffer[0] ^= 0x01;
-    pc::save_recovery_copy();
+    hosts::save_recovery_copy();
 }
 
 std::int64_t recovery_copy() {

@@ -12,9 +12,9 @@
 #include "control/key_loop.h"
 #include "control/reset.h"
 #include "control/startup.h"
+#include "hosts/shared/recovery_copies.h"
 #include "input/dictionary.h"
 #include "platform/host_link.h"
-#include "platform/recovery.h"
 #include "screen/font_store.h"
 #include "text/text_buffer.h"
 
@@ -90,17 +90,18 @@ bool start_editor(const std::string& document) {
     argument = document;
     pc::HostLink link;
     link.wait_for_key = wait_for_key;
+    link.idle = hosts::keep_recovery_copy;
     pc::attach_host(link);
     pc::set_exit_handler(process_end);
     // Recovery copies are kept as the program keeps them, so that every
     // key pays their check at the wait (the benchmark's host never comes
     // back without a key, so no copy is written inside a step).
-    if (pc::open_recovery_directory()) {
-        pc::RecoveryText text;
+    if (hosts::open_recovery_directory()) {
+        hosts::RecoveryText text;
         text.buffer = &tav::TextBuffer;
         text.length = &tav::text_length;
         text.modified = &tav::modified;
-        pc::start_recovery(document.c_str(), text);
+        hosts::start_recovery(document.c_str(), text);
     }
     getcontext(&editor_context);
     editor_context.uc_stack.ss_sp = editor_stack.data();

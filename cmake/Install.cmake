@@ -5,7 +5,7 @@
 # The layout under the prefix is fixed, because the installed program finds
 # its data from its own place: <prefix>/bin/tav looks for
 # <prefix>/share/tav/drive_c and copies the data files from there into the
-# user's $XDG_DATA_HOME/tav on first start (src/platform/user_data.cpp).
+# user's $XDG_DATA_HOME/tav on first start (src/hosts/shared/user_data.cpp).
 
 include(GNUInstallDirs)
 

@@ -11,7 +11,7 @@
 #include "control/startup.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "platform/host_link.h"
+#include "platform/process.h"
 #include "screen/row_drawing.h"
 #include "screen/text_rows.h"
 #include "text/text_buffer.h"

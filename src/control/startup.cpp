@@ -15,7 +15,7 @@
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
-#include "platform/host_link.h"
+#include "platform/process.h"
 #include "screen/font_store.h"
 #include "text/text_buffer.h"
 

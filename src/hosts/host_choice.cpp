@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "hosts/script/script_host.h"
+#include "hosts/shared/host_files.h"
 #include "hosts/terminal/term_host.h"
 #include "hosts/window_module.h"
 #include "platform/host_link.h"
@@ -31,7 +32,7 @@ bool attach_window_if_any() {
 
 }  // namespace
 
-void attach_chosen_host() {
+static void attach_host_of_choice() {
     const char* choice = std::getenv("TAV_HOST");
     const char* keys = std::getenv("TAV_KEYS");
     bool have_keys = keys && *keys;
@@ -62,6 +63,13 @@ void attach_chosen_host() {
         std::fprintf(stderr, "tav: unknown TAV_HOST \"%s\" (script, window or term)\n", choice);
         pc::end_process(2);
     }
+}
+
+void attach_chosen_host() {
+    attach_host_of_choice();
+    // Whichever host shows it, the emulated PC's files are the host
+    // machine's.
+    attach_host_files();
 }
 
 }  // namespace hosts

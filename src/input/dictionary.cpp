@@ -16,7 +16,7 @@
 
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "platform/host_link.h"
+#include "platform/process.h"
 #include "text/sjis_codes.h"
 
 namespace tav {

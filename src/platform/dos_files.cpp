@@ -1,6 +1,6 @@
 // DOS file services on host files: translating DOS paths to host paths,
 // opening, existence, removal, the program's own path, and replacing a
-// file safely when the document is saved. What is read and written is the
+// file when the document is saved. What is read and written is the
 // callers' business.
 #include "platform/dos_files.h"
 
@@ -19,14 +19,8 @@
 #include <cstring>
 
 #include "platform/host_link.h"
-#include "platform/recovery.h"
-#include "platform/user_data.h"
 
 namespace pc {
-
-#ifndef TAV_DEFAULT_DRIVE_C
-#define TAV_DEFAULT_DRIVE_C ""
-#endif
 
 constexpr std::size_t max_part_size = 256;  // bytes of one path part, terminator included
 
@@ -233,140 +227,44 @@ void path_on_drive(char* out, std::size_t size, const char* drive, const char* p
     std::snprintf(out, size, "%.2s%s", drive, path);
 }
 
-// A build with a drive of its own (the web page's, the fuzz targets') names
-// it; the programs find theirs from where they lie.
-const char* default_drive_c() {
-    return TAV_DEFAULT_DRIVE_C[0] ? TAV_DEFAULT_DRIVE_C : program_drive_c();
-}
-
 // ---- replacing a file -------------------------------------------------------------
 
-// The directory part of `path` into `directory`: "." for a bare name.
-static void directory_of(const char* path, char* directory, std::size_t size) {
-    const char* slash = std::strrchr(path, '/');
-    if (!slash)
-        std::snprintf(directory, size, ".");
-    else if (slash == path)
-        std::snprintf(directory, size, "/");
-    else
-        std::snprintf(directory, size, "%.*s", static_cast<int>(slash - path), path);
-}
-
-static void clear_replacement(Replacement& replacement) {
-    replacement.file = nullptr;
-    replacement.temp_path[0] = '\0';
-    replacement.final_path[0] = '\0';
-    replacement.had_old_file = false;
-    replacement.old_mode = 0;
-}
-
+// Without a host's way, as DOS does it: the file opened for writing,
+// truncated, and written over.
 bool begin_replacement(const char* dos_path, Replacement& replacement) {
-    clear_replacement(replacement);
-    std::array<char, host_path_size> host_path{};
-    if (!translate_path(dos_path, host_path.data(), host_path.size(), true)) return false;
-    // A link is followed, so that the file it names gets the new contents
-    // and the link stays.
-    return begin_host_replacement(host_path.data(), replacement, true);
-}
-
-bool begin_host_replacement(const char* path, Replacement& replacement, bool follow_link) {
-    clear_replacement(replacement);
-    std::array<char, host_path_size> host_path{};
-    int length = std::snprintf(host_path.data(), host_path.size(), "%s", path);
-    if (length <= 0 || static_cast<std::size_t>(length) >= host_path.size()) return false;
-
+    replacement.file = nullptr;
+    replacement.path[0] = '\0';
+    if (!translate_path(dos_path, replacement.path, sizeof replacement.path, true)) return false;
+    if (host().begin_replacement) return host().begin_replacement(replacement);
     struct stat status;
-    if (follow_link && lstat(host_path.data(), &status) == 0 && S_ISLNK(status.st_mode)) {
-        std::array<char, PATH_MAX> target{};
-        if (!realpath(host_path.data(), target.data())) return false;
-        std::snprintf(host_path.data(), host_path.size(), "%s", target.data());
-    }
-
-    int found = follow_link ? stat(host_path.data(), &status) : lstat(host_path.data(), &status);
-    if (found == 0 && S_ISLNK(status.st_mode)) {
-        // Not followed: the link itself goes, whatever it points at.
-    } else if (found == 0) {
-        // A read-only file stays read-only even for a user whom the host
-        // would let write it: no write bit at all refuses, as DOS's
-        // read-only attribute does.
-        if (!S_ISREG(status.st_mode) || access(host_path.data(), W_OK) != 0 ||
-            (status.st_mode & 0222) == 0)
-            return false;
-        replacement.had_old_file = true;
-        replacement.old_mode = status.st_mode & 07777;
-    } else if (errno != ENOENT) {
+    if (stat(replacement.path, &status) == 0 &&
+        (!S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0))
         return false;
-    }
-
-    std::array<char, host_path_size> directory{};
-    directory_of(host_path.data(), directory.data(), directory.size());
-    // Named after the document and what it is, since a save that dies before
-    // its rename leaves it behind: ".DOC.TXT.tav-unfinished-save-1a2B3c".
-    // The document is whole then, and the file may be deleted.
-    const char* slash = std::strrchr(host_path.data(), '/');
-    const char* name = slash ? slash + 1 : host_path.data();
-    int n = std::snprintf(replacement.temp_path, sizeof replacement.temp_path,
-                          "%s/.%.200s.tav-unfinished-save-XXXXXX", directory.data(), name);
-    if (n < 0 || static_cast<std::size_t>(n) >= sizeof replacement.temp_path) return false;
-    std::snprintf(replacement.final_path, sizeof replacement.final_path, "%s", host_path.data());
-
-    int fd = mkstemp(replacement.temp_path);
-    if (fd < 0) {
-        clear_replacement(replacement);
-        return false;
-    }
-    replacement.file = fdopen(fd, "wb");
-    if (!replacement.file) {
-        close(fd);
-        unlink(replacement.temp_path);
-        clear_replacement(replacement);
-        return false;
-    }
-    return true;
-}
-
-static unsigned new_file_mode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666u & ~static_cast<unsigned>(mask);
+    replacement.file = std::fopen(replacement.path, "wb");
+    return replacement.file != nullptr;
 }
 
 bool finish_replacement(Replacement& replacement) {
-    if (!replacement.file) return false;
-    std::FILE* file = replacement.file;
-    replacement.file = nullptr;
-    unsigned mode = replacement.had_old_file ? replacement.old_mode : new_file_mode();
-    bool ok = std::fflush(file) == 0 && !std::ferror(file);
-    ok = ok && fchmod(fileno(file), static_cast<mode_t>(mode)) == 0;
-    ok = ok && fsync(fileno(file)) == 0;
-    ok = (std::fclose(file) == 0) && ok;
-    ok = ok && std::rename(replacement.temp_path, replacement.final_path) == 0;
-    if (!ok) {
-        unlink(replacement.temp_path);
-        return false;
+    bool ok = false;
+    if (host().finish_replacement) {
+        ok = host().finish_replacement(replacement);
+    } else if (replacement.file) {
+        std::FILE* file = replacement.file;
+        replacement.file = nullptr;
+        ok = std::fflush(file) == 0 && !std::ferror(file);
+        ok = std::fclose(file) == 0 && ok;
     }
-    // The rename is on the disk only once the directory is: best effort,
-    // since some file systems cannot sync a directory and the new contents
-    // are already in place.
-    std::array<char, host_path_size> directory{};
-    directory_of(replacement.final_path, directory.data(), directory.size());
-    int dir_fd = open(directory.data(), O_RDONLY | O_DIRECTORY);
-    if (dir_fd >= 0) {
-        fsync(dir_fd);
-        close(dir_fd);
-    }
-    recovery_file_replaced(replacement.final_path);
-    if (host().file_replaced) host().file_replaced(replacement.final_path);
-    return true;
+    if (ok && host().file_replaced) host().file_replaced(replacement.path);
+    return ok;
 }
 
 void abandon_replacement(Replacement& replacement) {
-    if (replacement.file) {
+    if (host().abandon_replacement) {
+        host().abandon_replacement(replacement);
+    } else if (replacement.file) {
         std::fclose(replacement.file);
-        replacement.file = nullptr;
     }
-    if (replacement.temp_path[0]) unlink(replacement.temp_path);
-    replacement.temp_path[0] = '\0';
+    replacement.file = nullptr;
 }
 
 }  // namespace pc

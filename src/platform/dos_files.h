@@ -34,33 +34,26 @@ const char* program_path();
 // fit.
 void path_on_drive(char* out, std::size_t size, const char* drive, const char* path);
 
-// Replacing a file safely: the new contents go to a temporary file in the
-// same directory (".<name>.tav-unfinished-save-XXXXXX"), which is flushed to disk and renamed over
-// the old file, keeping an existing file's permission bits. Until finish_replacement succeeds, the
-// old file is untouched.
+// Replacing a file whole (a save): the new contents are written to `file`
+// and take the old contents' place at finish_replacement. How is the
+// host's (HostLink::begin_replacement and the rest): on a host that says
+// nothing, the file is written over directly.
 struct Replacement {
-    std::FILE* file = nullptr;  // write the new contents here
-    char temp_path[host_path_size] = {};
-    char final_path[host_path_size] = {};
-    bool had_old_file = false;
-    unsigned old_mode = 0;
+    std::FILE* file = nullptr;       // write the new contents here
+    char path[host_path_size] = {};  // the file replaced, as a host path
 };
 // false when the file cannot be written: an existing file that is
 // read-only or not a regular file, a directory that cannot be written, a
 // path that does not translate.
 bool begin_replacement(const char* dos_path, Replacement& replacement);
-// The same for a host path. With `follow_link`, a symbolic link's target
-// gets the new contents and the link stays; without, a link is replaced by
-// the new file.
-bool begin_host_replacement(const char* host_path, Replacement& replacement, bool follow_link);
-// Flushes, syncs, closes and renames; false when any of it failed, in
-// which case the temporary file is removed and the old file stays whole.
-// On success the host is told (HostLink::file_replaced).
+// false when any of writing, flushing or putting the new contents in place
+// failed. On success the host is told (HostLink::file_replaced).
 bool finish_replacement(Replacement& replacement);
 void abandon_replacement(Replacement& replacement);
 
-// The data directory that drive C: defaults to: the build's own, or the
-// program's (user_data.h).
+// The data directory that drive C: defaults to: the build's own, the
+// build tree's the program lies in, or the installed program's
+// (drive_c.cpp).
 const char* default_drive_c();
 
 }  // namespace pc

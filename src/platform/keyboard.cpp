@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "platform/host_link.h"
-#include "platform/recovery.h"
 
 namespace pc {
 
@@ -50,12 +49,12 @@ bool console_read_waiting() {
 
 // Waits until the buffer holds a key: the host is asked only when it is
 // empty, so keys arrive exactly when the system waits for one. A host may
-// come back without a key when a recovery copy is due
-// (recovery_wait_ms), which is then written here.
+// come back without a key (to do its own work while the system is idle,
+// HostLink::idle).
 static void wait_for_key() {
     bool after_keys = true;
     while (type_ahead_count == 0) {
-        keep_recovery_copy(after_keys);
+        if (host().idle) host().idle(after_keys);
         after_keys = false;
         if (!host().wait_for_key) {
             std::fprintf(stderr, "tav: no host gives keys to the keyboard\n");

@@ -13,7 +13,7 @@
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/far_memory.h"
-#include "platform/host_link.h"
+#include "platform/process.h"
 #include "platform/video_memory.h"
 
 #ifndef TAV_RAM_FONT

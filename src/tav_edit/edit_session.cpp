@@ -24,10 +24,10 @@
 
 #include "control/startup.h"
 #include "hosts/host_choice.h"
+#include "hosts/shared/recovery_copies.h"
 #include "hosts/shared/recovery_offer.h"
 #include "hosts/shared/text_encoding.h"
 #include "platform/host_link.h"
-#include "platform/recovery.h"
 #include "screen/row_drawing.h"
 #include "tav_edit/original_file.h"
 #include "tav_edit/recovery_form.h"
@@ -141,7 +141,7 @@ void on_process_ending(int status) {
     // A last save that did not reach the user's file leaves the text in
     // the copy; otherwise the copy goes as tav's does.
     if (write_back.last == SaveOutcome::not_written)
-        pc::save_recovery_copy();
+        hosts::save_recovery_copy();
     else
         hosts::recovery_ended_normally();
     report_once(status);

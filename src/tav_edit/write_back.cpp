@@ -1,6 +1,6 @@
 // The save hook of tav-edit. After the editor has replaced its copy, the
 // copy is converted to the file's form; the file is read again and, when it
-// still holds what this session last saw, replaced through the platform's
+// still holds what this session last saw, replaced through the hosts'
 // safe replacement (temporary file, fsync, rename; permissions and a link's
 // target kept). Otherwise the text goes to PATH.tav-conflict, never over
 // the other writer's changes.
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/dos_files.h"
+#include "hosts/shared/file_replacement.h"
 #include "tav_edit/original_file.h"
 #include "tav_edit/scratch_copy.h"
 
@@ -25,13 +25,13 @@ namespace {
 bool replace_file(const std::string& path, const std::string& bytes, bool follow_link,
                   std::string& problem) {
     errno = 0;
-    pc::Replacement replacement;
-    bool ok = pc::begin_host_replacement(path.c_str(), replacement, follow_link);
+    hosts::FileReplacement replacement;
+    bool ok = hosts::begin_file_replacement(path.c_str(), replacement, follow_link);
     if (ok && std::fwrite(bytes.data(), 1, bytes.size(), replacement.file) != bytes.size()) {
-        pc::abandon_replacement(replacement);
+        hosts::abandon_file_replacement(replacement);
         ok = false;
     }
-    ok = ok && pc::finish_replacement(replacement);
+    ok = ok && hosts::finish_file_replacement(replacement);
     if (!ok) {
         problem = path + " cannot be written";
         if (errno != 0) problem += std::string(": ") + std::strerror(errno);

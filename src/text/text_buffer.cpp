@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/host_link.h"
+#include "platform/process.h"
 #include "text/geometry.h"
 
 namespace tav {

@@ -12,32 +12,32 @@
 #include "hosts/script/key_script.h"
 #include "hosts/script/screen_file.h"
 #include "hosts/script/script_clipboard.h"
+#include "hosts/shared/recovery_copies.h"
 #include "hosts/shared/recovery_offer.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
-#include "platform/recovery.h"
 
 namespace hosts {
 
 static KeyScript script;           // the keys of TAV_KEYS, read at start
 static std::size_t next_step = 0;  // index of the step delivered next
-static pc::RecoveryChoice recovery_choice = pc::RecoveryChoice::keep;  // TAV_RECOVERY
+static RecoveryChoice recovery_choice = RecoveryChoice::keep;  // TAV_RECOVERY
 
 // A recovery copy found at the start: as TAV_RECOVERY says.
-static pc::RecoveryChoice choose_by_environment(const pc::RecoveryQuestion& question) {
-    if (recovery_choice == pc::RecoveryChoice::keep || question.copy->state != pc::CopyState::whole)
+static RecoveryChoice choose_by_environment(const RecoveryQuestion& question) {
+    if (recovery_choice == RecoveryChoice::keep || question.copy->state != CopyState::whole)
         say_what_became_of(question);
     return recovery_choice;
 }
 
 static bool read_recovery_choice() {
     const char* value = std::getenv("TAV_RECOVERY");
-    recovery_choice = pc::RecoveryChoice::keep;
+    recovery_choice = RecoveryChoice::keep;
     if (value == nullptr || *value == '\0' || std::strcmp(value, "keep") == 0) return true;
     if (std::strcmp(value, "recover") == 0) {
-        recovery_choice = pc::RecoveryChoice::recover;
+        recovery_choice = RecoveryChoice::recover;
     } else if (std::strcmp(value, "discard") == 0) {
-        recovery_choice = pc::RecoveryChoice::discard;
+        recovery_choice = RecoveryChoice::discard;
     } else {
         std::fprintf(stderr, "tav: TAV_RECOVERY is \"%s\": recover, discard or keep\n", value);
         return false;
@@ -49,7 +49,7 @@ static bool read_recovery_choice() {
 static void deliver_next_step() {
     // A recovery copy that is due is written before the next key, as when
     // a person pauses.
-    if (pc::recovery_wait_ms() == 0) return;
+    if (recovery_wait_ms() == 0) return;
     if (next_step < script.steps.size()) {
         const ScriptStep& step = script.steps[next_step++];
         for (std::uint32_t i = 0; i < step.count; ++i) {
@@ -97,7 +97,7 @@ void attach_script_host(const char* keys_path) {
     pc::HostLink link;
     link.wait_for_key = deliver_next_step;
     link.clipboard_written = write_clipboard_file;
-    link.ask_recovery = choose_by_environment;
+    ask_recovery_with(choose_by_environment);
     pc::attach_host(link);
 }
 

@@ -1,7 +1,7 @@
 // Recovery copies for the system's document: the text registered with the
-// platform, and the copy found at the start offered through the host's
-// question (HostLink::ask_recovery). The copies themselves are the
-// platform's (platform/recovery.h); how a host asks is its own.
+// copies, and the copy found at the start offered through the host's
+// question (ask_recovery_with). The copies themselves are
+// recovery_copies.h's; how a host asks is its own.
 #include "hosts/shared/recovery_offer.h"
 
 #include <array>
@@ -14,7 +14,6 @@
 #include "hosts/shared/typed_chars.h"
 #include "platform/dos_files.h"
 #include "platform/host_link.h"
-#include "platform/recovery.h"
 #include "screen/text_rows.h"
 #include "text/sjis_codes.h"
 #include "text/text_buffer.h"
@@ -29,8 +28,9 @@ constexpr std::size_t shown_columns = 60;  // characters of each, at most
 pc::HostLink chained;                             // the host's own hooks
 std::array<char, pc::host_path_size> keyed_on{};  // the document's host path; "" for document_path
 RecoveryForm copy_form;                           // how the copy's bytes are the text
+RecoveryAsker asker = nullptr;                    // the host's question; nullptr for none
 bool offered = false;                             // the first wait has run
-bool copies_kept = false;                         // the platform keeps copies of the document
+bool copies_kept = false;                         // copies of the document are kept
 // A save failed since the text was last saved: at the end its copy stays.
 bool save_failed_since_saved = false;
 
@@ -57,7 +57,7 @@ bool read_document_file(const char* host_path, std::string& bytes) {
     std::size_t n = 0;
     while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
         bytes.append(block.data(), n);
-        if (bytes.size() > pc::recovery_text_limit) break;
+        if (bytes.size() > recovery_text_limit) break;
     }
     std::fclose(f);
     return true;
@@ -76,28 +76,28 @@ void offer_copy() {
         std::snprintf(path.data(), path.size(), "%s", keyed_on.data());
     else if (!pc::translate_path(tav::document_path.data(), path.data(), path.size(), true))
         return;
-    pc::RecoveryText text;
+    RecoveryText text;
     text.buffer = &tav::TextBuffer;
     text.length = &tav::text_length;
     text.modified = &tav::modified;
     text.encode = copy_form.encode;
-    if (!pc::start_recovery(path.data(), text)) return;
+    if (!start_recovery(path.data(), text)) return;
     copies_kept = true;
 
-    pc::RecoveryCopy copy = pc::find_recovery_copy();
-    if (copy.state == pc::CopyState::none) return;
+    RecoveryCopy copy = find_recovery_copy();
+    if (copy.state == CopyState::none) return;
     std::string edited;
     std::string file;
-    pc::RecoveryQuestion question;
+    RecoveryQuestion question;
     question.copy = &copy;
     std::string problem;
-    if (copy.state == pc::CopyState::whole) {
+    if (copy.state == CopyState::whole) {
         std::string bytes(reinterpret_cast<const char*>(copy.text), copy.length);
         question.file_exists = read_document_file(copy.document, file);
         question.file_length = file.size();
         // A copy of what the file holds anyway recovers nothing.
         if (question.file_exists ? file == bytes : bytes.empty()) {
-            pc::remove_recovery_copy();
+            remove_recovery_copy();
             return;
         }
         if (copy_form.decode == nullptr)
@@ -107,12 +107,12 @@ void offer_copy() {
         if (problem.empty() && edited.size() > tav::text_capacity)
             problem = "its text is larger than the editor holds";
         if (!problem.empty()) {
-            copy.state = pc::CopyState::damaged;
+            copy.state = CopyState::damaged;
             copy.problem = problem.c_str();
         }
     }
     std::string first_lines;
-    if (copy.state == pc::CopyState::whole) {
+    if (copy.state == CopyState::whole) {
         std::string readable =
             readable_text(reinterpret_cast<const std::uint8_t*>(edited.data()), edited.size());
         for (std::size_t at = 0; at < readable.size();) {
@@ -127,29 +127,29 @@ void offer_copy() {
     }
 
     // A damaged copy stays as it is, out of the way of this session's.
-    if (copy.state == pc::CopyState::damaged) copy.path = pc::set_damaged_copy_aside();
-    pc::RecoveryChoice choice = pc::RecoveryChoice::keep;
-    if (chained.ask_recovery != nullptr) {
-        choice = chained.ask_recovery(question);
+    if (copy.state == CopyState::damaged) copy.path = set_damaged_copy_aside();
+    RecoveryChoice choice = RecoveryChoice::keep;
+    if (asker != nullptr) {
+        choice = asker(question);
     } else {
         say_what_became_of(question);
     }
-    if (choice == pc::RecoveryChoice::quit) pc::end_process(0);
-    if (copy.state != pc::CopyState::whole) return;
-    if (choice == pc::RecoveryChoice::recover) {
+    if (choice == RecoveryChoice::quit) pc::end_process(0);
+    if (copy.state != CopyState::whole) return;
+    if (choice == RecoveryChoice::recover) {
         open_as_document(edited);
-        pc::adopt_recovery_copy();
-    } else if (choice == pc::RecoveryChoice::discard) {
-        pc::remove_recovery_copy();
+        adopt_recovery_copy();
+    } else if (choice == RecoveryChoice::discard) {
+        remove_recovery_copy();
     } else {
-        pc::keep_found_copy_apart();
+        keep_found_copy_apart();
     }
 }
 
 pc::UnsavedText keep_after_failed_save() {
     save_failed_since_saved = true;
     if (!copies_kept) return pc::UnsavedText::nowhere;
-    return pc::save_recovery_copy() ? pc::UnsavedText::copy_kept : pc::UnsavedText::copy_failed;
+    return save_recovery_copy() ? pc::UnsavedText::copy_kept : pc::UnsavedText::copy_failed;
 }
 
 void note_file_replaced(const char* host_path) {
@@ -171,7 +171,24 @@ void wait_after_offer() {
     chained.wait_for_key();
 }
 
+void keep_copy_while_idle(bool after_keys) {
+    keep_recovery_copy(after_keys);
+    if (chained.idle) chained.idle(after_keys);
+}
+
+// The text the user has not saved goes to its copy first; a failure to
+// keep copies is said once the host has given the terminal back.
+void end_with_copy(int status) {
+    write_recovery_copy_now();
+    if (chained.process_ending) chained.process_ending(status);
+    say_recovery_problem();
+}
+
 }  // namespace
+
+void ask_recovery_with(RecoveryAsker ask) {
+    asker = ask;
+}
 
 void attach_recovery(const char* document, const RecoveryForm& form) {
     std::snprintf(keyed_on.data(), keyed_on.size(), "%s", document != nullptr ? document : "");
@@ -183,24 +200,26 @@ void attach_recovery(const char* document, const RecoveryForm& form) {
     pc::HostLink link = chained;
     link.save_failed = keep_after_failed_save;
     link.file_replaced = note_file_replaced;
-    if (pc::open_recovery_directory() && chained.wait_for_key != nullptr)
+    link.idle = keep_copy_while_idle;
+    link.process_ending = end_with_copy;
+    if (open_recovery_directory() && chained.wait_for_key != nullptr)
         link.wait_for_key = wait_after_offer;
     pc::attach_host(link);
 }
 
 void recovery_ended_normally() {
     if (tav::modified == 0) {
-        pc::end_recovery();
+        end_recovery();
         return;
     }
     // The user quit without saving the changed text: the last line says
     // where it still is. After a failed save the copy stays for it.
     std::string line = "tav: " + document_name() + " was not saved; ";
-    if (copies_kept && save_failed_since_saved && pc::save_recovery_copy()) {
-        pc::say_recovery_problem();
-        line += std::string("its text is kept in ") + pc::find_recovery_copy().path;
+    if (copies_kept && save_failed_since_saved && save_recovery_copy()) {
+        say_recovery_problem();
+        line += std::string("its text is kept in ") + find_recovery_copy().path;
     } else {
-        pc::end_recovery();
+        end_recovery();
         line += "the changed text is kept nowhere";
     }
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -208,14 +227,14 @@ void recovery_ended_normally() {
 
 namespace {
 
-std::string recovery_copy_description(const pc::RecoveryQuestion& question) {
-    const pc::RecoveryCopy& copy = *question.copy;
+std::string recovery_copy_description(const RecoveryQuestion& question) {
+    const RecoveryCopy& copy = *question.copy;
     std::array<char, 64> when{};
     std::tm local{};
     if (localtime_r(&copy.written, &local) != nullptr)
         std::strftime(when.data(), when.size(), "%Y-%m-%d %H:%M:%S", &local);
     std::string text;
-    if (copy.state != pc::CopyState::whole) {
+    if (copy.state != CopyState::whole) {
         text = "The recovery copy of " + std::string(copy.document) + " is damaged (" +
                copy.problem + "). It was not opened and is kept in " + copy.path + ".\n";
         return text;
@@ -239,13 +258,13 @@ std::string recovery_copy_description(const pc::RecoveryQuestion& question) {
 
 }  // namespace
 
-void describe_recovery_copy(const pc::RecoveryQuestion& question, char* text, std::size_t size) {
+void describe_recovery_copy(const RecoveryQuestion& question, char* text, std::size_t size) {
     std::snprintf(text, size, "%s", recovery_copy_description(question).c_str());
 }
 
-void say_what_became_of(const pc::RecoveryQuestion& question) {
-    const pc::RecoveryCopy& copy = *question.copy;
-    if (copy.state == pc::CopyState::damaged)
+void say_what_became_of(const RecoveryQuestion& question) {
+    const RecoveryCopy& copy = *question.copy;
+    if (copy.state == CopyState::damaged)
         std::fprintf(stderr,
                      "tav: the recovery copy %s of %s is damaged (%s): it was not opened and is "
                      "kept\n",

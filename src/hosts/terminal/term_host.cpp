@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "hosts/shared/recovery_copies.h"
+#include "hosts/shared/recovery_offer.h"
 #include "hosts/shared/screen_reader.h"
 #include "hosts/terminal/term_clipboard.h"
 #include "hosts/terminal/term_full_screen.h"
@@ -24,7 +26,6 @@
 #include "hosts/terminal/term_signals.h"
 #include "hosts/terminal/term_size_request.h"
 #include "platform/host_link.h"
-#include "platform/recovery.h"
 
 namespace hosts {
 
@@ -98,10 +99,10 @@ void term_wait_for_key() {
             empty_reads = 0;
             return;
         }
-        // A recovery copy that is due is written by the platform, which
+        // A recovery copy that is due is written at the key wait, which
         // then asks again: the wait lasts no longer than that, and comes
         // back at once when no key waits.
-        const int timeout = pc::recovery_wait_ms();
+        const int timeout = recovery_wait_ms();
         if (timeout == 0 && !wait_for_input(0)) return;
         if (wait_for_input(timeout) && !gathered.grew && !gathered.resized) {
             // Readable but nothing came last time either: end of input.
@@ -141,7 +142,7 @@ bool attach_term_host() {
     link.wait_for_key = term_wait_for_key;
     link.video_mode_changed = term_video_mode_changed;
     link.process_ending = term_process_ending;
-    link.ask_recovery = ask_recovery_on_terminal;
+    ask_recovery_with(ask_recovery_on_terminal);
     link.clipboard_written = term_clipboard_written;
     pc::attach_host(link);
     return true;

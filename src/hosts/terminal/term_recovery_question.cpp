@@ -18,8 +18,8 @@
 
 namespace hosts {
 
-pc::RecoveryChoice ask_recovery_on_terminal(const pc::RecoveryQuestion& question) {
-    const bool whole = question.copy->state == pc::CopyState::whole;
+RecoveryChoice ask_recovery_on_terminal(const RecoveryQuestion& question) {
+    const bool whole = question.copy->state == CopyState::whole;
     leave_curses();
     std::array<char, 2048> description{};
     describe_recovery_copy(question, description.data(), description.size());
@@ -40,7 +40,7 @@ pc::RecoveryChoice ask_recovery_on_terminal(const pc::RecoveryQuestion& question
         mode.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &mode);
     }
-    pc::RecoveryChoice choice = pc::RecoveryChoice::keep;
+    RecoveryChoice choice = RecoveryChoice::keep;
     for (bool chosen = false; !chosen;) {
         unsigned char c = 0;
         const ssize_t n = read(STDIN_FILENO, &c, 1);
@@ -52,20 +52,20 @@ pc::RecoveryChoice ask_recovery_on_terminal(const pc::RecoveryQuestion& question
         }
         chosen = true;
         if (c == 'q' || c == 'Q') {
-            choice = pc::RecoveryChoice::quit;
+            choice = RecoveryChoice::quit;
         } else if (!whole) {
-            choice = pc::RecoveryChoice::keep;
+            choice = RecoveryChoice::keep;
         } else if (c == 'r' || c == 'R') {
-            choice = pc::RecoveryChoice::recover;
+            choice = RecoveryChoice::recover;
         } else if (c == 'd' || c == 'D') {
-            choice = pc::RecoveryChoice::discard;
+            choice = RecoveryChoice::discard;
         } else {
             chosen = false;
         }
     }
     if (have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     std::fputs("\n", stdout);
-    if (choice != pc::RecoveryChoice::quit) enter_curses();
+    if (choice != RecoveryChoice::quit) enter_curses();
     return choice;
 }
 

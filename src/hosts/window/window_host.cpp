@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "hosts/shared/clipboard_text.h"
+#include "hosts/shared/recovery_copies.h"
 #include "hosts/shared/recovery_offer.h"
 #include "hosts/shared/screen_pixels.h"
 #include "hosts/window/window_icon.h"
@@ -25,7 +26,6 @@
 #include "hosts/window/window_size.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
-#include "platform/recovery.h"
 #include "platform/video_memory.h"
 
 namespace hosts {
@@ -250,7 +250,7 @@ void window_wait_for_key() {
         // A recovery copy that is due is written by the platform, which
         // then asks again: the wait lasts no longer than that, and comes
         // back at once when no event waits.
-        const int timeout = pc::recovery_wait_ms();
+        const int timeout = recovery_wait_ms();
         SDL_Event event;
         if (timeout == 0) {
             if (SDL_PollEvent(&event) == 0) return;  // no key waits
@@ -269,8 +269,8 @@ void window_wait_for_key() {
 
 // A recovery copy found at the start, asked in a message box over the
 // window; closing the box keeps the copy and opens the file.
-pc::RecoveryChoice window_ask_recovery(const pc::RecoveryQuestion& question) {
-    const bool whole = question.copy->state == pc::CopyState::whole;
+RecoveryChoice window_ask_recovery(const RecoveryQuestion& question) {
+    const bool whole = question.copy->state == CopyState::whole;
     std::array<char, 2400> text{};
     describe_recovery_copy(question, text.data(), text.size());
     std::size_t n = std::strlen(text.data());
@@ -298,17 +298,17 @@ pc::RecoveryChoice window_ask_recovery(const pc::RecoveryQuestion& question) {
     int chosen = -1;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) {
         say_what_became_of(question);
-        return pc::RecoveryChoice::keep;
+        return RecoveryChoice::keep;
     }
     switch (chosen) {
         case 'r':
-            return pc::RecoveryChoice::recover;
+            return RecoveryChoice::recover;
         case 'd':
-            return pc::RecoveryChoice::discard;
+            return RecoveryChoice::discard;
         case 'q':
-            return pc::RecoveryChoice::quit;
+            return RecoveryChoice::quit;
         default:
-            return pc::RecoveryChoice::keep;
+            return RecoveryChoice::keep;
     }
 }
 
@@ -343,7 +343,7 @@ bool attach_window_host() {
     link.wait_for_key = window_wait_for_key;
     link.video_mode_changed = window_video_mode_changed;
     link.process_ending = window_process_ending;
-    link.ask_recovery = window_ask_recovery;
+    ask_recovery_with(window_ask_recovery);
     link.clipboard_written = window_clipboard_written;
     pc::attach_host(link);
     return true;

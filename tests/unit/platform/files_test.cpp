@@ -1,6 +1,6 @@
 // DOS file services on host files: DOS paths translated case by case under
 // the drive directories, host paths, directories that never open as files,
-// and replacing a file so that a failed save leaves the old one whole.
+// and replacing a file without a host.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -10,46 +10,14 @@
 #include <string>
 
 #include "platform/dos_files.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets (or, with nullptr, unsets) an environment variable for one test.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        const char* old = getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
-
-// Changes the current directory for one test.
-class ScopedCwd {
-  public:
-    explicit ScopedCwd(const std::string& dir) : old_(fs::current_path()) { fs::current_path(dir); }
-    ~ScopedCwd() { fs::current_path(old_); }
-
-  private:
-    fs::path old_;
-};
+using test::ScopedCwd;
+using test::ScopedEnv;
 
 std::string translated(const char* dos_path, bool creating = false) {
     char host[pc::host_path_size];
@@ -185,104 +153,24 @@ TEST(ProgramPath, FromTavProgramOrTheDefault) {
 
 // ---- replacement --------------------------------------------------------------------
 
-unsigned mode_of(const std::string& path) {
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0) return 0;
-    return status.st_mode & 07777;
-}
-
-int entries_in(const std::string& directory) {
-    int n = 0;
-    for ([[maybe_unused]] auto& entry : fs::directory_iterator(directory)) ++n;
-    return n;
-}
-
-bool replace_with(const char* dos_path, const std::string& bytes) {
-    pc::Replacement r;
-    if (!pc::begin_replacement(dos_path, r)) return false;
-    std::fwrite(bytes.data(), 1, bytes.size(), r.file);
-    return pc::finish_replacement(r);
-}
-
-TEST_F(DosFiles, ReplacementKeepsTheNameAndThePermissionBits) {
-    ScopedEnv drive("TAV_DRIVE_D", d.c_str());
-    std::string doc = d + "/DIC/Sub/Mixed.Txt";
-    chmod(doc.c_str(), 0640);
-    ASSERT_TRUE(replace_with("D:\\dic\\sub\\mixed.txt", "new contents"));
-    EXPECT_EQ(test::read_file(doc), "new contents");
-    EXPECT_EQ(mode_of(doc), 0640u);
-    EXPECT_EQ(entries_in(d + "/DIC/Sub"), 1);  // no temporary file left, no second name
-}
-
-TEST_F(DosFiles, ReplacementCreatesANewFileWithTheUsualMode) {
-    ScopedCwd cwd(d);
-    mode_t mask = umask(022);
-    bool ok = replace_with("DIC\\Sub\\NEW.TXT", "x");
-    umask(mask);
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(test::read_file(d + "/DIC/Sub/NEW.TXT"), "x");
-    EXPECT_EQ(mode_of(d + "/DIC/Sub/NEW.TXT"), 0644u);
-}
-
-TEST_F(DosFiles, ReplacementOfABareNameWorksInTheCurrentDirectory) {
-    ScopedCwd cwd(d + "/font");
-    ASSERT_TRUE(replace_with("FONT.14", "changed"));
-    EXPECT_EQ(test::read_file(d + "/font/FONT.14"), "changed");
-    EXPECT_EQ(entries_in(d + "/font"), 1);
-}
-
-TEST_F(DosFiles, FailedFinishLeavesTheOldFileWhole) {
+// Without a host's way of replacing files, a save writes over the file as
+// DOS does; what cannot be written is refused all the same. (The hosts'
+// safe replacement has its own tests.)
+TEST_F(DosFiles, ReplacementWithoutAHostWritesOverTheFile) {
     ScopedEnv drive("TAV_DRIVE_D", d.c_str());
     pc::Replacement r;
-    ASSERT_TRUE(pc::begin_replacement("D:\\font\\font.14", r));
-    std::string temp = r.temp_path;
-    EXPECT_TRUE(fs::exists(temp));
-    std::fputs("half-written", r.file);
-    // The descriptor goes away under the stream, so that its buffered
-    // contents can no longer reach the disk.
-    close(fileno(r.file));
-    EXPECT_FALSE(pc::finish_replacement(r));
-    EXPECT_EQ(test::read_file(d + "/font/FONT.14"), "font");
-    EXPECT_FALSE(fs::exists(temp));
-    EXPECT_EQ(entries_in(d + "/font"), 1);
-}
+    ASSERT_TRUE(pc::begin_replacement("D:\\dic\\sub\\mixed.txt", r));
+    std::fputs("new contents", r.file);
+    EXPECT_TRUE(pc::finish_replacement(r));
+    EXPECT_EQ(test::read_file(d + "/DIC/Sub/Mixed.Txt"), "new contents");
 
-TEST_F(DosFiles, AbandonedReplacementLeavesNothingBehind) {
-    ScopedEnv drive("TAV_DRIVE_D", d.c_str());
-    pc::Replacement r;
-    ASSERT_TRUE(pc::begin_replacement("D:\\font\\font.14", r));
-    std::fputs("never", r.file);
-    pc::abandon_replacement(r);
-    EXPECT_EQ(test::read_file(d + "/font/FONT.14"), "font");
-    EXPECT_EQ(entries_in(d + "/font"), 1);
-}
-
-TEST_F(DosFiles, ReplacementRefusesWhatCannotBeWritten) {
-    ScopedEnv drive("TAV_DRIVE_D", d.c_str());
-    std::string read_only = d + "/font/FONT.14";
-    chmod(read_only.c_str(), 0444);
-    const char* refused[] = {
-        "D:\\font\\font.14",   // read-only, even for a user the host lets write it
-        "D:\\dic",             // a directory
-        "D:\\nodir\\new.txt",  // a directory that is not there
-        "Q:\\new.txt",         // a drive without a directory
-    };
-    for (const char* path : refused) {
-        pc::Replacement r;
-        EXPECT_FALSE(pc::begin_replacement(path, r)) << path;
-        EXPECT_EQ(r.file, nullptr) << path;
+    chmod((d + "/font/FONT.14").c_str(), 0444);
+    for (const char* path : {"D:\\font\\font.14", "D:\\dic", "D:\\nodir\\new.txt", "Q:\\new.txt"}) {
+        pc::Replacement refused;
+        EXPECT_FALSE(pc::begin_replacement(path, refused)) << path;
+        EXPECT_EQ(refused.file, nullptr) << path;
     }
-    EXPECT_EQ(test::read_file(read_only), "font");
-    EXPECT_EQ(entries_in(d + "/font"), 1);
-    EXPECT_EQ(entries_in(d + "/DIC"), 2);
-}
-
-TEST_F(DosFiles, ReplacementThroughALinkKeepsTheLink) {
-    ScopedCwd cwd(d);
-    fs::create_symlink("font/FONT.14", d + "/link.14");
-    ASSERT_TRUE(replace_with("link.14", "via link"));
-    EXPECT_TRUE(fs::is_symlink(d + "/link.14"));
-    EXPECT_EQ(test::read_file(d + "/font/FONT.14"), "via link");
+    EXPECT_EQ(test::read_file(d + "/font/FONT.14"), "font");
 }
 
 }  // namespace

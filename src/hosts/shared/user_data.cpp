@@ -1,8 +1,8 @@
-// Drive C: of a program: the build tree's data for a program in a build
-// tree; for an installed one, the installed data next to the executable,
-// the user's data directory, and filling it from the installed data. What drive C: is used for is
-// dos_files' business.
-#include "platform/user_data.h"
+// Drive C: of an installed program: the installed data next to the
+// executable, the user's data directory, and filling it from the installed
+// data. What drive C: is used for is the emulated PC's business
+// (platform/dos_files.h), and so is the drive of a program in its build tree.
+#include "hosts/shared/user_data.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 
 #include "platform/dos_files.h"
 
-namespace pc {
+namespace hosts {
 
 // The files of drive C:, each in its directory, as the build makes them.
 struct DataFile {
@@ -53,17 +53,13 @@ static bool parent_of(const char* path, char* parent, std::size_t size) {
     return format(parent, size, "%.*s", static_cast<int>(slash - path), path);
 }
 
-static bool has_cache(const char* directory) {
-    std::array<char, host_path_size> cache{};
-    struct stat status;
-    return format(cache.data(), cache.size(), "%s/CMakeCache.txt", directory) &&
-           stat(cache.data(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-bool installed_data_of(const char* exe_path, char* data_dir, std::size_t size) {
+// The installed data of the executable `exe_path`: <prefix>/share/tav/drive_c
+// for <prefix>/bin/<program>, whether or not it exists. false for a
+// program that is not in a bin directory.
+static bool installed_data_of(const char* exe_path, char* data_dir, std::size_t size) {
     if (!exe_path || exe_path[0] != '/') return false;
-    std::array<char, host_path_size> bin{};
-    std::array<char, host_path_size> prefix{};
+    std::array<char, pc::host_path_size> bin{};
+    std::array<char, pc::host_path_size> prefix{};
     if (!parent_of(exe_path, bin.data(), bin.size())) return false;
     const char* bin_name = std::strrchr(bin.data(), '/');
     if (std::strcmp(bin_name, "/bin") != 0) return false;
@@ -75,29 +71,11 @@ bool installed_data_of(const char* exe_path, char* data_dir, std::size_t size) {
     return format(data_dir, size, "%s/share/tav/drive_c", prefix.data());
 }
 
-bool build_tree_data_of(const char* exe_path, char* data_dir, std::size_t size) {
-    if (!exe_path || exe_path[0] != '/') return false;
-    std::array<char, host_path_size> directory{};
-    if (!parent_of(exe_path, directory.data(), directory.size())) return false;
-    // An installed program: <prefix>/bin is never a build tree's top, even
-    // when the prefix lies inside one.
-    const char* name = std::strrchr(directory.data(), '/');
-    if (std::strcmp(name, "/bin") == 0 && !has_cache(directory.data())) return false;
-    // The programs stand at the build tree's top, the tests and benchmarks
-    // a folder or two below it.
-    for (int level = 0; level < 3; ++level) {
-        if (has_cache(directory.data())) {
-            return format(data_dir, size, "%s/drive_c", directory.data()) && is_directory(data_dir);
-        }
-        std::array<char, host_path_size> up{};
-        if (!parent_of(directory.data(), up.data(), up.size())) return false;
-        directory = up;
-    }
-    return false;
-}
-
-bool user_data_dir_of(const char* xdg_data_home, const char* home, char* user_dir,
-                      std::size_t size) {
+// The user's data directory for TAV: $XDG_DATA_HOME/tav, or
+// $HOME/.local/share/tav when XDG_DATA_HOME is unset, empty or not an
+// absolute path. false when neither gives an absolute directory.
+static bool user_data_dir_of(const char* xdg_data_home, const char* home, char* user_dir,
+                             std::size_t size) {
     // The XDG base directory rules: a relative XDG_DATA_HOME is ignored.
     if (xdg_data_home && xdg_data_home[0] == '/')
         return format(user_dir, size, "%s/tav", xdg_data_home);
@@ -109,7 +87,7 @@ bool user_data_dir_of(const char* xdg_data_home, const char* home, char* user_di
 
 // mkdir -p: every missing directory on the way gets `mode`.
 bool make_directories(const char* path, mode_t mode) {
-    std::array<char, host_path_size> partial{};
+    std::array<char, pc::host_path_size> partial{};
     if (!format(partial.data(), partial.size(), "%s", path)) {
         errno = ENAMETOOLONG;
         return false;
@@ -134,7 +112,7 @@ bool make_directories(const char* path, mode_t mode) {
 static bool copy_file(const char* from, const char* to, const char* to_directory) {
     int in = open(from, O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    std::array<char, host_path_size> temp{};
+    std::array<char, pc::host_path_size> temp{};
     // Named after the file it becomes, since a copy that dies part way
     // leaves it behind (it may be deleted): ".JISYO.DIC.tav-unfinished-copy-1a2B3c".
     const char* slash = std::strrchr(to, '/');
@@ -191,12 +169,17 @@ static bool copy_file(const char* from, const char* to, const char* to_directory
     return ok;
 }
 
-bool fill_user_data(const char* installed_dir, const char* user_dir) {
+// Makes `user_dir` with its font\ and dic\ directories (missing parents
+// too, 0700; font and dic 0755) and copies each of font/FONT.14,
+// dic/JISYO.IDX and dic/JISYO.DIC from `installed_dir` that the user does
+// not have yet; a file the user has is never replaced. false, with errno
+// set, when any of it fails; a file is then either whole or absent.
+static bool fill_user_data(const char* installed_dir, const char* user_dir) {
     if (!make_directories(user_dir, private_directory_mode)) return false;
     for (const DataFile& file : data_files) {
-        std::array<char, host_path_size> directory{};
-        std::array<char, host_path_size> target{};
-        std::array<char, host_path_size> source{};
+        std::array<char, pc::host_path_size> directory{};
+        std::array<char, pc::host_path_size> target{};
+        std::array<char, pc::host_path_size> source{};
         if (!format(directory.data(), directory.size(), "%s/%s", user_dir, file.directory) ||
             !format(target.data(), target.size(), "%s/%s", directory.data(), file.name) ||
             !format(source.data(), source.size(), "%s/%s/%s", installed_dir, file.directory,
@@ -222,7 +205,7 @@ bool fill_user_data(const char* installed_dir, const char* user_dir) {
 // it either stops at start or, for a user who may write the installation,
 // learns into the installed dictionary.
 static void warn_of_installed_data(const char* installed_dir) {
-    std::array<char, host_path_size> dictionary{};
+    std::array<char, pc::host_path_size> dictionary{};
     bool writable =
         format(dictionary.data(), dictionary.size(), "%s/dic/JISYO.DIC", installed_dir) &&
         access(dictionary.data(), W_OK) == 0;
@@ -235,7 +218,7 @@ static void warn_of_installed_data(const char* installed_dir) {
 // serves without the installed data.
 static bool has_user_data(const char* user_dir) {
     for (const DataFile& file : data_files) {
-        std::array<char, host_path_size> path{};
+        std::array<char, pc::host_path_size> path{};
         struct stat status;
         if (!format(path.data(), path.size(), "%s/%s/%s", user_dir, file.directory, file.name) ||
             stat(path.data(), &status) != 0 || !S_ISREG(status.st_mode))
@@ -248,8 +231,8 @@ static bool has_user_data(const char* user_dir) {
 // `installed`: the user's copy, or the installed data itself after a
 // warning, or "" (a drive that opens nothing, so the system says which file
 // it lacks) when the installation has no data and the user no copy.
-static const char* installed_drive_c(const char* installed,
-                                     std::array<char, host_path_size>& drive_c) {
+static const char* drive_c_of_installation(const char* installed,
+                                           std::array<char, pc::host_path_size>& drive_c) {
     bool have_user_dir = user_data_dir_of(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
                                           drive_c.data(), drive_c.size());
     if (!is_directory(installed)) {
@@ -268,28 +251,21 @@ static const char* installed_drive_c(const char* installed,
     return drive_c.data();
 }
 
-const char* program_drive_c() {
+const char* installed_drive_c() {
     static bool decided = false;
-    static std::array<char, host_path_size> drive_c{};
-    static const char* result = "";
+    static std::array<char, pc::host_path_size> drive_c{};
+    static const char* result = nullptr;
     if (decided) return result;
     decided = true;
 
-    std::array<char, host_path_size> exe{};
+    std::array<char, pc::host_path_size> exe{};
     ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
     if (n <= 0) return result;
     exe[static_cast<std::size_t>(n)] = '\0';
-    std::array<char, host_path_size> data{};
-    if (build_tree_data_of(exe.data(), data.data(), data.size())) {
-        std::snprintf(drive_c.data(), drive_c.size(), "%s", data.data());
-        result = drive_c.data();
-    } else if (installed_data_of(exe.data(), data.data(), data.size())) {
-        result = installed_drive_c(data.data(), drive_c);
-    } else {
-        std::fprintf(stderr, "tav: %s is neither installed nor in a build tree; set TAV_DRIVE_C\n",
-                     exe.data());
-    }
+    std::array<char, pc::host_path_size> data{};
+    if (installed_data_of(exe.data(), data.data(), data.size()))
+        result = drive_c_of_installation(data.data(), drive_c);
     return result;
 }
 
-}  // namespace pc
+}  // namespace hosts

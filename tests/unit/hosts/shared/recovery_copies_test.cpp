@@ -3,7 +3,7 @@
 // documents of one name kept apart, the once-a-second writes, removal by a
 // save of the document, the copy written by a dying process's signal
 // handler, and a directory that cannot be made.
-#include "platform/recovery.h"
+#include "hosts/shared/recovery_copies.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -36,8 +36,8 @@ struct Document {
         length = static_cast<std::uint16_t>(text.size() + 2);
         modified = 1;
     }
-    pc::RecoveryText view() {
-        pc::RecoveryText t;
+    hosts::RecoveryText view() {
+        hosts::RecoveryText t;
         t.buffer = &buffer;
         t.length = &length;
         t.modified = &modified;
@@ -45,7 +45,7 @@ struct Document {
     }
 };
 
-std::string copy_text(const pc::RecoveryCopy& copy) {
+std::string copy_text(const hosts::RecoveryCopy& copy) {
     return std::string(reinterpret_cast<const char*>(copy.text), copy.length);
 }
 
@@ -67,27 +67,27 @@ class Recovery : public ::testing::Test {
         mkdir(dir.file("b").c_str(), 0755);
     }
     void TearDown() override {
-        pc::stop_recovery();
+        hosts::stop_recovery();
         unsetenv("XDG_STATE_HOME");
     }
     void start(const std::string& document) {
-        ASSERT_TRUE(pc::open_recovery_directory());
-        ASSERT_TRUE(pc::start_recovery(document.c_str(), doc.view()));
+        ASSERT_TRUE(hosts::open_recovery_directory());
+        ASSERT_TRUE(hosts::start_recovery(document.c_str(), doc.view()));
     }
-    std::string copy_path() { return pc::find_recovery_copy().path; }
+    std::string copy_path() { return hosts::find_recovery_copy().path; }
 };
 
 TEST_F(Recovery, KeepsTheExactTextWithAHeaderInAPrivateFile) {
     start(dir.file("a/MEMO.TXT"));
-    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::none);
+    EXPECT_EQ(hosts::find_recovery_copy().state, hosts::CopyState::none);
     const std::string text =
         "\x82\xC9\x82\xD9\x82\xF1\r\n\x00\x1A\xFF"
         "end";
     doc.set(std::string(text.data(), text.size()));
-    pc::save_recovery_copy();
+    hosts::save_recovery_copy();
 
-    const pc::RecoveryCopy& copy = pc::find_recovery_copy();
-    ASSERT_EQ(copy.state, pc::CopyState::whole) << copy.problem;
+    const hosts::RecoveryCopy& copy = hosts::find_recovery_copy();
+    ASSERT_EQ(copy.state, hosts::CopyState::whole) << copy.problem;
     EXPECT_EQ(copy_text(copy), text);
     EXPECT_EQ(std::string(copy.document), dir.file("a/MEMO.TXT"));
     EXPECT_EQ(std::string(copy.path).rfind(copies + "/MEMO.TXT-", 0), 0u) << copy.path;
@@ -108,23 +108,23 @@ TEST_F(Recovery, KeepsTheExactTextWithAHeaderInAPrivateFile) {
     EXPECT_EQ(copy_path(), path);
     ASSERT_EQ(chdir("/"), 0);
 
-    pc::remove_recovery_copy();
+    hosts::remove_recovery_copy();
     EXPECT_FALSE(test::file_exists(path));
 }
 
 TEST_F(Recovery, TwoDocumentsOfOneNameKeepTwoCopies) {
     start(dir.file("a/MEMO.TXT"));
     doc.set("first");
-    pc::save_recovery_copy();
+    hosts::save_recovery_copy();
     std::string first = copy_path();
     start(dir.file("b/MEMO.TXT"));
-    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::none);
+    EXPECT_EQ(hosts::find_recovery_copy().state, hosts::CopyState::none);
     doc.set("second");
-    pc::save_recovery_copy();
+    hosts::save_recovery_copy();
     EXPECT_NE(copy_path(), first);
-    EXPECT_EQ(copy_text(pc::find_recovery_copy()), "second");
+    EXPECT_EQ(copy_text(hosts::find_recovery_copy()), "second");
     start(dir.file("a/MEMO.TXT"));
-    EXPECT_EQ(copy_text(pc::find_recovery_copy()), "first");
+    EXPECT_EQ(copy_text(hosts::find_recovery_copy()), "first");
 }
 
 // Each row spoils a whole copy in one way; it is reported and left alone.
@@ -151,13 +151,13 @@ TEST_F(Recovery, ADamagedCopyIsRecognisedAndKept) {
     start(dir.file("a/DOC.TXT"));
     for (const Case& c : cases) {
         doc.set("some text of the document");
-        pc::remove_recovery_copy();
-        pc::save_recovery_copy();
+        hosts::remove_recovery_copy();
+        hosts::save_recovery_copy();
         std::string path = copy_path();
         std::string spoilt = c.spoil(test::read_file(path));
         test::write_file(path, spoilt);
-        const pc::RecoveryCopy& copy = pc::find_recovery_copy();
-        EXPECT_EQ(copy.state, pc::CopyState::damaged) << c.name;
+        const hosts::RecoveryCopy& copy = hosts::find_recovery_copy();
+        EXPECT_EQ(copy.state, hosts::CopyState::damaged) << c.name;
         EXPECT_NE(std::string(copy.problem).find(c.problem), std::string::npos)
             << c.name << ": " << copy.problem;
         EXPECT_EQ(test::read_file(path), spoilt) << c.name << ": the copy is kept as it was";
@@ -167,40 +167,41 @@ TEST_F(Recovery, ADamagedCopyIsRecognisedAndKept) {
 TEST_F(Recovery, WritesWithinASecondOfAChangeAndAtMostOnceASecond) {
     start(dir.file("a/DOC.TXT"));
     // Keys that leave the text saved are no reason to write.
-    pc::keep_recovery_copy(true);
-    EXPECT_EQ(pc::recovery_wait_ms(), -1);
+    hosts::keep_recovery_copy(true);
+    EXPECT_EQ(hosts::recovery_wait_ms(), -1);
 
     doc.set("typed");
-    pc::keep_recovery_copy(true);
-    int wait = pc::recovery_wait_ms();
+    hosts::keep_recovery_copy(true);
+    int wait = hosts::recovery_wait_ms();
     EXPECT_GT(wait, 0);
     EXPECT_LE(wait, 1000);
-    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::none) << "no key waits on the disk";
+    EXPECT_EQ(hosts::find_recovery_copy().state, hosts::CopyState::none)
+        << "no key waits on the disk";
     std::this_thread::sleep_for(std::chrono::milliseconds(wait + 20));
-    EXPECT_EQ(pc::recovery_wait_ms(), 0);
+    EXPECT_EQ(hosts::recovery_wait_ms(), 0);
     // Due, but keys came: the write waits until the host comes back
     // without a key.
-    pc::keep_recovery_copy(true);
-    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::none);
-    pc::keep_recovery_copy(false);
-    EXPECT_EQ(copy_text(pc::find_recovery_copy()), "typed");
-    EXPECT_EQ(pc::recovery_wait_ms(), -1);
+    hosts::keep_recovery_copy(true);
+    EXPECT_EQ(hosts::find_recovery_copy().state, hosts::CopyState::none);
+    hosts::keep_recovery_copy(false);
+    EXPECT_EQ(copy_text(hosts::find_recovery_copy()), "typed");
+    EXPECT_EQ(hosts::recovery_wait_ms(), -1);
 
     // A change right after a write waits for the second to pass.
     doc.set("typed more");
-    pc::keep_recovery_copy(true);
-    EXPECT_GT(pc::recovery_wait_ms(), 900);
-    pc::keep_recovery_copy(false);
-    EXPECT_EQ(copy_text(pc::find_recovery_copy()), "typed");
+    hosts::keep_recovery_copy(true);
+    EXPECT_GT(hosts::recovery_wait_ms(), 900);
+    hosts::keep_recovery_copy(false);
+    EXPECT_EQ(copy_text(hosts::find_recovery_copy()), "typed");
 
     // At the end of the process the copy is written at once.
-    pc::write_recovery_copy_now();
-    EXPECT_EQ(copy_text(pc::find_recovery_copy()), "typed more");
+    hosts::write_recovery_copy_now();
+    EXPECT_EQ(copy_text(hosts::find_recovery_copy()), "typed more");
     // A saved text is not written over it.
     doc.set("saved");
     doc.modified = 0;
-    pc::write_recovery_copy_now();
-    EXPECT_EQ(copy_text(pc::find_recovery_copy()), "typed more");
+    hosts::write_recovery_copy_now();
+    EXPECT_EQ(copy_text(hosts::find_recovery_copy()), "typed more");
 }
 
 TEST_F(Recovery, ASaveOfTheDocumentRemovesTheCopyAndOthersDoNot) {
@@ -210,21 +211,22 @@ TEST_F(Recovery, ASaveOfTheDocumentRemovesTheCopyAndOthersDoNot) {
     test::write_file(dir.file("b/DOC.TXT"), "other");
     start(document);
     doc.set("new");
-    pc::save_recovery_copy();
-    pc::recovery_file_replaced(dir.file("b/DOC.TXT").c_str());
-    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::whole) << "another file was saved";
+    hosts::save_recovery_copy();
+    hosts::recovery_file_replaced(dir.file("b/DOC.TXT").c_str());
+    EXPECT_EQ(hosts::find_recovery_copy().state, hosts::CopyState::whole)
+        << "another file was saved";
     // Saved through a link to it: the same file.
-    pc::recovery_file_replaced(dir.file("b/LINK.TXT").c_str());
-    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::none);
+    hosts::recovery_file_replaced(dir.file("b/LINK.TXT").c_str());
+    EXPECT_EQ(hosts::find_recovery_copy().state, hosts::CopyState::none);
     // A copy comes back with the next change, and a normal end removes it.
-    pc::save_recovery_copy();
-    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::whole);
-    pc::end_recovery();
-    EXPECT_EQ(pc::find_recovery_copy().state, pc::CopyState::none);
+    hosts::save_recovery_copy();
+    EXPECT_EQ(hosts::find_recovery_copy().state, hosts::CopyState::whole);
+    hosts::end_recovery();
+    EXPECT_EQ(hosts::find_recovery_copy().state, hosts::CopyState::none);
 }
 
 TEST_F(Recovery, TheSavedFormIsWhatTheCopyHolds) {
-    pc::RecoveryText view = doc.view();
+    hosts::RecoveryText view = doc.view();
     // A stand-in for a conversion: every CR LF becomes LF.
     view.encode = [](const std::uint8_t* text, std::size_t n, std::uint8_t* out, std::size_t size) {
         std::size_t k = 0;
@@ -232,11 +234,11 @@ TEST_F(Recovery, TheSavedFormIsWhatTheCopyHolds) {
             if (!(text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')) out[k++] = text[i];
         return k;
     };
-    ASSERT_TRUE(pc::open_recovery_directory());
-    ASSERT_TRUE(pc::start_recovery(dir.file("a/U.TXT").c_str(), view));
+    ASSERT_TRUE(hosts::open_recovery_directory());
+    ASSERT_TRUE(hosts::start_recovery(dir.file("a/U.TXT").c_str(), view));
     doc.set("one\r\ntwo");
-    pc::save_recovery_copy();
-    EXPECT_EQ(copy_text(pc::find_recovery_copy()), "one\ntwo");
+    hosts::save_recovery_copy();
+    EXPECT_EQ(copy_text(hosts::find_recovery_copy()), "one\ntwo");
 }
 
 // A process that dies of a signal writes its copy first, from the handler;
@@ -254,7 +256,8 @@ TEST_F(Recovery, ADyingProcessWritesItsCopyFromTheSignalHandler) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            if (!pc::open_recovery_directory() || !pc::start_recovery(document.c_str(), doc.view()))
+            if (!hosts::open_recovery_directory() ||
+                !hosts::start_recovery(document.c_str(), doc.view()))
                 _exit(100);
             doc.set(text);
             if (sig == SIGSEGV) {
@@ -269,7 +272,7 @@ TEST_F(Recovery, ADyingProcessWritesItsCopyFromTheSignalHandler) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << sig << ": status " << status;
         EXPECT_EQ(WTERMSIG(status), sig);
         start(document);
-        EXPECT_EQ(copy_text(pc::find_recovery_copy()), text) << "signal " << sig;
+        EXPECT_EQ(copy_text(hosts::find_recovery_copy()), text) << "signal " << sig;
     }
 }
 
@@ -277,13 +280,13 @@ TEST_F(Recovery, ADirectoryThatCannotBeMadeIsSaidOnceAndNothingElseFails) {
     test::write_file(dir.file("file"), "");
     setenv("XDG_STATE_HOME", dir.file("file").c_str(), 1);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(pc::open_recovery_directory());
-    EXPECT_FALSE(pc::start_recovery(dir.file("a/DOC.TXT").c_str(), doc.view()));
+    EXPECT_FALSE(hosts::open_recovery_directory());
+    EXPECT_FALSE(hosts::start_recovery(dir.file("a/DOC.TXT").c_str(), doc.view()));
     doc.set("text");
-    pc::keep_recovery_copy(true);
-    pc::write_recovery_copy_now();
-    pc::end_recovery();
-    EXPECT_FALSE(pc::open_recovery_directory());
+    hosts::keep_recovery_copy(true);
+    hosts::write_recovery_copy_now();
+    hosts::end_recovery();
+    EXPECT_FALSE(hosts::open_recovery_directory());
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said,
               "tav: recovery copies cannot be kept in " + dir.file("file") +

@@ -2,7 +2,7 @@
 // key wait and in signal handlers alike, with system calls only), reading
 // and checking one, removing it. When a copy is offered back and how is
 // the hosts' business; what the text is, the program's (RecoveryText).
-#include "platform/recovery.h"
+#include "hosts/shared/recovery_copies.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,11 +17,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "hosts/shared/user_data.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
-#include "platform/user_data.h"
 
-namespace pc {
+namespace hosts {
 
 namespace {
 
@@ -32,19 +32,20 @@ constexpr mode_t copy_mode = 0600;
 constexpr std::int64_t least_interval_ms = 1000;  // between two writes of the copy
 constexpr std::int64_t settle_ms = 900;           // from a change to its copy, at most
 constexpr std::size_t name_size = 256;            // bytes of a file name, terminator included
-constexpr std::size_t header_size = host_path_size + 128;  // bytes of a header at most
+constexpr std::size_t header_size = pc::host_path_size + 128;  // bytes of a header at most
 constexpr char magic_line[] = "TAV recovery copy\n";
 
 struct Recovery {
-    std::array<char, host_path_size> directory{};        // the directory for copies; "" when none
+    std::array<char, pc::host_path_size> directory{};    // the directory for copies; "" when none
     int directory_fd = -1;                               // open on it, for the *at calls
     bool started = false;                                // a document is named
     RecoveryText text;                                   // what the copy is made of
-    std::array<char, host_path_size> document{};         // the document's absolute host path
+    std::array<char, pc::host_path_size> document{};     // the document's absolute host path
     std::array<char, name_size> name{};                  // the copy's file name in the directory
     std::array<char, name_size + 8> temp_name{};         // written first, renamed over `name`
     std::array<char, name_size + 8> signal_temp_name{};  // the same for a signal handler
-    std::array<char, host_path_size + name_size> copy_path{};  // directory and name, for messages
+    std::array<char, pc::host_path_size + name_size>
+        copy_path{};                         // directory and name, for messages
     std::array<char, header_size> header{};  // magic and path lines, then the rest when written
     std::size_t prefix_length = 0;           // bytes of the magic and path lines
     bool on_disk = false;                    // the copy holds `written_length`, `written_sum`
@@ -59,7 +60,7 @@ struct Recovery {
     // first copy takes its place; `kept_note` says so at the end.
     bool keep_found_first = false;
     std::array<char, name_size + 32> kept_name{};
-    std::array<char, 2 * host_path_size + 2 * name_size + 128> kept_note{};
+    std::array<char, 2 * pc::host_path_size + 2 * name_size + 128> kept_note{};
     bool kept_moved = false;  // it was moved: `kept_note` is to be said
 };
 Recovery recovery;
@@ -143,7 +144,7 @@ void report_problem(const char* what, const char* path, int error) {
         line[line.size() - 2] = '\n';
         line[line.size() - 1] = '\0';
     }
-    if (!in_graphics_mode()) {
+    if (!pc::in_graphics_mode()) {
         say(recovery.late_problem.data());
         recovery.problem_said = true;
         recovery.late_problem[0] = '\0';
@@ -179,11 +180,11 @@ bool state_home(char* out, std::size_t size) {
 // `path` made absolute, its directory with links and dots resolved when it
 // exists; the last part is kept as it is (the file may not exist yet).
 bool absolute_path(const char* path, char* out, std::size_t size) {
-    std::array<char, host_path_size> joined{};
+    std::array<char, pc::host_path_size> joined{};
     if (path[0] == '/') {
         std::snprintf(joined.data(), joined.size(), "%s", path);
     } else {
-        std::array<char, host_path_size> cwd{};
+        std::array<char, pc::host_path_size> cwd{};
         if (getcwd(cwd.data(), cwd.size()) == nullptr) return false;
         int n = std::snprintf(joined.data(), joined.size(), "%s/%s", cwd.data(), path);
         if (n < 0 || static_cast<std::size_t>(n) >= joined.size()) return false;
@@ -388,12 +389,12 @@ bool read_field(const std::uint8_t* bytes, std::size_t n, std::size_t& at, const
 
 bool open_recovery_directory() {
     if (recovery.directory_fd >= 0) return true;
-    std::array<char, host_path_size> state{};
+    std::array<char, pc::host_path_size> state{};
     if (!state_home(state.data(), state.size())) {
         report_problem("there is no directory for recovery copies:", "HOME is not set", ENOENT);
         return false;
     }
-    std::array<char, host_path_size> directory{};
+    std::array<char, pc::host_path_size> directory{};
     int n = std::snprintf(directory.data(), directory.size(), "%s/tav/recovery", state.data());
     if (n < 0 || static_cast<std::size_t>(n) >= directory.size()) {
         report_problem("recovery copies cannot be kept in", state.data(), ENAMETOOLONG);
@@ -427,11 +428,7 @@ bool open_recovery_directory() {
     return true;
 }
 
-const char* recovery_directory() {
-    return recovery.directory.data();
-}
-
-void recovery_file_name(const char* absolute_path, char* out, std::size_t size) {
+static void recovery_file_name(const char* absolute_path, char* out, std::size_t size) {
     const char* slash = std::strrchr(absolute_path, '/');
     const char* base = slash != nullptr ? slash + 1 : absolute_path;
     std::size_t at = 0;
@@ -627,7 +624,7 @@ void end_recovery() {
 
 const char* set_damaged_copy_aside() {
     static std::array<char, name_size + 32> aside_name{};
-    static std::array<char, host_path_size + name_size + 32> aside_path{};
+    static std::array<char, pc::host_path_size + name_size + 32> aside_path{};
     if (!recovery.started) return nullptr;
     std::snprintf(aside_name.data(), aside_name.size(), "%s.damaged-%lld", recovery.name.data(),
                   static_cast<long long>(found.written));
@@ -659,4 +656,4 @@ void stop_recovery() {
     recovery = Recovery{};
 }
 
-}  // namespace pc
+}  // namespace hosts

@@ -7,7 +7,7 @@
 // unsaved (a signal, a lost terminal, a failed save, a crash), and removed
 // when the text is saved or the user declines to save it. The system knows
 // nothing of it: the program registers where its text is, and the hosts
-// offer a copy back at the next start.
+// offer a copy back at the next start (recovery_offer.h).
 //
 // A copy is a short header and the text:
 //   TAV recovery copy\n
@@ -22,7 +22,9 @@
 #include <cstdint>
 #include <ctime>
 
-namespace pc {
+#include "platform/dos_files.h"
+
+namespace hosts {
 
 // The text a copy is made of, as the program registers it.
 struct RecoveryText {
@@ -125,10 +127,4 @@ void say_recovery_problem();
 // (tests).
 void stop_recovery();
 
-// The copy's file name for an absolute host path (its base name and a hash
-// of the whole path), for tests and messages.
-void recovery_file_name(const char* absolute_path, char* out, std::size_t size);
-// The recovery directory in use, "" when none.
-const char* recovery_directory();
-
-}  // namespace pc
+}  // namespace hosts
