@@ -222,8 +222,6 @@ const CommandKey* find_command(std::uint16_t scan, std::uint16_t character) {
     return nullptr;
 }
 
-}  // namespace
-
 void show_help() {
     pc::clear_screen();
     for (const HelpLine& line : HelpLines) draw_line(line.row, line.text);
@@ -243,6 +241,8 @@ void show_text_size() {
                   static_cast<unsigned>(text_length - 2), static_cast<unsigned>(percent));
     draw_status(line);
 }
+
+}  // namespace
 
 void key_loop() {
     for (;;) {

@@ -15,8 +15,6 @@ extern KeyLoopState key_loop_state;
 inline constexpr auto& kana_mode = key_loop_state.kana_mode;
 
 void key_loop();
-void show_help();
-void show_text_size();
 void reset_key_loop_state();  // kana_mode to its start value, for tests
 
 // The help screen's last line, which differs between the two builds.

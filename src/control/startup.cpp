@@ -87,6 +87,10 @@ bool check_file_name(const char* argument) {
     return true;
 }
 
+namespace {
+
+[[noreturn]] void fatal_after_graphics(const char* format, const char* argument);
+
 bool check_arguments(int argc, char** argv) {
     if (argc <= 1) {
         pc::console_printf("\nUSAGE: tav [filename to open/create]\n");
@@ -111,6 +115,7 @@ bool can_open_for_reading(const char* path) {
     return true;
 }
 
+// True for an existing file, false for a new one.
 bool choose_document_path() {
     if (!pc::dos_exists(argument_path.data())) {
         copy_string(document_path, base_name.data());
@@ -130,16 +135,22 @@ void set_graphics_mode() {
     }
 }
 
+}  // namespace
+
 void restore_video_mode() {
     pc::clear_screen();
     pc::restore_start_mode();
 }
+
+namespace {
 
 void fatal_after_graphics(const char* format, const char* argument) {
     restore_video_mode();
     pc::console_printf(format, argument);
     pc::end_process(0);
 }
+
+}  // namespace
 
 int tav_main(int argc, char** argv) {
     build_data_paths();

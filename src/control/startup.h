@@ -26,12 +26,7 @@ inline constexpr auto& document_path = startup_state.document_path;
 const char* base_name_of(const char* path);  // the part after the last separator
 bool is_bad_name_char(std::uint8_t c);
 bool check_file_name(const char* argument);
-bool check_arguments(int argc, char** argv);
-bool can_open_for_reading(const char* path);
-bool choose_document_path();  // true for an existing file, false for a new one
-void set_graphics_mode();
 void restore_video_mode();
-[[noreturn]] void fatal_after_graphics(const char* format, const char* argument);
 
 // Runs start-up, the key loop and shutdown; gives the exit status.
 int tav_main(int argc, char** argv);

@@ -41,6 +41,9 @@ void cursor_down() {
     show_cursor_mark();
 }
 
+namespace {
+
+// One character right, no mark handling of its own.
 void step_right() {
     update_layout(static_cast<std::int16_t>(cursor_line + 1));
     ++cursor_column;
@@ -52,6 +55,8 @@ void step_right() {
     }
     locate_cursor();
 }
+
+}  // namespace
 
 void step_left() {
     if (cursor_offset == 0) return;

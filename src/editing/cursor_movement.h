@@ -7,8 +7,7 @@ namespace tav {
 
 void cursor_up();
 void cursor_down();
-void step_right();  // no mark handling of its own
-void step_left();   // no mark handling of its own
+void step_left();  // no mark handling of its own
 void cursor_right();
 void cursor_left();
 void line_home();

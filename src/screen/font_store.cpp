@@ -110,6 +110,13 @@ constexpr RowRanges make_row_ranges() {
 }
 constexpr RowRanges row_ranges = make_row_ranges();
 
+// Puts the glyph in glyph_buffer into video memory at `offset`.
+void blit_glyph(std::uint16_t offset) {
+    // Even glyph lines go to the even bank, odd ones to the odd bank, two
+    // bytes each; nothing lands outside video memory.
+    pc::put_cell(offset, glyph_buffer.data(), 2, glyph_size / 2);
+}
+
 }  // namespace
 
 std::int32_t glyph_index(std::uint16_t jis_code) {
@@ -141,12 +148,6 @@ void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y) {
     }
     // The glyph's first line is in the even bank: the line at or above y.
     blit_glyph(static_cast<std::uint16_t>(pc::video_offset(x, y & ~1)));
-}
-
-void blit_glyph(std::uint16_t offset) {
-    // Even glyph lines go to the even bank, odd ones to the odd bank, two
-    // bytes each; nothing lands outside video memory.
-    pc::put_cell(offset, glyph_buffer.data(), 2, glyph_size / 2);
 }
 
 void close_font() {

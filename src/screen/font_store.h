@@ -44,7 +44,6 @@ extern const bool ram_font_build;
 void load_font();
 std::int32_t glyph_index(std::uint16_t jis_code);
 void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y);
-void blit_glyph(std::uint16_t offset);
 void close_font();
 void reset_font_store();  // closes the file, forgets the resident glyphs; for tests
 

@@ -39,6 +39,16 @@ void blank_row_part(std::int16_t row, int from_x) {
     pc::set_color(1);
 }
 
+// One half-width byte at pixel x on the row whose top is y_row, through
+// the graphics library's 8 x 8 text output.
+void draw_half_width(std::uint8_t byte, std::int16_t x, std::int16_t y_row) {
+    const unsigned column = (static_cast<unsigned>(x) + 8) / 8;
+    const unsigned text_row = (static_cast<unsigned>(y_row) + 16) / 8;
+    pc::set_text_position(static_cast<int>(text_row), static_cast<int>(column));
+    const char text[2] = {static_cast<char>(byte), 0};
+    pc::output_text(text);
+}
+
 }  // namespace
 
 void draw_row_text(const std::uint8_t* bytes, std::int16_t count, std::int16_t row,
@@ -100,14 +110,6 @@ void clear_row(std::int16_t row) {
 
 void clear_row_from_cursor(std::int16_t row) {
     blank_row_part(row, left_x + cursor_x);
-}
-
-void draw_half_width(std::uint8_t byte, std::int16_t x, std::int16_t y_row) {
-    const unsigned column = (static_cast<unsigned>(x) + 8) / 8;
-    const unsigned text_row = (static_cast<unsigned>(y_row) + 16) / 8;
-    pc::set_text_position(static_cast<int>(text_row), static_cast<int>(column));
-    const char text[2] = {static_cast<char>(byte), 0};
-    pc::output_text(text);
 }
 
 void draw_status(const char* text) {

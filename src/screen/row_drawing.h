@@ -14,7 +14,6 @@ void draw_row_text(const std::uint8_t* bytes, std::int16_t count, std::int16_t r
                    std::int16_t mode);
 void clear_row(std::int16_t row);
 void clear_row_from_cursor(std::int16_t row);
-void draw_half_width(std::uint8_t byte, std::int16_t x, std::int16_t y_row);
 
 // Zero-terminated strings on the status row, whole-row mode.
 void draw_status(const char* text);

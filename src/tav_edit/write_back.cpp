@@ -59,11 +59,11 @@ void set_outcome(SaveOutcome outcome, const std::string& problem) {
         unlink(marker.c_str());
 }
 
-}  // namespace
-
 std::string conflict_path() {
     return write_back.path + ".tav-conflict";
 }
+
+}  // namespace
 
 std::string copy_path() {
     return write_back.scratch + "/" + write_back.copy_name;

@@ -33,7 +33,6 @@ extern WriteBack write_back;
 // copy holds text the user's file does not.
 constexpr const char* unsaved_marker = "UNSAVED";
 
-std::string conflict_path();
 std::string copy_path();
 
 // The editor has just saved its copy: convert it and write it out.

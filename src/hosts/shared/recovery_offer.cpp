@@ -22,6 +22,10 @@ namespace hosts {
 
 namespace {
 
+// The editor's Shift-JIS text as UTF-8 for a person to read: ASCII, the
+// half-width katakana and JIS X 0208; '?' for the rest, CR LF as "\n".
+std::string readable_text(const std::uint8_t* sjis, std::size_t n);
+
 constexpr std::size_t shown_lines = 3;     // lines of the copy's text a question shows
 constexpr std::size_t shown_columns = 60;  // characters of each, at most
 
@@ -275,6 +279,8 @@ void say_what_became_of(const RecoveryQuestion& question) {
                      copy.document, copy.path);
 }
 
+namespace {
+
 std::string readable_text(const std::uint8_t* sjis, std::size_t n) {
     std::string out;
     for (std::size_t i = 0; i < n; ++i) {
@@ -302,5 +308,7 @@ std::string readable_text(const std::uint8_t* sjis, std::size_t n) {
     }
     return out;
 }
+
+}  // namespace
 
 }  // namespace hosts

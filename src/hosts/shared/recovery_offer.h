@@ -48,8 +48,4 @@ void describe_recovery_copy(const RecoveryQuestion& question, char* text, std::s
 // that it is kept and the file was opened as it is.
 void say_what_became_of(const RecoveryQuestion& question);
 
-// The editor's Shift-JIS text as UTF-8 for a person to read: ASCII, the
-// half-width katakana and JIS X 0208; '?' for the rest, CR LF as "\n".
-std::string readable_text(const std::uint8_t* sjis, std::size_t n);
-
 }  // namespace hosts

@@ -96,6 +96,10 @@ bool convert_char(iconv_t cd, const char* in, std::size_t n, std::string& out) {
 }  // namespace
 
 #if TAV_SHIFT_JIS_TABLE
+namespace {
+
+// The Shift-JIS bytes of the one UTF-8 character `utf8` (`size` bytes, not
+// ASCII) into `sjis`; false when it has none.
 bool shift_jis_of_char(const char* utf8, std::size_t size, std::string& sjis) {
     Utf8Char c = decode_utf8(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(utf8), size));
@@ -120,6 +124,8 @@ bool shift_jis_of_char(const char* utf8, std::size_t size, std::string& sjis) {
     return true;
 }
 
+}  // namespace
+
 bool utf8_of_shift_jis_char(const char* sjis, std::size_t size, std::string& utf8) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(sjis);
     if (size == 1) {
@@ -140,9 +146,15 @@ bool utf8_of_shift_jis_char(const char* sjis, std::size_t size, std::string& utf
 }
 
 #else
+namespace {
+
+// The Shift-JIS bytes of the one UTF-8 character `utf8` (`size` bytes, not
+// ASCII) into `sjis`; false when it has none.
 bool shift_jis_of_char(const char* utf8, std::size_t size, std::string& sjis) {
     return convert_char(to_sjis(), utf8, size, sjis);
 }
+
+}  // namespace
 
 bool utf8_of_shift_jis_char(const char* sjis, std::size_t size, std::string& utf8) {
     return convert_char(from_sjis(), sjis, size, utf8);

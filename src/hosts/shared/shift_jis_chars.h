@@ -9,10 +9,6 @@
 
 namespace hosts {
 
-// The Shift-JIS bytes of the one UTF-8 character `utf8` (`size` bytes, not
-// ASCII) into `sjis`; false when it has none.
-bool shift_jis_of_char(const char* utf8, std::size_t size, std::string& sjis);
-
 // The UTF-8 bytes of the one Shift-JIS character `sjis` (`size` bytes, not
 // ASCII) into `utf8`; false when it has none.
 bool utf8_of_shift_jis_char(const char* sjis, std::size_t size, std::string& utf8);
