@@ -227,8 +227,8 @@ void take_file_in(const char* path, std::string& edited) {
         case ReadResult::too_large:
             refuse(path, hosts::too_large_reason());
         case ReadResult::missing:
-            if (!directory_exists_for(write_back.path))
-                refuse(path, "does not exist, and neither does its directory");
+            // Also in directories still to be made (a note in a folder of
+            // its own): the first save makes them (write_back.cpp).
             write_back.on_disk = false;
             write_back.form = hosts::form_for_new_text(choice);
             break;

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace tav_edit {
@@ -73,11 +75,29 @@ ReadResult read_original(const std::string& path, std::size_t limit, std::string
     return ReadResult::read;
 }
 
-bool directory_exists_for(const std::string& path) {
+namespace {
+
+// The directory part of `path`, without its last slash ("." for a bare
+// name, "/" for a file at the root).
+std::string directory_of(const std::string& path) {
     std::size_t slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool directory_exists_for(const std::string& path) {
     struct stat status;
-    return stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return stat(directory_of(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool make_directories_for(const std::string& path, std::string& problem) {
+    std::error_code error;
+    std::filesystem::create_directories(directory_of(path), error);
+    if (error)
+        problem = "the directory " + directory_of(path) + " cannot be made: " + error.message();
+    return !error;
 }
 
 }  // namespace tav_edit

@@ -22,4 +22,9 @@ ReadResult read_original(const std::string& path, std::size_t limit, std::string
 // True when the directory a new file at `path` would go into exists.
 bool directory_exists_for(const std::string& path);
 
+// Makes the missing directories of a new file at `path`, as mkdir -p does
+// (modes as the umask leaves them); false with `problem` set when one
+// cannot be made.
+bool make_directories_for(const std::string& path, std::string& problem);
+
 }  // namespace tav_edit

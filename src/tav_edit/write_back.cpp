@@ -81,6 +81,13 @@ void carry_save_out() {
         set_outcome(SaveOutcome::not_written, problem);
         return;
     }
+    // A new file's missing directories are made by its first save, not
+    // before: an editor left without saving leaves nothing behind.
+    if (!write_back.on_disk && !directory_exists_for(write_back.path) &&
+        !make_directories_for(write_back.path, problem)) {
+        set_outcome(SaveOutcome::not_written, problem);
+        return;
+    }
     if (changed_on_disk()) {
         // A link named PATH.tav-conflict is replaced, not followed: the text
         // never lands in a file someone else pointed it at.

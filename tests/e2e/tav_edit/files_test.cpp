@@ -254,12 +254,10 @@ TEST(TavEditFiles, WhatIsNoRegularFileIsRefused) {
         {"directory", [](const std::string& p) { fs::create_directory(p); }, "is a directory"},
         {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is a FIFO"},
         {"device", [](const std::string& p) { fs::create_symlink("/dev/null", p); }, "is a device"},
-        {"missing_directory", [](const std::string&) {},
-         "does not exist, and neither does its directory"},
     };
     for (const Case& c : cases) {
         Workspace ws;
-        std::string name = std::string(c.name) == "missing_directory" ? "nodir/doc.txt" : "doc.txt";
+        std::string name = "doc.txt";
         c.make(ws.work + "/" + name);
         RunResult r = edit(ws, name, save_and_quit);
         EXPECT_EQ(r.status, 1) << c.name;
@@ -495,6 +493,56 @@ TEST(TavEditFiles, NewFileIsCreatedOnTheFirstSaveInTheAskedForm) {
         EXPECT_TRUE(entries(ws.work) == std::vector<std::string>({"sub"})) << c.name;
         EXPECT_TRUE(entries(scratch_root(ws)).empty()) << c.name;
     }
+}
+
+TEST(TavEditFiles, ANewFilesMissingDirectoriesAreMadeByItsFirstSave) {
+    struct Case {
+        const char* name;
+        std::string keys;
+        bool created;
+    };
+    const Case cases[] = {
+        {"saved", "F10 \"x\" F2 \"y\" F3", true},
+        {"quit_unchanged", "F3", false},
+        {"not_saved", "F10 \"x\" F3 \"n\"", false},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        RunResult r = edit(ws, "メモ/2027/買い物リスト.txt", c.keys);
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(test::file_exists(ws.work + "/メモ"), c.created) << c.name;
+        if (c.created) {
+            EXPECT_EQ(test::read_file(ws.work + "/メモ/2027/買い物リスト.txt"), "x") << c.name;
+        }
+    }
+}
+
+TEST(TavEditFiles, ANewFileUnderAPlainFileOrAClosedDirectoryIsRefusedOrNotWritten) {
+    Workspace ws;
+    test::write_file(ws.work + "/plain", "a file\n");
+    RunResult r = edit(ws, "plain/sub/doc.txt", save_and_quit);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "tav-edit: plain/sub/doc.txt: cannot be read: Not a directory; the file was not "
+              "opened\n");
+    EXPECT_EQ(test::read_file(ws.work + "/plain"), "a file\n");
+
+    // A directory the user may not write: the save says so and the text
+    // stays unsaved (F3 asks again).
+    fs::create_directory(ws.work + "/closed");
+    fs::create_directories(scratch_root(ws));
+    test::open_to_everyone(ws.dir.path());
+    chmod((ws.work + "/closed").c_str(), 0555);
+    test::Run run = ws.run({"closed/sub/doc.txt"}, "F10 \"x\" F2 \"y\" F3 \"n\"");
+    run.binary = TAV_EDIT_BIN;
+    run.env["TMPDIR"] = scratch_root(ws);
+    run.unprivileged = true;
+    r = test::run_tav(run);
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "tav-edit: the last save was not written: the directory " + ws.work +
+                  "/closed/sub cannot be made: Permission denied\n");
+    EXPECT_FALSE(test::file_exists(ws.work + "/closed/sub"));
 }
 
 TEST(TavEditFiles, TheUsersNameIsAnnounced) {
