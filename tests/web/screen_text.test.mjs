@@ -103,6 +103,7 @@ async function characterBoxes(page, row) {
     const boxes = [];
     for (const span of element.children) {
       const node = span.firstChild;
+      if (!node) continue;  // the empty rest of the row
       for (let i = 0; i < node.length;) {
         const step = node.data.codePointAt(i) > 0xffff ? 2 : 1;
         const range = document.createRange();
@@ -223,6 +224,43 @@ test('a selection over two rows copies their characters; Ctrl+C copies it, not t
     await pressCtrlC(cdp);
     await web.waitForState(page, 'waiting', 2);
     await web.assertCanvasShows(page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(), ['Down', 'C-c']));
+  } finally {
+    await context.close();
+  }
+});
+
+test('a drag past the end of a row selects through its end, over several rows their characters and line ends', async () => {
+  const { page, context } = await openGuide();
+  try {
+    // Rows 1 and 4 are long ASCII runs, whose unstretched text reaches
+    // past the row's end on the canvas at these sizes.
+    const cases = [
+      { name: 'to the right edge of the next row', from: 3, to: 4, x: 638 },
+      { name: 'just past the last character', from: 0, to: 1, x: 8 + 43 * 8 + 3 },
+      { name: 'over several rows', from: 2, to: 8, x: 638 },
+      { name: 'onto an empty row', from: 4, to: 5, x: 400 },
+    ];
+    for (const [width, height] of [[1024, 700], [500, 400]]) {
+      await page.setViewport({ width, height });
+      await page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
+      await page.waitForFunction(measured);
+      const rows = await page.evaluate(() => [...document.querySelectorAll('#screen-text > *')].map((r) => r.textContent));
+      for (const c of cases) {
+        // A press inside the last selection would drag its text instead.
+        await page.evaluate(() => window.getSelection().removeAllRanges());
+        const from = await pagePoint(page, 8 + 1, 4 + 16 * c.from + 8);
+        const to = await pagePoint(page, c.x, 4 + 16 * c.to + 8);
+        await page.mouse.move(from.x, from.y);
+        await page.mouse.down();
+        await page.mouse.move(to.x, to.y, { steps: 5 });
+        await page.mouse.up();
+        const expected = rows.slice(c.from, c.to + 1).join('\n');
+        assert.equal(await page.evaluate(() => window.getSelection().toString()), expected,
+          `${c.name} at ${width}x${height}`);
+      }
+    }
+    assert.ok((await page.evaluate(() => document.querySelectorAll('#screen-text > *')[1].textContent))
+      .endsWith('first steps\u21b5'), 'row 1 is the one measured');
   } finally {
     await context.close();
   }

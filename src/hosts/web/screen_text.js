@@ -20,6 +20,7 @@ window.tavScreenText = (function () {
   const rowLines = 16;        // pixel lines a row
   const firstTextCell = 1;    // cell 0 is the left margin
   const cellPixels = 8;
+  const lastCell = screenWidth / cellPixels;  // one past the last cell of a row
   const glyphLines = 14;      // a full-width glyph's height, for the font size
 
   const canvas = document.getElementById('screen');
@@ -145,8 +146,27 @@ window.tavScreenText = (function () {
     return span;
   }
 
+  // The rest of a row after its last character: an empty box to the row's
+  // right edge, so that a pointer there (a drag that ends past the row's
+  // text) stands at the row's end. Without it the browser places such a
+  // pointer by the runs' unstretched widths, which reach past their
+  // stretched ends, and the selection ended inside the row's text.
+  function restOf(cells) {
+    const rest = document.createElement('span');
+    rest.className = 'row-rest';
+    rest.setAttribute('aria-hidden', 'true');
+    rest.style.width = Math.max(0, lastCell - cells) * cellWidth + 'px';
+    rest.style.height = '100%';
+    rest.style.verticalAlign = 'top';
+    return rest;
+  }
+
   function fill(rowIndexes) {
-    for (const r of rowIndexes) rows[r].replaceChildren(...runsOf(texts[r]).map(spanOf));
+    for (const r of rowIndexes) {
+      const runs = runsOf(texts[r]);
+      const cells = runs.reduce((sum, run) => sum + run.cells, firstTextCell);
+      rows[r].replaceChildren(...runs.map(spanOf), restOf(cells));
+    }
   }
 
   // ---- over the canvas ------------------------------------------------------------
