@@ -10,6 +10,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 RELEASE_BUILD ?= build-release
 WEB_BUILD ?= build-web
+DOS_BUILD ?= build-dos
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 # Warnings are errors in the project's own builds (a plain configure lets
@@ -17,7 +18,7 @@ FUZZ_SECONDS ?= 60
 WERROR ?= ON
 WERROR_OPTION = -DTAV_WERROR=$(WERROR)
 
-.PHONY: deps build check sanitize release fuzz format-check test run bench bench-web clean web web-test
+.PHONY: deps build check sanitize release fuzz format-check test run bench bench-web clean web web-test dos dos-run
 
 deps:
 	@tools/install-deps.sh
@@ -81,5 +82,16 @@ bench-web: web
 	tests/web/install.sh
 	TAV_NATIVE_BUILD=$(abspath $(BUILD)) TAV_SITE=$(abspath $(WEB_BUILD))/site node bench/web/page_bench.mjs
 
+# The MS-DOS programs and their drive in $(DOS_BUILD)/drive (i386 real
+# mode, through Debian's GCC); the data files come from the native build.
+dos: build
+	cmake -S . -B $(DOS_BUILD) -DTAV_DOS=ON -DTAV_NATIVE_BUILD=$(abspath $(BUILD)) \
+	    -DCMAKE_BUILD_TYPE=MinSizeRel $(WERROR_OPTION)
+	cmake --build $(DOS_BUILD) -j $(JOBS)
+
+# The guide opened by TAV.EXE in DOSBox, in a window.
+dos-run: dos
+	tools/dosbox-run.sh $(DOS_BUILD)/drive
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(WEB_BUILD) $(DOS_BUILD)

@@ -19,8 +19,10 @@ namespace tav {
 
 namespace {
 
-// The pasted text and its zero: the most that can ever fit the document.
-std::array<std::uint8_t, text_capacity + 1> paste_buffer{};
+// The pasted text and its zero: on the emulated PC the most that can ever
+// fit the document.
+static_assert(pc::paste_capacity <= text_capacity, "a paste fits an empty document");
+std::array<std::uint8_t, pc::paste_capacity + 1> paste_buffer{};
 
 // Status-row texts, Shift-JIS.
 constexpr const char* refusal_start =  // ★貼り付けできません★
@@ -102,7 +104,7 @@ void paste_clipboard() {
     const pc::ClipboardRefusal why = clipboard_refusal();
     // Only a text that can fit is read; a longer one is refused unread.
     const std::uint32_t room = text_capacity - (text_length - 2u);
-    const bool fits = size <= room;
+    const bool fits = size <= room && size <= pc::paste_capacity;
     const bool read = size > 0 && fits && read_clipboard(paste_buffer.data());
     close_clipboard();
     if (why.problem != pc::ClipboardProblem::none) {

@@ -14,6 +14,15 @@ namespace pc {
 // kept, which is all a paste needs to refuse it.
 constexpr std::uint32_t clipboard_capacity = 16384;
 
+// Bytes of text a paste takes at most: on the emulated PC as many as the
+// document holds; the real PC's 64 KB of data leave room for no more than
+// this beside the text and the dictionary's group.
+#if defined(TAV_DOS)
+constexpr std::uint32_t paste_capacity = 512;
+#else
+constexpr std::uint32_t paste_capacity = 16000;
+#endif
+
 // Why the desktop's text is not on the clipboard as Shift-JIS.
 enum class ClipboardProblem : std::uint8_t {
     none,

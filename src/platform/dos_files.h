@@ -10,7 +10,13 @@
 
 namespace pc {
 
+// Bytes of a path the platform makes. The real PC's paths are DOS paths of
+// at most 80 bytes, and its data segment has no room for more.
+#if defined(TAV_DOS)
+constexpr std::size_t host_path_size = 128;
+#else
 constexpr std::size_t host_path_size = 4096;
+#endif
 
 // The host path for a DOS path; false when the drive has no directory or
 // the path cannot be translated. With `creating`, the last part need not

@@ -1,0 +1,48 @@
+// The keyboard of the real PC: the BIOS read (INT 16h function 0), the DOS
+// no-echo console read (INT 21h 08h) and the DOS flush (INT 21h 0C00h).
+// The BIOS keeps the type-ahead buffer; the host side of the emulated
+// keyboard has nothing to do here.
+#include "platform/keyboard.h"
+
+#include "platform_dos/machine.h"
+
+namespace pc {
+
+Key bios_read_key() {
+    dos::Registers r;
+    r.ax = 0x0000;
+    dos::interrupt<0x16>(r);
+    return {static_cast<std::uint8_t>(r.ax & 0xFF), static_cast<std::uint8_t>(r.ax >> 8)};
+}
+
+std::uint8_t dos_read_char() {
+    dos::Registers r;
+    r.ax = 0x0800;
+    return static_cast<std::uint8_t>(dos::dos_call(r).ax & 0xFF);
+}
+
+void dos_flush_keys() {
+    dos::Registers r;
+    r.ax = 0x0C00;
+    dos::dos_call(r);
+}
+
+}  // namespace pc
+
+namespace tav {
+
+void read_key(std::uint16_t& scan, std::uint16_t& character) {
+    pc::Key key = pc::bios_read_key();
+    scan = key.scan;
+    character = key.character;
+}
+
+void flush_keys() {
+    pc::dos_flush_keys();
+}
+
+std::uint8_t read_console_char() {
+    return pc::dos_read_char();
+}
+
+}  // namespace tav
