@@ -22,7 +22,7 @@ enable_language(ASM)
 # The heap the system takes at start-up (the text and the dictionary's
 # group, with their headers) and the stack kept above it.
 set(TAV_DOS_HEAP_BYTES 43024)
-set(TAV_DOS_STACK_BYTES 4096)
+set(TAV_DOS_STACK_BYTES 5120)
 
 set(dos_options -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pie -fno-pic
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector

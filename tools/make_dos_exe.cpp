@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::memcpy(&header, elf.data(), sizeof header);
-    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS32 ||
-        header.e_machine != EM_386 || header.e_shoff + header.e_shnum * sizeof(Elf32_Shdr) > elf.size()) {
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != ELFCLASS32 || header.e_machine != EM_386 ||
+        header.e_shoff + header.e_shnum * sizeof(Elf32_Shdr) > elf.size()) {
         std::fprintf(stderr, "make_dos_exe: %s is not a 32-bit x86 ELF file\n", argv[1]);
         return 1;
     }
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
         } else if ((s.sh_flags & SHF_ALLOC) != 0 && s.sh_size != 0) {
-            std::fprintf(stderr, "make_dos_exe: section %s is not placed by the linker script\n", name);
+            std::fprintf(stderr, "make_dos_exe: section %s is not placed by the linker script\n",
+                         name);
             return 1;
         }
     }
@@ -89,12 +91,15 @@ int main(int argc, char** argv) {
     const std::uint32_t data_bytes = round_up(data.size, paragraph);
     const std::uint32_t statics = data_bytes + bss.size;
     const std::uint32_t data_segment = statics + heap + stack;
-    std::printf("%s: code %u of %u bytes; data %u = constants and data %u + bss %u + heap %u + stack %u, of %u\n",
-                argv[2], text.size, segment_limit, data_segment, data.size, bss.size, heap, stack,
-                segment_limit);
+    std::printf(
+        "%s: code %u of %u bytes; data %u = constants and data %u + bss %u + heap %u + stack %u, "
+        "of %u\n",
+        argv[2], text.size, segment_limit, data_segment, data.size, bss.size, heap, stack,
+        segment_limit);
     if (code_bytes > segment_limit || data_segment > segment_limit) {
         std::fprintf(stderr, "make_dos_exe: %s does not fit: %s\n", argv[2],
-                     code_bytes > segment_limit ? "the code passes 64 KB" : "the data, heap and stack pass 64 KB");
+                     code_bytes > segment_limit ? "the code passes 64 KB"
+                                                : "the data, heap and stack pass 64 KB");
         return 1;
     }
 
@@ -106,22 +111,23 @@ int main(int argc, char** argv) {
     std::memcpy(exe.data() + header_bytes, elf.data() + text.file_offset, text.size);
     std::memcpy(exe.data() + header_bytes + code_bytes, elf.data() + data.file_offset, data.size);
     const std::uint32_t file_bytes = header_bytes + image;
-    const std::uint32_t extra = (segment_limit - data_bytes) / paragraph;  // the whole 64 KB for data
+    const std::uint32_t extra =
+        (segment_limit - data_bytes) / paragraph;  // the whole 64 KB for data
     exe[0] = 'M';
     exe[1] = 'Z';
-    put16(exe, 2, file_bytes % 512);                // bytes in the last page
-    put16(exe, 4, (file_bytes + 511) / 512);        // pages of 512 bytes
-    put16(exe, 6, 0);                               // relocations
-    put16(exe, 8, header_bytes / paragraph);        // header paragraphs
-    put16(exe, 10, extra);                          // minimum allocation, paragraphs
-    put16(exe, 12, extra);                          // maximum: the same, leaving DOS the rest
-    put16(exe, 14, code_bytes / paragraph);         // SS: the data segment
-    put16(exe, 16, segment_limit - paragraph);      // SP: the top of it
-    put16(exe, 18, 0);                              // checksum
-    put16(exe, 20, 0);                              // IP
-    put16(exe, 22, 0);                              // CS
-    put16(exe, 24, 0x1C);                           // the (empty) relocation table's offset
-    put16(exe, 26, 0);                              // overlay
+    put16(exe, 2, file_bytes % 512);            // bytes in the last page
+    put16(exe, 4, (file_bytes + 511) / 512);    // pages of 512 bytes
+    put16(exe, 6, 0);                           // relocations
+    put16(exe, 8, header_bytes / paragraph);    // header paragraphs
+    put16(exe, 10, extra);                      // minimum allocation, paragraphs
+    put16(exe, 12, extra);                      // maximum: the same, leaving DOS the rest
+    put16(exe, 14, code_bytes / paragraph);     // SS: the data segment
+    put16(exe, 16, segment_limit - paragraph);  // SP: the top of it
+    put16(exe, 18, 0);                          // checksum
+    put16(exe, 20, 0);                          // IP
+    put16(exe, 22, 0);                          // CS
+    put16(exe, 24, 0x1C);                       // the (empty) relocation table's offset
+    put16(exe, 26, 0);                          // overlay
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char*>(exe.data()), static_cast<std::streamsize>(exe.size()));
     if (!out) {

@@ -44,6 +44,11 @@ const Charset& active_charset() {
     return charset_loaded ? loaded_charset : builtin_charset;
 }
 
+void character_rows(std::uint8_t code, CharacterRows& rows) {
+    const Charset& charset = active_charset();
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = charset[code * rows.size() + i];
+}
+
 void reset_charset() {
     charset_state = {};
 }

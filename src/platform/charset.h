@@ -20,4 +20,9 @@ extern const Charset builtin_charset;  // generated at build time
 const Charset& active_charset();
 void reset_charset();  // forget the loaded set, for tests
 
+// The 8 rows of character `code` in the set in use, as the graphics library
+// draws them (on the real PC the set lies outside the program's data).
+using CharacterRows = std::array<std::uint8_t, 8>;
+void character_rows(std::uint8_t code, CharacterRows& rows);
+
 }  // namespace pc

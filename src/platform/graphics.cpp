@@ -164,7 +164,6 @@ void set_text_position(int row, int column) {
 
 void output_text(const char* text) {
     if (*text == 0) return;
-    const Charset& charset = active_charset();
     const bool row_on_grid = text_row >= 1 && text_row <= text_rows;
     // A cell starts on an even pixel line (cells are 8 lines high), so its
     // lines alternate between the banks: lines 0, 2, 4, 6 are 80 bytes
@@ -176,8 +175,9 @@ void output_text(const char* text) {
         if (row_on_grid && text_column >= 1 && text_column <= text_columns) {
             // Text is always drawn in the foreground on the background: the
             // whole cell is replaced, whatever the drawing colour.
-            const std::uint8_t* glyph = charset.data() + code * cell_size;
-            put_cell(row_base + static_cast<std::size_t>(text_column - 1), glyph, 1,
+            CharacterRows glyph{};
+            character_rows(code, glyph);
+            put_cell(row_base + static_cast<std::size_t>(text_column - 1), glyph.data(), 1,
                      static_cast<std::size_t>(cell_size));
         }
         ++text_column;

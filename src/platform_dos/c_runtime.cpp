@@ -176,45 +176,47 @@ int vsnprintf(char* out, std::size_t size, const char* format, va_list arguments
             ++p;
         }
         switch (*p) {
-        case 'd':
-        case 'i': {
-            long v = is_long ? va_arg(arguments, long) : va_arg(arguments, int);
-            const bool negative = v < 0;
-            const unsigned long magnitude =
-                negative ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-            put_number(sink, magnitude, 10, false, negative, width, zero, left);
-            break;
-        }
-        case 'u':
-        case 'x':
-        case 'X': {
-            unsigned long v =
-                is_long ? va_arg(arguments, unsigned long) : va_arg(arguments, unsigned);
-            put_number(sink, v, *p == 'u' ? 10 : 16, *p == 'X', false, width, zero, left);
-            break;
-        }
-        case 'c':
-            if (!left) sink.pad(' ', width - 1);
-            sink.put(static_cast<char>(va_arg(arguments, int)));
-            if (left) sink.pad(' ', width - 1);
-            break;
-        case 's': {
-            const char* s = va_arg(arguments, const char*);
-            if (s == nullptr) s = "(null)";
-            int n = 0;
-            while (s[n] != '\0' && (precision < 0 || n < precision)) ++n;
-            if (!left) sink.pad(' ', width - n);
-            for (int i = 0; i < n; ++i) sink.put(s[i]);
-            if (left) sink.pad(' ', width - n);
-            break;
-        }
-        case '%':
-            sink.put('%');
-            break;
-        default:  // not a format the system uses: shown as written
-            sink.put('%');
-            if (*p == '\0') --p;
-            else sink.put(*p);
+            case 'd':
+            case 'i': {
+                long v = is_long ? va_arg(arguments, long) : va_arg(arguments, int);
+                const bool negative = v < 0;
+                const unsigned long magnitude =
+                    negative ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+                put_number(sink, magnitude, 10, false, negative, width, zero, left);
+                break;
+            }
+            case 'u':
+            case 'x':
+            case 'X': {
+                unsigned long v =
+                    is_long ? va_arg(arguments, unsigned long) : va_arg(arguments, unsigned);
+                put_number(sink, v, *p == 'u' ? 10 : 16, *p == 'X', false, width, zero, left);
+                break;
+            }
+            case 'c':
+                if (!left) sink.pad(' ', width - 1);
+                sink.put(static_cast<char>(va_arg(arguments, int)));
+                if (left) sink.pad(' ', width - 1);
+                break;
+            case 's': {
+                const char* s = va_arg(arguments, const char*);
+                if (s == nullptr) s = "(null)";
+                int n = 0;
+                while (s[n] != '\0' && (precision < 0 || n < precision)) ++n;
+                if (!left) sink.pad(' ', width - n);
+                for (int i = 0; i < n; ++i) sink.put(s[i]);
+                if (left) sink.pad(' ', width - n);
+                break;
+            }
+            case '%':
+                sink.put('%');
+                break;
+            default:  // not a format the system uses: shown as written
+                sink.put('%');
+                if (*p == '\0')
+                    --p;
+                else
+                    sink.put(*p);
         }
     }
     if (size > 0) out[sink.length < size ? sink.length : size - 1] = '\0';
@@ -238,8 +240,8 @@ int snprintf(char* out, std::size_t size, const char* format, ...) {
 namespace {
 
 struct HeapState {
-    std::uintptr_t next = 0;   // offset of the next block's header, 0 before the first use
-    std::uintptr_t last = 0;   // the last block's header, 0 for none
+    std::uintptr_t next = 0;  // offset of the next block's header, 0 before the first use
+    std::uintptr_t last = 0;  // the last block's header, 0 for none
 };
 HeapState heap;
 

@@ -10,6 +10,9 @@ SECTIONS
     .text 0 : AT(0) {
         *(.start)
         *(.text .text.*)
+        /* The built-in 8 x 8 set, read through CS (charset.cpp). */
+        *:builtin_charset.cpp.o(.rodata .rodata.* .data .data.*)
+        *builtin_charset.cpp.o(.rodata .rodata.* .data .data.*)
     }
     .data 0 : AT(ALIGN(LOADADDR(.text) + SIZEOF(.text), 16)) {
         *(.rodata .rodata.*)

@@ -25,7 +25,8 @@ void free_far(FarBlock block) {
     dos::dos_call(r);
 }
 
-void copy_to_far(FarBlock block, std::uint32_t offset, const std::uint8_t* from, std::size_t count) {
+void copy_to_far(FarBlock block, std::uint32_t offset, const std::uint8_t* from,
+                 std::size_t count) {
     dos::copy_to_far_address(from, dos::far_at(static_cast<std::uint16_t>(block), offset), count);
 }
 

@@ -74,7 +74,8 @@ void read_program_path() {
     const std::uint16_t environment =
         static_cast<std::uint16_t>(peek({psp_segment, 0x2C}) | peek({psp_segment, 0x2D}) << 8);
     std::uint32_t at = 0;
-    while (at < 0x8000 && (peek(far_at(environment, at)) != 0 || peek(far_at(environment, at + 1)) != 0))
+    while (at < 0x8000 &&
+           (peek(far_at(environment, at)) != 0 || peek(far_at(environment, at + 1)) != 0))
         ++at;
     at += 4;  // the two zeros and the word of 1
     std::size_t n = 0;
@@ -92,7 +93,8 @@ void read_arguments() {
     std::size_t length = peek({psp_segment, 0x80});
     if (length > 126) length = 126;
     for (std::size_t i = 0; i < length; ++i)
-        process.arguments[i] = static_cast<char>(peek({psp_segment, static_cast<std::uint16_t>(0x81 + i)}));
+        process.arguments[i] =
+            static_cast<char>(peek({psp_segment, static_cast<std::uint16_t>(0x81 + i)}));
     process.arguments[length] = '\0';
     process.argv[process.argc++] = process.program.data();
     char* p = process.arguments.data();

@@ -2,7 +2,6 @@
 // INT 10h, and the procedures of video_memory.h on its memory at segment
 // B800h, reached through FS and the string instructions.
 #include "platform/video_memory.h"
-
 #include "platform_dos/machine.h"
 
 namespace pc {
