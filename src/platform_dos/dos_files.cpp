@@ -103,33 +103,42 @@ void path_on_drive(char* out, std::size_t size, const char* drive, const char* p
 }
 
 // ---- replacing a file -------------------------------------------------------------
-// DOS cannot rename over a file, so the old one is deleted when the new one
-// is whole on the disk, and the new one renamed in its place at once.
+// The new contents go to TAV$SAVE.TMP in the file's directory. DOS cannot
+// rename over a file, so the old one is deleted once the new one is whole
+// on the disk, and the new one renamed in its place at once.
+
+namespace {
+
+void temporary_path_of(const char* path, char* out, std::size_t size) {
+    const char* slash = std::strrchr(path, '\\');
+    const char* colon = std::strrchr(path, ':');
+    const char* after = slash != nullptr ? slash + 1 : colon != nullptr ? colon + 1 : path;
+    std::snprintf(out, size, "%.*sTAV$SAVE.TMP", static_cast<int>(after - path), path);
+}
+
+}  // namespace
 
 bool begin_replacement(const char* dos_path, Replacement& replacement) {
     replacement = {};
     std::uint16_t attributes = 0;
-    replacement.had_old_file = attributes_of(dos_path, attributes);
-    if (replacement.had_old_file &&
+    if (attributes_of(dos_path, attributes) &&
         (attributes & (read_only_attribute | directory_attribute)) != 0) {
         errno = EACCES;
         return false;
     }
-    if (std::strlen(dos_path) + 1 > sizeof replacement.final_path) return false;
-    std::snprintf(replacement.final_path, sizeof replacement.final_path, "%s", dos_path);
-    // The new contents go to TAV$SAVE.TMP in the document's directory.
-    const char* slash = std::strrchr(dos_path, '\\');
-    const char* colon = std::strrchr(dos_path, ':');
-    const char* after = slash != nullptr ? slash + 1 : colon != nullptr ? colon + 1 : dos_path;
-    std::snprintf(replacement.temp_path, sizeof replacement.temp_path, "%.*sTAV$SAVE.TMP",
-                  static_cast<int>(after - dos_path), dos_path);
+    if (std::strlen(dos_path) + 1 > sizeof replacement.path) return false;
+    std::snprintf(replacement.path, sizeof replacement.path, "%s", dos_path);
+    char temporary[host_path_size];
+    temporary_path_of(dos_path, temporary, sizeof temporary);
     std::uint16_t handle = 0;
-    if (!open_handle(replacement.temp_path, true, true, handle)) return false;
+    if (!open_handle(temporary, true, true, handle)) return false;
     replacement.file = dos::stream_of_handle(handle);
     return replacement.file != nullptr;
 }
 
 bool finish_replacement(Replacement& replacement) {
+    char temporary[host_path_size];
+    temporary_path_of(replacement.path, temporary, sizeof temporary);
     const std::uint16_t handle = dos::handle_of_stream(replacement.file);
     // Commit (INT 21h 68h, DOS 3.3) puts the file's bytes on the disk.
     dos::Registers commit;
@@ -139,22 +148,26 @@ bool finish_replacement(Replacement& replacement) {
     const bool written = !commit.carry && !std::ferror(replacement.file);
     const bool closed = std::fclose(replacement.file) == 0;
     replacement.file = nullptr;
-    if (!written || !closed || (replacement.had_old_file && !delete_file(replacement.final_path))) {
-        delete_file(replacement.temp_path);
+    std::uint16_t attributes = 0;
+    const bool had_old_file = attributes_of(replacement.path, attributes);
+    if (!written || !closed || (had_old_file && !delete_file(replacement.path))) {
+        delete_file(temporary);
         return false;
     }
     dos::Registers rename;
     rename.ax = 0x5600;
-    rename.dx = near_offset(replacement.temp_path);
+    rename.dx = near_offset(temporary);
     rename.es = dos::data_segment();
-    rename.di = near_offset(replacement.final_path);
+    rename.di = near_offset(replacement.path);
     return !dos::dos_call(rename).carry;
 }
 
 void abandon_replacement(Replacement& replacement) {
+    char temporary[host_path_size];
+    temporary_path_of(replacement.path, temporary, sizeof temporary);
     if (replacement.file != nullptr) std::fclose(replacement.file);
     replacement.file = nullptr;
-    delete_file(replacement.temp_path);
+    delete_file(temporary);
 }
 
 }  // namespace pc

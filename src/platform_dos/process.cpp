@@ -13,6 +13,7 @@
 #include "control/startup.h"
 #include "platform/console.h"
 #include "platform/host_link.h"
+#include "platform/process.h"
 #include "platform/video_memory.h"
 #include "platform_dos/machine.h"
 #include "platform_dos/streams.h"
