@@ -65,9 +65,9 @@ struct Recovery {
 };
 Recovery recovery;
 
-std::array<std::uint8_t, recovery_text_limit> encoded{};  // the text in its saved form
+std::array<std::uint8_t, largest_file> encoded{};  // the text in its saved form
 // A copy as read: header and text, one byte more to tell a longer file.
-std::array<std::uint8_t, header_size + recovery_text_limit + 1> read_back{};
+std::array<std::uint8_t, header_size + largest_file + 1> read_back{};
 RecoveryCopy found;
 std::array<char, 160> found_problem{};
 
@@ -532,7 +532,7 @@ const RecoveryCopy& find_recovery_copy() {
         !read_field(bytes, n, at, "checksum: ", 16, sum) || at >= n || bytes[at] != '\n')
         return damaged("its header is damaged");
     ++at;
-    if (length > recovery_text_limit) return damaged("its header gives a length too large");
+    if (length > largest_file) return damaged("its header gives a length too large");
     const auto text_length = static_cast<std::size_t>(length);
     if (n - at < text_length) return damaged("it is shorter than its header says (cut off)");
     if (n - at > text_length) return damaged("it is longer than its header says");

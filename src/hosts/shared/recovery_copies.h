@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "hosts/shared/text_encoding.h"
 #include "platform/dos_files.h"
 
 namespace hosts {
@@ -37,10 +38,6 @@ struct RecoveryText {
     std::size_t (*encode)(const std::uint8_t* text, std::size_t n, std::uint8_t* out,
                           std::size_t size) = nullptr;
 };
-
-// Bytes of a copy's text at most: the document's 16000 bytes as UTF-8
-// (three bytes for one) after a byte-order mark.
-constexpr std::size_t recovery_text_limit = 3 * 16000 + 3;
 
 enum class CopyState {
     none,     // no copy of this document

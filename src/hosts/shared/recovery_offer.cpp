@@ -61,7 +61,7 @@ bool read_document_file(const char* host_path, std::string& bytes) {
     std::size_t n = 0;
     while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
         bytes.append(block.data(), n);
-        if (bytes.size() > recovery_text_limit) break;
+        if (bytes.size() > largest_file) break;
     }
     std::fclose(f);
     return true;

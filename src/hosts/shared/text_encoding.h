@@ -31,7 +31,8 @@ struct FormChoice {
 
 // Any file larger than this holds more than the editor's capacity once
 // converted: three UTF-8 bytes are at least one Shift-JIS byte, after a
-// three-byte mark. Such a file is refused unread, for too_large_reason().
+// three-byte mark. Such a file is refused unread, for too_large_reason();
+// a recovery copy's text, in the file's own form, is at most this long.
 constexpr std::size_t largest_file = 3 * std::size_t{tav::text_capacity} + 3;
 std::string too_large_reason();
 

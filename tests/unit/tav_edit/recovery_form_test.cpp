@@ -18,7 +18,7 @@ using hosts::FileForm;
 using hosts::LineEnds;
 
 std::string encoded(const std::string& text) {
-    std::array<std::uint8_t, 3 * 16000 + 3> out{};
+    std::array<std::uint8_t, hosts::largest_file> out{};
     std::size_t n = tav_edit::encode_for_recovery(
         reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), out.data(), out.size());
     return std::string(reinterpret_cast<const char*>(out.data()), n);
