@@ -375,7 +375,26 @@ struct CompositionCase {
     std::string line;      // composition_line at the end, when open
 };
 
-TEST_F(Composition, KeySequences) {
+// Each case on an empty document: what it committed, and the line shown
+// when it is still open.
+class CompositionCases : public Composition {
+  protected:
+    template <std::size_t n>
+    void run_cases(const CompositionCase (&cases)[n]) {
+        for (const CompositionCase& c : cases) {
+            SetUp();
+            bool open = compose(c.keys);
+            EXPECT_EQ(open, c.open) << c.name;
+            EXPECT_EQ(hex(document()), hex(c.document)) << c.name;
+            if (c.open) {
+                EXPECT_EQ(hex(text_of(tav::composition_line.data())), hex(c.line)) << c.name;
+            }
+            TearDown();
+        }
+    }
+};
+
+TEST_F(CompositionCases, KeySequences) {
     const std::string vowels19(19, 'a');
     const CompositionCase cases[] = {
         {"kka doubles", typed("kka"), "", true, sjis("っか")},
@@ -446,22 +465,13 @@ TEST_F(Composition, KeySequences) {
         {"F7 F8 F9 ignored without keys", typed("kk") + BS + F7 + F8 + F9, "", true, sjis("っ")},
         {"Enter after keys were walked back", typed("kk") + BS + Enter, sjis("っ"), false, ""},
     };
-    for (const CompositionCase& c : cases) {
-        SetUp();
-        bool open = compose(c.keys);
-        EXPECT_EQ(open, c.open) << c.name;
-        EXPECT_EQ(hex(document()), hex(c.document)) << c.name;
-        if (c.open) {
-            EXPECT_EQ(hex(text_of(tav::composition_line.data())), hex(c.line)) << c.name;
-        }
-        TearDown();
-    }
+    run_cases(cases);
 }
 
 // A lone lower-case n still pending is ん when the kana are committed,
 // converted or turned into katakana; other pending romaji are dropped, and
 // keys that commit the typed keys or take them back see the n as typed.
-TEST_F(Composition, LastNIsHatsuon) {
+TEST_F(CompositionCases, LastNIsHatsuon) {
     const CompositionCase cases[] = {
         {"n Enter", typed("n") + Enter, sjis("ん"), false, ""},
         {"nihon Enter", typed("nihon") + Enter, sjis("にほん"), false, ""},
@@ -488,16 +498,7 @@ TEST_F(Composition, LastNIsHatsuon) {
         {"Backspace takes the n", typed("pen") + BS + Enter, sjis("ぺ"), false, ""},
         {"Esc abandons", typed("pen") + Esc, "", false, ""},
     };
-    for (const CompositionCase& c : cases) {
-        SetUp();
-        bool open = compose(c.keys);
-        EXPECT_EQ(open, c.open) << c.name;
-        EXPECT_EQ(hex(document()), hex(c.document)) << c.name;
-        if (c.open) {
-            EXPECT_EQ(hex(text_of(tav::composition_line.data())), hex(c.line)) << c.name;
-        }
-        TearDown();
-    }
+    run_cases(cases);
 }
 
 TEST_F(Composition, UnitsKeepTheirFirstLetter) {
@@ -579,7 +580,7 @@ TEST_F(Composition, FiftySixKeysFitUnderTheLimit) {
 // kana so far; the pending romaji begin the next composition, so a long run
 // of romaji puts every kana into the text. Other keys act on the whole
 // composition as below the limit.
-TEST_F(Composition, LongCompositionsKeepEveryKana) {
+TEST_F(CompositionCases, LongCompositionsKeepEveryKana) {
     const std::string a18(18, 'a');
     const std::string a19(19, 'a');
     const CompositionCase cases[] = {
@@ -611,16 +612,7 @@ TEST_F(Composition, LongCompositionsKeepEveryKana) {
          repeat_sjis("ア", 18) + "xk" + sjis("あ"), false, ""},
         {"Space at the limit", typed(a19) + Space + Enter, repeat_sjis("あ", 19), false, ""},
     };
-    for (const CompositionCase& c : cases) {
-        SetUp();
-        bool open = compose(c.keys);
-        EXPECT_EQ(open, c.open) << c.name;
-        EXPECT_EQ(hex(document()), hex(c.document)) << c.name;
-        if (c.open) {
-            EXPECT_EQ(hex(text_of(tav::composition_line.data())), hex(c.line)) << c.name;
-        }
-        TearDown();
-    }
+    run_cases(cases);
 }
 
 // The key that reaches the limit brings at most 40 bytes, which the text
