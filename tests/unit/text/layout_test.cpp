@@ -1,5 +1,6 @@
 // The display-line rule, the lazily built LineTable, the cursor's measure,
-// and the lone lead byte before the end marker.
+// the lone lead byte before the end marker, and the operations that change
+// the document's bytes and keep `modified`.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -206,6 +207,52 @@ TEST(CountChars, CountsCharactersAsTheLayoutDoes) {
     // Nothing after the zero is read, whatever lies there.
     const std::uint8_t buffer[] = {0x82, 0, 'x', 'y'};
     EXPECT_EQ(count_chars(buffer), 1);
+}
+
+std::string buffer_text() {
+    return std::string(reinterpret_cast<const char*>(TextBuffer), text_length);
+}
+
+TEST(Document, AnInstalledTextIsLaidOutAfreshWithTheCursorAtItsStart) {
+    install(times(20, "ab\r\n"));
+    top_line = 5;
+    cursor_line = 8;
+    cursor_column = 1;
+    locate_cursor();
+    const std::string text = "abc\r\n" + times(80, "x");  // a wrapped second line
+    install_document(reinterpret_cast<const std::uint8_t*>(text.data()),
+                     static_cast<std::uint16_t>(text.size()), true);
+    EXPECT_EQ(buffer_text(), text + "\r\n");
+    EXPECT_EQ(line_count, 3);
+    EXPECT_EQ(line_start[1], 5);
+    EXPECT_EQ(line_start[2], 5 + 77);
+    EXPECT_EQ(top_line, 0);
+    EXPECT_EQ(cursor_line, 0);
+    EXPECT_EQ(cursor_column, 0);
+    EXPECT_EQ(cursor_offset, 0);
+    EXPECT_EQ(cursor_y, 0);
+    EXPECT_EQ(modified, 1);
+    // TextBuffer's own first bytes (as loading reads them) become the text.
+    install_document(TextBuffer, 2, false);
+    EXPECT_EQ(buffer_text(), "ab\r\n");
+    EXPECT_EQ(line_count, 1);
+    EXPECT_EQ(modified, 0);
+}
+
+TEST(Document, InsertingAndRemovingBytesMoveTheRestAndMarkTheTextChanged) {
+    allocate_text_buffer();
+    install_document(reinterpret_cast<const std::uint8_t*>("abc"), 3, false);
+    insert_bytes(1, reinterpret_cast<const std::uint8_t*>("XY"), 2);
+    EXPECT_EQ(buffer_text(), "aXYbc\r\n");
+    EXPECT_EQ(modified, 1);
+    mark_saved();
+    EXPECT_EQ(modified, 0);
+    remove_bytes(0, 3);
+    EXPECT_EQ(buffer_text(), "bc\r\n");
+    EXPECT_EQ(modified, 1);
+    mark_saved();
+    mark_unsaved();
+    EXPECT_EQ(modified, 1);
 }
 
 }  // namespace
