@@ -18,7 +18,7 @@ endforeach()
 # NODE_PATH; the launcher must be set before the targets.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
-# Drive C: is /c in the page's file system (page.js fills it).
+# Drive C: is /c in the page's file system (drive_c.js fills it).
 tav_add_platform(NAME tav_platform DRIVE_C /c CHARSET ${native_charset} INCLUDE ${CMAKE_SOURCE_DIR}/src)
 
 # The system's layers (their one-way includes are checked by the native
@@ -141,16 +141,30 @@ add_custom_command(
   VERBATIM)
 
 # The page: index.html loads tav.js and the page's scripts; every file of
-# the web host's folder but its C++ is the site's. tav-offline.html is the
-# same page with everything inside it. The service worker is written last,
-# over its template, with the list of every file of the served site but
-# itself and tav-offline.html.
+# the web host's folder but its C++ is the site's. The served site has the
+# scripts index.html loads joined into one page.js (SiteScripts.cmake), and
+# an index.html that loads it; tav-offline.html is the page with everything
+# inside it. The service worker is written last, over its template, with the
+# list of every file of the served site but itself and tav-offline.html.
 file(GLOB page_files CONFIGURE_DEPENDS ${web_dir}/*)
 list(FILTER page_files EXCLUDE REGEX "\\.(cpp|h)$")
-set(page_outputs "")
-set(site_files tav.js tav.wasm tav.data JISYO.DIC)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${web_dir}/index.html)
+file(STRINGS ${web_dir}/index.html page_scripts REGEX "<script src=\"[^\"/:]+\"></script>")
+list(TRANSFORM page_scripts REPLACE ".*src=\"([^\"]+)\".*" "\\1")
+list(REMOVE_ITEM page_scripts tav.js)
+# What an older build copied of them would be a file of the site that the
+# service worker does not list.
+set(stale_scripts ${page_scripts})
+list(TRANSFORM stale_scripts PREPEND ${site_dir}/)
+set(copied_files "")
+set(page_outputs ${site_dir}/index.html ${site_dir}/page.js)
+set(site_files tav.js tav.wasm tav.data JISYO.DIC index.html page.js)
 foreach(file ${page_files})
   get_filename_component(name ${file} NAME)
+  if(name STREQUAL "index.html" OR name IN_LIST page_scripts)
+    continue()
+  endif()
+  list(APPEND copied_files ${file})
   list(APPEND page_outputs ${site_dir}/${name})
   if(NOT name STREQUAL "service_worker.js")
     list(APPEND site_files ${name})
@@ -161,7 +175,10 @@ foreach(name ${icon_names})
 endforeach()
 add_custom_command(
   OUTPUT ${page_outputs} ${site_dir}/tav-offline.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${site_dir}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${stale_scripts}
+  COMMAND ${CMAKE_COMMAND} -E copy ${copied_files} ${site_dir}
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/index.html -DPAGE_DIR=${web_dir}
+          -DOUTPUT_DIR=${site_dir} -P ${CMAKE_SOURCE_DIR}/cmake/SiteScripts.cmake
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/index.html -DPAGE_DIR=${web_dir}
           -DTAV_JS=$<TARGET_FILE:tav_single>
           -DOUTPUT=${site_dir}/tav-offline.html -P ${CMAKE_SOURCE_DIR}/cmake/InlinePage.cmake
@@ -169,7 +186,8 @@ add_custom_command(
           "-DFILES=${site_files}" -DOUTPUT=${site_dir}/service_worker.js
           -P ${CMAKE_SOURCE_DIR}/cmake/SiteWorker.cmake
   DEPENDS ${page_files} tav tav_single ${site_dir}/JISYO.DIC ${icon_outputs}
-          ${CMAKE_SOURCE_DIR}/cmake/InlinePage.cmake ${CMAKE_SOURCE_DIR}/cmake/SiteWorker.cmake
+          ${CMAKE_SOURCE_DIR}/cmake/InlinePage.cmake ${CMAKE_SOURCE_DIR}/cmake/SiteScripts.cmake
+          ${CMAKE_SOURCE_DIR}/cmake/SiteWorker.cmake
   COMMENT "Laying out the page"
   VERBATIM)
 add_custom_target(tav_site ALL

@@ -69,8 +69,9 @@ bool is_bad_name_char(std::uint8_t c) {
            (c >= 0x3A && c <= 0x3F) || (c >= 0x5B && c <= 0x5D) || c == 0x7C || c >= 0x7F;
 }
 
-bool check_file_name(const char* argument) {
-    const char* name = base_name_of(argument);
+// At most eight characters, then at most a dot and three more, none of
+// them one DOS refuses; not beginning with the dot.
+bool is_dos_name(const char* name) {
     std::size_t length = std::strlen(name);
     if (length > 12 || length == 0 || name[0] == '.') return false;
     const char* dot = std::strchr(name, '.');
@@ -85,6 +86,10 @@ bool check_file_name(const char* argument) {
         if (is_bad_name_char(static_cast<std::uint8_t>(name[i]))) return false;
     }
     return true;
+}
+
+bool check_file_name(const char* argument) {
+    return is_dos_name(base_name_of(argument));
 }
 
 namespace {

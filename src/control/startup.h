@@ -24,8 +24,9 @@ inline constexpr auto& base_name = startup_state.base_name;
 inline constexpr auto& document_path = startup_state.document_path;
 
 const char* base_name_of(const char* path);  // the part after the last separator
-bool is_bad_name_char(std::uint8_t c);
-bool check_file_name(const char* argument);
+bool is_bad_name_char(std::uint8_t c);       // a byte DOS refuses in a file name
+bool is_dos_name(const char* name);          // an 8.3 name DOS takes
+bool check_file_name(const char* argument);  // the argument's name is an 8.3 name
 void restore_video_mode();
 
 // Runs start-up, the key loop and shutdown; gives the exit status.

@@ -56,9 +56,9 @@
         holdCtrl(!ctrlHeld);
         return;
       }
-      const mods = takeCtrl() ? 2 : 0;
+      const ctrl = takeCtrl();
       const page = window.tavPage;
-      if (page && page.deliver) page.deliver({ key, code, mods, time: performance.now() });
+      if (page && page.deliver) page.deliver({ key, code, ctrl, time: performance.now() });
     });
     bar.appendChild(button);
   }

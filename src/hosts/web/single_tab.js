@@ -30,7 +30,7 @@ window.tavSingleTab = (function () {
   const useHere = document.getElementById('use-here');
   const monitor = document.getElementById('monitor');
 
-  let page = null;           // { start, stop } of page.js
+  let page = null;           // { start, stop } of program.js
   let locks = null;          // navigator.locks, or null
   let channel = null;        // the BroadcastChannel, or null
   let holding = false;       // this tab runs the editor
@@ -181,7 +181,7 @@ window.tavSingleTab = (function () {
     }
   }
 
-  // page.js: `start` starts the editor, `stop` stops the running one where
+  // program.js: `start` starts the editor, `stop` stops the running one where
   // it stands (its process is left, never resumed).
   function run(pageHooks) {
     page = pageHooks;

@@ -28,15 +28,15 @@
   }
 
   // The Ctrl that the key bar holds for the next key.
-  function modifiers() {
+  function takeCtrl() {
     const bar = window.tavKeybar;
-    return bar && bar.takeCtrl() ? 2 : 0;
+    return !!(bar && bar.takeCtrl());
   }
 
   function deliver(key, code) {
     const page = window.tavPage;
     if (!page || !page.deliver) return;
-    page.deliver({ key, code, mods: modifiers(), time: performance.now() });
+    page.deliver({ key, code, ctrl: takeCtrl(), time: performance.now() });
   }
 
   function typeCharacter(ch) {

@@ -11,31 +11,20 @@
 window.tavFiles = (function () {
   const message = document.getElementById('file-message');
 
-  // The form the conversions report: bit 0 Shift-JIS (else UTF-8), bit 1 a
-  // byte-order mark, bit 2 CR LF (else LF).
+  // The form of the editor's own text (page_link.cpp lists a form's fields).
   const asIs = { encoding: 'shift_jis', byteOrderMark: false, lineEnds: 'crlf' };
-  function formOfBits(bits) {
-    return {
-      encoding: bits & 1 ? 'shift_jis' : 'utf-8',
-      byteOrderMark: (bits & 2) !== 0,
-      lineEnds: bits & 4 ? 'crlf' : 'lf',
-    };
-  }
-  function bitsOfForm(form) {
-    const f = form || asIs;
-    return (f.encoding === 'shift_jis' ? 1 : 0) | (f.byteOrderMark ? 2 : 0) |
-        (f.lineEnds === 'crlf' ? 4 : 0);
-  }
 
   // Runs one conversion of the program `module` (tav.js, running or not
-  // yet started) on `bytes`: { ok, bytes, form, reason }.
-  function run(module, convert, bytes) {
+  // yet started) on `bytes` (into `form`): { ok, bytes, form, reason }.
+  function run(module, convert, bytes, form) {
     module.tavFileInput = bytes;
+    module.tavFileForm = form;
     try {
       convert();
       return module.tavFileResult;
     } finally {
       module.tavFileInput = null;
+      module.tavFileForm = null;
       module.tavFileResult = null;
     }
   }
@@ -43,16 +32,15 @@ window.tavFiles = (function () {
   // A file's bytes as the editor's text: { ok: true, edited, form } or
   // { ok: false, reason }.
   function convertIn(module, bytes) {
-    const result = run(module, () => module._tav_file_convert_in(), bytes);
+    const result = run(module, () => module._tav_file_convert_in(), bytes, null);
     if (!result.ok) return { ok: false, reason: result.reason };
-    return { ok: true, edited: result.bytes, form: formOfBits(result.form) };
+    return { ok: true, edited: result.bytes, form: result.form };
   }
 
   // The editor's text in the file's form: { ok: true, bytes } or
   // { ok: false, reason }.
   function convertOut(module, edited, form) {
-    const f = bitsOfForm(form);
-    const result = run(module, () => module._tav_file_convert_out(f), edited);
+    const result = run(module, () => module._tav_file_convert_out(), edited, form || asIs);
     return result.ok ? { ok: true, bytes: result.bytes } : { ok: false, reason: result.reason };
   }
 

@@ -7,7 +7,7 @@
 
 namespace hosts {
 
-// The paste event web_take_event reported: the clipboard filled with its
+// The paste event page_take_event reported: the clipboard filled with its
 // text and the paste key delivered; false when the key found no room.
 bool take_web_paste();
 

@@ -1,6 +1,6 @@
 // The web page's host: the system built to WebAssembly shows its screen on
 // the page's canvas and takes keys from the page's keyboard events. The
-// page's own scripts (web/page.js and beside it) do the rest: storage,
+// page's own scripts (web/program.js and beside it, through page_link.h) do the rest: storage,
 // downloads, drafts, the state attributes.
 #pragma once
 

@@ -5,21 +5,14 @@
 // know the report is whole.
 #include "hosts/web/web_screen_text.h"
 
-#include <emscripten.h>
-
 #include <array>
 #include <cstdint>
 #include <cstring>
 
 #include "hosts/shared/screen_reader.h"
 #include "hosts/shared/screen_text.h"
+#include "hosts/web/page_link.h"
 #include "platform/video_memory.h"
-
-// The page's side, in web/page.js: Module.tavHost.
-EM_JS(void, web_screen_row, (int row, const char* text),
-      { Module.tavHost.screenRow(row, UTF8ToString(text)); });
-EM_JS(void, web_screen_cursor, (int row, int column),
-      { Module.tavHost.screenCursor(row, column); });
 
 namespace hosts {
 
@@ -49,13 +42,13 @@ void report_screen_text(int first_line, int last_line) {
             continue;
         screen_text.reported[r] = text;
         screen_text.ever_reported[r] = true;
-        web_screen_row(row, text.data());
+        page_screen_row(row, text.data());
     }
     if (!mark.shown) {
-        web_screen_cursor(-1, 0);
+        page_screen_cursor(-1, 0);
         return;
     }
-    web_screen_cursor(
+    page_screen_cursor(
         mark.row,
         text_column_of_cell(screen_text.cells[static_cast<std::size_t>(mark.row)], mark.cell()));
 }

@@ -55,6 +55,18 @@ TEST(CheckFileName, Rules) {
     }
 }
 
+// A name alone (as the page checks a file's name) holds no directory: a
+// separator is a byte DOS refuses.
+TEST(IsDosName, ANameWithASeparatorIsNone) {
+    const NameCase cases[] = {
+        {"OK.TXT", true},  {"A:B.TXT", false}, {"D/ABC.TXT", false},
+        {"DIR\\A", false}, {"C:", false},      {"A.", true},
+    };
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(tav::is_dos_name(c.argument), c.valid) << "\"" << c.argument << "\"";
+    }
+}
+
 TEST(BaseNameOf, AfterTheLastBackslashColonOrSlash) {
     const std::pair<const char*, const char*> cases[] = {
         {"A.TXT", "A.TXT"},   {"C:\\DIR\\A.TXT", "A.TXT"},
