@@ -1,7 +1,8 @@
 # The two commands of the README, and a few for development.
 #   make run    builds and opens the sample document
 #   make test   installs what is missing, checks the sources' layout
-#               (clang-format), builds, runs every test (also under
+#               (clang-format) and the JavaScript and shell (ESLint,
+#               shellcheck), builds, runs every test (also under
 #               AddressSanitizer and UndefinedBehaviorSanitizer), builds
 #               the optimised whole-program Release and runs its end-to-end
 #               tests, runs each fuzz target for FUZZ_SECONDS, then the web
@@ -18,7 +19,7 @@ FUZZ_SECONDS ?= 60
 WERROR ?= ON
 WERROR_OPTION = -DTAV_WERROR=$(WERROR)
 
-.PHONY: deps build check sanitize release fuzz format-check test run bench bench-web clean web web-test dos dos-run
+.PHONY: deps build check sanitize release fuzz format-check lint test run bench bench-web clean web web-test dos dos-run
 
 deps:
 	@tools/install-deps.sh
@@ -51,7 +52,11 @@ fuzz: deps
 format-check: deps
 	tools/format-check.sh
 
-test: format-check check sanitize release fuzz web-test
+# ESLint and shellcheck, each first shown a broken rule (tools/lint.sh).
+lint: deps
+	tools/lint.sh
+
+test: format-check lint check sanitize release fuzz web-test
 
 run: build
 	tools/run-sample.sh $(BUILD)

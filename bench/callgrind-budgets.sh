@@ -117,7 +117,7 @@ if command -v tmux >/dev/null && command -v callgrind_control >/dev/null; then
     tmux send-keys -t "$session" F3 n
     sleep 1
     tmux kill-session -t "$session" 2>/dev/null || true
-    dump=$(ls "$out"/term/cg.out.* 2>/dev/null | head -1)
+    for dump in "$out"/term/cg.out.*; do break; done
     total=$(awk '/^summary: / { print $2 }' "$dump" 2>/dev/null)
     if [ -n "$total" ]; then
         per_key=$((total / keys))
@@ -143,6 +143,7 @@ check_reads() {  # variant case expected-font expected-dictionary
     if [ "$got" = "$3 $4" ]; then
         printf 'reads %-36s %-5s font %s dictionary %s: met\n' "$2" "$1" "$3" "$4"
     else
+        # shellcheck disable=SC2086  # the measured lines, joined by spaces
         printf 'reads %-36s %-5s expected font %s dictionary %s, measured %s: MISSED\n' \
             "$2" "$1" "$3" "$4" "$(echo $got | tr '\n' ' ')"
         status=1

@@ -128,14 +128,20 @@ row() {  # what, tav, nano, unit
     printf '%-26s %12s %12s %8s  %s\n' "$1" "$2 $4" "$3 $4" "$r" "$v"
 }
 
+# Each line is split into its fields.
+# shellcheck disable=SC2086
 set -- $tav_line
 tav_keys=$2 tav_cpu=$3 tav_bytes=$4 tav_other=$5
+# shellcheck disable=SC2086
 set -- $nano_line
 nano_cpu=$3 nano_bytes=$4 nano_other=$5
+# shellcheck disable=SC2086
 set -- $floor_line
 floor_cpu=$3
+# shellcheck disable=SC2086
 set -- $tav_start
 tav_runs=$1 tav_median=$2 tav_low=$3 tav_high=$4 tav_rss=$5
+# shellcheck disable=SC2086
 set -- $nano_start
 nano_median=$2 nano_low=$3 nano_high=$4 nano_rss=$5
 

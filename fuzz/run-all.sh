@@ -16,7 +16,7 @@ jobs=${JOBS:-$(nproc)}
 targets="editor dictionary font font_disk text_file"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTAV_FUZZ=ON -DTAV_TESTS=OFF -DTAV_BENCH=OFF ${WERROR_OPTION:-} >/dev/null
+    -DTAV_FUZZ=ON -DTAV_TESTS=OFF -DTAV_BENCH=OFF ${WERROR_OPTION:+"$WERROR_OPTION"} >/dev/null
 cmake --build "$build" -j "$jobs" --target editor_fuzzer dictionary_fuzzer font_fuzzer font_disk_fuzzer \
     text_file_fuzzer
 
@@ -53,6 +53,7 @@ for t in $targets; do
 done
 
 status=0
+# shellcheck disable=SC2086  # one target a word
 set -- $targets
 for pid in $pids; do
     t=$1

@@ -9,7 +9,7 @@ mkdir -p "$build/sample"
 # The user edits a copy: the one in the repository stays as shipped.
 [ -f "$sample" ] || cp samples/GUIDE.TXT "$sample"
 cd "$build/sample"
-if [ -n "${TAV_HOST:-}" ] || [ -t 0 -a -t 1 ]; then
+if [ -n "${TAV_HOST:-}" ] || { [ -t 0 ] && [ -t 1 ]; }; then
   exec ../tav GUIDE.TXT
 fi
 screen=$PWD/screen.png
