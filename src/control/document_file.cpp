@@ -1,7 +1,8 @@
 // The document between its file and TextBuffer: loading at start-up,
-// starting an empty document, saving from the prompts, and installing a
-// text as the document. The file is plain bytes, read and written without
-// translation; the end marker CR LF in memory is not part of it.
+// starting an empty document (each installed as the document by the text
+// layer's install_document) and saving from the prompts. The file is plain
+// bytes, read and written without translation; the end marker CR LF in
+// memory is not part of it.
 #include "control/document_file.h"
 
 #include <array>

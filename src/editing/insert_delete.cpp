@@ -3,7 +3,8 @@
 // re-layout walk that lays out again only the display lines the change
 // disturbed and redraws only the rows that changed; and the capacity
 // message. Which key makes which change is control/typing's; the layout
-// rule and the cursor's measure are text_buffer's.
+// rule, the cursor's measure and the moving of the bytes themselves
+// (insert_bytes, remove_bytes) are text_buffer's.
 #include "editing/insert_delete.h"
 
 #include <cstddef>

@@ -1,8 +1,9 @@
 // The document in memory and its display lines: TextBuffer and its end
 // marker, the character rule, cutting the text into display lines that fit
-// the 624-pixel text area (lay_out_line), the lazily built LineTable, and
-// the cursor measured from it. Drawing the lines is screen/'s; moving the
-// cursor and changing the bytes are editing/'s.
+// the 624-pixel text area (lay_out_line), the lazily built LineTable, the
+// cursor measured from it, and installing, inserting and removing bytes,
+// which keep `modified`. Drawing the lines is screen/'s; the editing
+// commands and the re-layout after an edit are editing/'s.
 #include "text/text_buffer.h"
 
 #include <cstdlib>

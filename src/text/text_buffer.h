@@ -1,8 +1,9 @@
 // The document in memory and its display lines: TextBuffer with its end
-// marker, the character rule, the lazily built LineTable, and the cursor in
-// its three forms (line and column, byte offset, pixel position).
-// Drawing the lines is left to screen/; moving the cursor and changing the
-// bytes to editing/.
+// marker, the character rule, the lazily built LineTable, the cursor in its
+// three forms (line and column, byte offset, pixel position), and the few
+// operations through which the bytes change, which keep `modified`.
+// Drawing the lines is left to screen/; the editing commands (which bytes
+// change, the cursor's moves, the re-layout after an edit) to editing/.
 #pragma once
 
 #include <array>
