@@ -221,6 +221,9 @@ void take_file_in(const char* path, std::string& edited) {
 
     std::string bytes;
     std::string reason;
+    // The file the saves write is the one read now (noted just before, so
+    // that a file put in its place meanwhile is not taken for it).
+    write_back.target = hosts::note_save_target(write_back.path.c_str());
     switch (read_original(write_back.path, hosts::largest_file, bytes, reason)) {
         case ReadResult::refused:
             refuse(path, reason);

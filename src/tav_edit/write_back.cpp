@@ -22,11 +22,19 @@ WriteBack write_back;
 
 namespace {
 
-bool replace_file(const std::string& path, const std::string& bytes, bool follow_link,
-                  std::string& problem) {
+std::string conflict_path() {
+    return hosts::conflict_path_of(write_back.path);
+}
+
+// Writes the save: to the user's file while it is the one this session
+// read and last saw, else (and when `to_conflict` says so already) to the
+// conflict copy beside it.
+bool write_save(const std::string& bytes, bool& to_conflict, std::string& problem) {
     errno = 0;
     hosts::FileReplacement replacement;
-    bool ok = hosts::begin_file_replacement(path.c_str(), replacement, follow_link);
+    bool ok =
+        hosts::begin_save(write_back.path.c_str(), write_back.target, replacement, to_conflict);
+    const std::string path = to_conflict ? conflict_path() : write_back.path;
     if (ok && std::fwrite(bytes.data(), 1, bytes.size(), replacement.file) != bytes.size()) {
         hosts::abandon_file_replacement(replacement);
         ok = false;
@@ -59,10 +67,6 @@ void set_outcome(SaveOutcome outcome, const std::string& problem) {
         unlink(marker.c_str());
 }
 
-std::string conflict_path() {
-    return write_back.path + ".tav-conflict";
-}
-
 }  // namespace
 
 std::string copy_path() {
@@ -88,28 +92,27 @@ void carry_save_out() {
         set_outcome(SaveOutcome::not_written, problem);
         return;
     }
-    if (changed_on_disk()) {
-        // A link named PATH.tav-conflict is replaced, not followed: the text
-        // never lands in a file someone else pointed it at.
-        if (replace_file(conflict_path(), bytes, false, problem))
-            set_outcome(SaveOutcome::conflict, "");
-        else
-            set_outcome(SaveOutcome::not_written, problem);
+    // A link named PATH.tav-conflict is replaced, not followed: the text
+    // never lands in a file someone else pointed it at.
+    bool to_conflict = changed_on_disk();
+    if (!write_save(bytes, to_conflict, problem)) {
+        set_outcome(SaveOutcome::not_written, problem);
         return;
     }
-    if (!replace_file(write_back.path, bytes, true, problem)) {
-        set_outcome(SaveOutcome::not_written, problem);
+    if (to_conflict) {
+        set_outcome(SaveOutcome::conflict, "");
         return;
     }
     write_back.on_disk = true;
     write_back.last_seen = bytes;
+    write_back.target = hosts::note_save_target(write_back.path.c_str());
     set_outcome(SaveOutcome::written, "");
 }
 
 std::string outcome_line() {
     switch (write_back.last) {
         case SaveOutcome::conflict:
-            return hosts::shown_in_shift_jis("他で変更されていたので .tav-conflict に保存しました");
+            return hosts::conflict_saved_line();
         case SaveOutcome::not_written:
             return hosts::shown_in_shift_jis("ファイルに書けません：テキストは保存されていません");
         default:

@@ -1,10 +1,12 @@
 // Carrying each save of the editor's copy back to the user's file: in the
 // file's own form, atomically, and never over changes someone else made
-// since the file was read (those saves go to PATH.tav-conflict).
+// since the file was read, nor into a file that took its place (those saves
+// go to PATH.tav-conflict).
 #pragma once
 
 #include <string>
 
+#include "hosts/shared/save_target.h"
 #include "hosts/shared/text_encoding.h"
 
 namespace tav_edit {
@@ -17,12 +19,13 @@ enum class SaveOutcome {
 };
 
 struct WriteBack {
-    std::string path;       // the user's file, absolute, links not resolved
-    hosts::FileForm form;   // how it is written
-    bool on_disk = false;   // a file was there when last read or written
-    std::string last_seen;  // its bytes then
-    std::string scratch;    // the scratch directory, absolute
-    std::string copy_name;  // the editor's copy in it (8.3)
+    std::string path;          // the user's file, absolute, links not resolved
+    hosts::FileForm form;      // how it is written
+    bool on_disk = false;      // a file was there when last read or written
+    std::string last_seen;     // its bytes then
+    hosts::SaveTarget target;  // the file the path named then
+    std::string scratch;       // the scratch directory, absolute
+    std::string copy_name;     // the editor's copy in it (8.3)
     SaveOutcome last = SaveOutcome::none;
     std::string problem;  // why the last save was not written
     bool news = false;    // an outcome the status row has not shown yet

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "hosts/shared/recovery_copies.h"
 
@@ -139,24 +140,69 @@ void abandon_file_replacement(FileReplacement& replacement) {
     replacement.temp_path[0] = '\0';
 }
 
+bool begin_save(const char* path, const SaveTarget& target, FileReplacement& replacement,
+                bool& to_conflict) {
+    if (!to_conflict) to_conflict = !still_save_target(target, path);
+    if (!to_conflict) return begin_file_replacement(path, replacement, true);
+    const std::string conflict = conflict_path_of(path);
+    if (!begin_file_replacement(conflict.c_str(), replacement, false)) return false;
+    if (target.existed && target.mode != 0) {
+        replacement.had_old_file = true;
+        replacement.old_mode = target.mode;
+    }
+    return true;
+}
+
 // ---- the emulated PC's saves -------------------------------------------------------
 
 namespace {
 
 FileReplacement pc_replacement;  // the system saves one file at a time
+struct Document {
+    std::array<char, pc::host_path_size> path{};  // "" until noted
+    SaveTarget target;
+    bool saving = false;         // pc_replacement is a save of it
+    bool to_conflict = false;    // ... which goes to the conflict copy
+    bool conflict_news = false;  // a save went there, not said yet
+};
+Document document;
 
 }  // namespace
 
+void note_document_target(const char* host_path) {
+    std::snprintf(document.path.data(), document.path.size(), "%s", host_path);
+    document.target = note_save_target(host_path);
+}
+
+bool document_saved_to_conflict() {
+    const bool news = document.conflict_news;
+    document.conflict_news = false;
+    return news;
+}
+
 bool begin_pc_replacement(pc::Replacement& replacement) {
     abandon_file_replacement(pc_replacement);
-    if (!begin_file_replacement(replacement.path, pc_replacement, true)) return false;
+    document.saving =
+        document.path[0] != '\0' && std::strcmp(replacement.path, document.path.data()) == 0;
+    document.to_conflict = false;
+    const bool ok =
+        document.saving
+            ? begin_save(replacement.path, document.target, pc_replacement, document.to_conflict)
+            : begin_file_replacement(replacement.path, pc_replacement, true);
+    if (!ok) return false;
     replacement.file = pc_replacement.file;
     return true;
 }
 
 bool finish_pc_replacement(pc::Replacement& replacement) {
     replacement.file = nullptr;
-    return finish_file_replacement(pc_replacement);
+    if (!finish_file_replacement(pc_replacement)) return false;
+    if (document.saving && document.to_conflict)
+        document.conflict_news = true;
+    else if (document.saving)
+        document.target = note_save_target(document.path.data());
+    document.saving = false;
+    return true;
 }
 
 void abandon_pc_replacement(pc::Replacement& replacement) {

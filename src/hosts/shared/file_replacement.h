@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "hosts/shared/save_target.h"
 #include "platform/dos_files.h"
 
 namespace hosts {
@@ -31,10 +32,23 @@ bool begin_file_replacement(const char* host_path, FileReplacement& replacement,
 bool finish_file_replacement(FileReplacement& replacement);
 void abandon_file_replacement(FileReplacement& replacement);
 
-// The same as the emulated PC's replacement hooks, on the path it gives
+// A save of the file `target` noted at `path` (save_target.h): begins
+// replacing it while the path still names that file, else (or when
+// `to_conflict` is already true) the conflict copy beside it, a link there
+// replaced rather than followed, with the file's permission bits.
+// `to_conflict` tells which was begun.
+bool begin_save(const char* path, const SaveTarget& target, FileReplacement& replacement,
+                bool& to_conflict);
+
+// The emulated PC's replacement hooks, on the path it gives
 // (a link followed, as on DOS).
 bool begin_pc_replacement(pc::Replacement& replacement);
 bool finish_pc_replacement(pc::Replacement& replacement);
 void abandon_pc_replacement(pc::Replacement& replacement);
+
+// The system's document (its host path) as it is now: what its saves must
+// write. True, once, after a save of it went to the conflict copy instead.
+void note_document_target(const char* host_path);
+bool document_saved_to_conflict();
 
 }  // namespace hosts

@@ -223,6 +223,33 @@ TEST_F(TerminalHost, ShowsTheGuideWithKanaBeingComposedAndSavesTheCapture) {
 
 namespace {
 
+// Another user of a shared directory puts a link to one of the victim's
+// files where the document was while it is being edited: the save goes to
+// the conflict copy, the link's target is untouched, and the status row
+// says where the text went.
+TEST_F(TerminalHost, ASaveNeverFollowsALinkPlantedAfterTheStart) {
+    const std::string doc = ws.work + "/NOTES.TXT";
+    const std::string profile = ws.dir.file("profile");
+    test::write_file(doc, "notes");
+    test::write_file(profile, "victim's own");
+    start_editor("NOTES.TXT");
+    keys({"F10"});
+    ASSERT_TRUE(shows(11, " 【直接】"));
+    type("x");
+    ASSERT_TRUE(shows(0, " xnotes↵"));
+    std::filesystem::remove(doc);
+    std::filesystem::create_symlink(profile, doc);
+    keys({"F2"});
+    ASSERT_TRUE(shows(11, " テキストを保存しますか？（y/n/Esc）"));
+    keys({"y"});
+    EXPECT_TRUE(shows(11, " 他で変更されていたので .tav-conflict に保存しました"));
+    keys({"F3"});
+    EXPECT_EQ(exit_status(), "0\n");
+    EXPECT_EQ(test::read_file(profile), "victim's own");
+    EXPECT_TRUE(std::filesystem::is_symlink(doc));
+    EXPECT_EQ(test::read_file(doc + ".tav-conflict"), "xnotes");
+}
+
 // A terminal smaller than the screen asks to be enlarged; what is typed
 // meanwhile waits, and takes effect once the picture is back.
 TEST_F(TerminalHost, TooSmallAsksToBeEnlargedAndKeepsTheKeysTyped) {
