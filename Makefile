@@ -19,7 +19,7 @@ FUZZ_SECONDS ?= 60
 WERROR ?= ON
 WERROR_OPTION = -DTAV_WERROR=$(WERROR)
 
-.PHONY: deps build check sanitize release fuzz format-check lint test run bench bench-web clean web web-test dos dos-run
+.PHONY: deps build check sanitize release fuzz format-check lint test run bench bench-web clean web web-test dos dos-test dos-run
 
 deps:
 	@tools/install-deps.sh
@@ -56,7 +56,7 @@ format-check: deps
 lint: deps
 	tools/lint.sh
 
-test: format-check lint check sanitize release fuzz web-test
+test: format-check lint check dos-test sanitize release fuzz web-test
 
 run: build
 	tools/run-sample.sh $(BUILD)
@@ -93,6 +93,11 @@ dos: build
 	cmake -S . -B $(DOS_BUILD) -DTAV_DOS=ON -DTAV_NATIVE_BUILD=$(abspath $(BUILD)) \
 	    -DCMAKE_BUILD_TYPE=MinSizeRel $(WERROR_OPTION)
 	cmake --build $(DOS_BUILD) -j $(JOBS)
+
+# The DOS programs in DOSBox under Xvfb, compared with the script host.
+dos-test: dos
+	TAV_DOS_DRIVE=$(abspath $(DOS_BUILD))/drive ctest --test-dir $(BUILD) --output-on-failure \
+	    -R '^e2e/dos/'
 
 # The guide opened by TAV.EXE in DOSBox, in a window.
 dos-run: dos

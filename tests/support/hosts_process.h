@@ -177,6 +177,38 @@ inline int child_process(int parent, const std::string& name) {
     return found;
 }
 
+// Starts an X server of the test's own (Xvfb, its messages to `log_path`)
+// with a screen of `screen` ("1024x768x24"); `display` becomes ":N", or
+// stays empty when it did not start. -noreset: the keyboard layout a test
+// sets stays when its last client leaves.
+inline pid_t start_xvfb(const std::string& log_path, const std::string& screen,
+                        std::string& display) {
+    display.clear();
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    int log = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                       "-nolisten", "tcp", "-noreset"},
+                      {}, "", log, fds[1]);
+    close(log);
+    close(fds[1]);
+    // Xvfb writes the number and then the line end in two writes, and
+    // ends when the second finds the pipe closed: read the whole line.
+    std::string number;
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+        pollfd p = {fds[0], POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        char chunk[16];
+        ssize_t n = read(fds[0], chunk, sizeof chunk);
+        if (n <= 0) break;
+        number.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') != std::string::npos) display = ":" + number.substr(0, number.find('\n'));
+    return pid;
+}
+
 // Calls `done` every 100 ms until it gives true or `ms` have passed.
 template <typename Check>
 bool eventually(int ms, Check done) {

@@ -164,32 +164,9 @@ class WindowHost : public ::testing::Test {
         for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
             if (!hosts_test::on_path(tool)) GTEST_SKIP() << tool << " is not installed";
         }
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        // -noreset: the keyboard layout a test sets stays when its last
-        // client leaves.
-        int log = open(ws.dir.file("xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        xvfb = hosts_test::spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                  screen, "-nolisten", "tcp", "-noreset"},
-                                 {}, "", log, fds[1]);
-        close(log);
-        close(fds[1]);
-        // Xvfb writes the number and then the line end in two writes, and
-        // ends when the second finds the pipe closed: read the whole line.
-        std::string number;
-        auto deadline = hosts_test::Clock::now() + std::chrono::seconds(10);
-        while (number.find('\n') == std::string::npos && hosts_test::Clock::now() < deadline) {
-            pollfd p = {fds[0], POLLIN, 0};
-            if (poll(&p, 1, 200) <= 0) continue;
-            char chunk[16];
-            ssize_t n = read(fds[0], chunk, sizeof chunk);
-            if (n <= 0) break;
-            number.append(chunk, static_cast<std::size_t>(n));
-        }
-        close(fds[0]);
-        ASSERT_NE(number.find('\n'), std::string::npos)
+        xvfb = hosts_test::start_xvfb(ws.dir.file("xvfb.log"), screen, display);
+        ASSERT_FALSE(display.empty())
             << "Xvfb did not start: " << test::read_file(ws.dir.file("xvfb.log"));
-        display = ":" + number.substr(0, number.find('\n'));
     }
 
     void TearDown() override {
