@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "hosts/shared/shift_jis_chars.h"
+#include "hosts/shared/typed_chars.h"
 #include "text/sjis_codes.h"
 
 namespace tav_edit {
@@ -74,12 +75,14 @@ void prepare_recovery_form(const hosts::FileForm& form) {
 // double-byte character or one byte at a time.
 std::size_t encode_for_recovery(const std::uint8_t* text, std::size_t n, std::uint8_t* out,
                                 std::size_t size) {
-    static constexpr std::uint8_t mark[] = {0xEF, 0xBB, 0xBF};
     static constexpr std::uint8_t lf[] = {'\n'};
     static constexpr std::uint8_t crlf[] = {'\r', '\n'};
     std::size_t k = 0;
     const bool utf8 = prepared.encoding == hosts::Encoding::utf8;
-    if (utf8 && prepared.byte_order_mark && !put(out, size, k, mark, sizeof mark)) return k;
+    const auto* mark = reinterpret_cast<const std::uint8_t*>(hosts::utf8_byte_order_mark.data());
+    if (utf8 && prepared.byte_order_mark &&
+        !put(out, size, k, mark, hosts::utf8_byte_order_mark.size()))
+        return k;
     for (std::size_t i = 0; i < n;) {
         const std::uint8_t b = text[i];
         if (b == '\r' && i + 1 < n && text[i + 1] == '\n') {

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+
+#include "hosts/shared/typed_chars.h"
 
 namespace hosts {
 
@@ -139,7 +142,8 @@ bool parse_key_script(const char* text, std::size_t length, KeyScript& script, S
     error = ScriptError{};
     Parser p{text, length, 0, 1, script, error, false, 0, 0};
     // A byte-order mark at the start of a UTF-8 file is not a token.
-    if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) p.at = 3;
+    if (std::string_view(text, length).starts_with(utf8_byte_order_mark))
+        p.at = utf8_byte_order_mark.size();
     while (p.at < p.length) {
         char c = text[p.at];
         if (c == '\n') {

@@ -18,7 +18,6 @@ namespace hosts {
 
 namespace {
 
-constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
 constexpr char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
 struct Converted {
@@ -30,7 +29,9 @@ struct Converted {
 // longer than the clipboard holds.
 Converted convert_paste(const char* utf8, std::size_t size) {
     Converted out;
-    std::size_t i = size >= 3 && std::string(utf8, 3) == byte_order_mark ? 3 : 0;
+    std::size_t i = std::string_view(utf8, size).starts_with(utf8_byte_order_mark)
+                        ? utf8_byte_order_mark.size()
+                        : 0;
     std::uint32_t line = 1;
     std::uint32_t column = 1;
     while (i < size && out.sjis.size() <= pc::clipboard_capacity) {

@@ -21,9 +21,6 @@ namespace hosts {
 
 namespace {
 
-constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
-constexpr std::size_t byte_order_mark_size = 3;
-
 std::uint8_t byte_at(const std::string& s, std::size_t i) {
     return static_cast<std::uint8_t>(s[i]);
 }
@@ -135,10 +132,10 @@ bool detect_encoding(const std::string& bytes, const FormChoice& choice, FileFor
                      std::size_t& body, std::string& reason) {
     body = 0;
     bool forced_sjis = choice.encoding_given && choice.encoding == Encoding::shift_jis;
-    if (!forced_sjis && bytes.compare(0, byte_order_mark_size, byte_order_mark) == 0) {
+    if (!forced_sjis && bytes.starts_with(utf8_byte_order_mark)) {
         form.encoding = Encoding::utf8;
         form.byte_order_mark = true;
-        body = byte_order_mark_size;
+        body = utf8_byte_order_mark.size();
     }
     std::size_t bad_utf8 = first_invalid(bytes, body, Encoding::utf8);
     std::size_t bad_sjis = first_invalid(bytes, body, Encoding::shift_jis);
@@ -287,7 +284,7 @@ bool convert_in(const std::string& bytes, const FormChoice& choice, FileForm& fo
 bool convert_out(const std::string& edited, const FileForm& form, std::string& bytes,
                  std::string& reason) {
     bytes.clear();
-    if (form.byte_order_mark) bytes += byte_order_mark;
+    if (form.byte_order_mark) bytes += utf8_byte_order_mark;
     Place place;
     for (std::size_t i = 0; i < edited.size();) {
         if (edited[i] == '\r' && i + 1 < edited.size() && edited[i + 1] == '\n') {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace hosts {
 
@@ -16,6 +17,9 @@ namespace hosts {
 // printable ASCII, 0x5C for U+00A5 YEN SIGN, 0x7E for U+203E OVERLINE,
 // 0xA1..0xDF for U+FF61..U+FF9F; nothing for every other character.
 std::optional<std::uint8_t> editor_byte_for(std::uint32_t c);
+
+// The byte-order mark (U+FEFF) a UTF-8 text may begin with.
+constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
 struct Utf8Char {
     std::uint32_t code = 0;  // the character; U+FFFD for a malformed sequence
