@@ -38,14 +38,22 @@ void keep(char c) {
 
 constexpr char base64_digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+bool ends_with(std::span<const int> codes, std::string_view mark) {
+    if (codes.size() < mark.size()) return false;
+    const std::span<const int> tail = codes.last(mark.size());
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (tail[i] != static_cast<unsigned char>(mark[i])) return false;
+    return true;
+}
+
 }  // namespace
 
 std::size_t paste_start_at_end(std::span<const int> codes) {
-    if (codes.size() < paste_start_mark.size()) return 0;
-    const std::span<const int> tail = codes.last(paste_start_mark.size());
-    for (std::size_t i = 0; i < tail.size(); ++i)
-        if (tail[i] != static_cast<unsigned char>(paste_start_mark[i])) return 0;
-    return paste_start_mark.size();
+    return ends_with(codes, paste_start_mark) ? paste_start_mark.size() : 0;
+}
+
+bool paste_end_at_end(std::span<const int> codes) {
+    return ends_with(codes, paste_end_mark);
 }
 
 void begin_paste() {

@@ -20,13 +20,15 @@ constexpr int paste_in_input = -2;
 
 // The length of the mark of a paste's start when `codes` end with it, else 0.
 std::size_t paste_start_at_end(std::span<const int> codes);
+// True when `codes` end with the mark of a paste's end.
+bool paste_end_at_end(std::span<const int> codes);
 
 // The codes of a paste after its start mark, one at a time: true when an
 // end mark has come. The paste then ends (end_paste: the clipboard is
 // filled with the text before the mark, as much as a paste can use), or,
 // when more codes came with the mark, the mark was text of the paste and
-// it goes on (resume_paste). Codes of keys that curses recognised in the
-// text are not text and are dropped.
+// it goes on (resume_paste, which keeps the mark as text). Codes of keys that curses recognised in
+// the text are not text and are dropped.
 void begin_paste();
 bool paste_goes_on();
 bool take_paste_code(int code);

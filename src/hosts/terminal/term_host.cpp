@@ -88,7 +88,7 @@ void term_wait_for_key() {
     const bool left = take_codes_left_in_curses();
     bool ask_first = !resize_wakes_poll() || first || left;
     for (;;) {
-        const Gathered gathered = ask_first ? gather_input() : Gathered{};
+        const Gathered gathered = ask_first ? gather_input(wait_for_input) : Gathered{};
         ask_first = true;
         if (gathered.resized) {
             terminal_resized();

@@ -6,6 +6,7 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -25,26 +26,60 @@ std::size_t input_count = 0;
 bool paste_waits = false;     // the input holds the paste key of a paste not yet taken
 bool more_in_curses = false;  // the last gather left codes in curses for later
 
-// A paste's text may hold the end mark itself, to end the paste early and
-// have what follows taken for keys. A terminal sends a paste in one go, so
-// whatever is there with an end mark (in the same read) is text of the same
-// paste, and the end mark before it was text too: no pasted byte acts as a
-// key.
-bool paste_resumed = false;  // the paste went on past an end mark
+constexpr int paste_settle_ms = 50;  // how long each code after a paste's end may take to come
 
-bool more_comes_with_the_end() {
-    const int c = wgetch(stdscr);
-    if (c == ERR) return false;
-    ungetch(c);
-    return true;
+// Codes read past a paste's end that were not its text: gathered next.
+std::array<int, input_capacity> held{};
+std::size_t held_count = 0;
+std::size_t held_at = 0;
+
+int next_code() {
+    if (held_at == held_count) return wgetch(stdscr);
+    const int c = held[held_at++];
+    if (held_at == held_count) held_at = held_count = 0;
+    return c;
 }
 
 void paste_ended() {
     end_paste();
-    paste_resumed = false;
     if (!paste_waits) input[input_count++] = paste_in_input;
     paste_waits = true;
     more_in_curses = true;
+}
+
+enum class PastTheEnd {
+    another_mark,  // the end mark was text: the paste went on to the next one
+    still_open,    // the end mark was text, and the paste goes on
+    keys,          // the paste ended at the mark; what came after it is held
+};
+
+// A paste's text may hold the end mark itself, to end the paste early and
+// have what follows taken for keys; but the terminal ends every paste with
+// its mark, which comes with the rest of the paste. So the codes that come
+// on after an end mark (each within paste_settle_ms, as the terminal's
+// pieces of one paste do) are read ahead: when they end with another end
+// mark, or are more than anyone types, the first mark was text and they
+// are the paste's; otherwise they are keys, gathered after the paste. No
+// pasted byte acts as a key.
+PastTheEnd read_past_the_end(bool (*wait_for_input)(int ms)) {
+    static std::array<int, input_capacity> ahead{};
+    std::size_t n = 0;
+    for (;;) {
+        int c = next_code();
+        if (c == ERR && wait_for_input(paste_settle_ms)) c = next_code();
+        if (c == ERR) break;
+        ahead[n++] = c;
+        const bool mark = paste_end_at_end({ahead.data(), n});
+        if (mark || n == ahead.size()) {
+            resume_paste();
+            for (std::size_t i = 0; i < n; ++i) take_paste_code(ahead[i]);
+            return mark ? PastTheEnd::another_mark : PastTheEnd::still_open;
+        }
+    }
+    std::copy(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(n), held.begin());
+    held_at = 0;
+    held_count = n;
+    return PastTheEnd::keys;
 }
 
 // Moves every code wgetch has into the input; true when a resize came. A
@@ -54,28 +89,20 @@ void paste_ended() {
 // clipboard only when the one before is pasted. While the terminal is too
 // small to take keys, a later paste's text takes the place of the one
 // waiting.
-bool gather_codes() {
+bool gather_codes(bool (*wait_for_input)(int ms)) {
     bool resized = false;
-    for (;;) {
-        const int c = wgetch(stdscr);
-        if (c == ERR) {
-            // What came after an end mark is the end of the paste's text.
-            if (!paste_resumed || !paste_goes_on()) break;
-            if (more_comes_with_the_end()) continue;
-            paste_ended();
-            break;
-        }
+    int c = 0;
+    while ((c = next_code()) != ERR) {
         if (c == KEY_RESIZE) {
             resized = true;
             continue;
         }
         if (paste_goes_on()) {
             if (!take_paste_code(c)) continue;
-            if (more_comes_with_the_end()) {
-                resume_paste();
-                paste_resumed = true;
-                continue;
+            PastTheEnd past = PastTheEnd::another_mark;
+            while ((past = read_past_the_end(wait_for_input)) == PastTheEnd::another_mark) {
             }
+            if (past == PastTheEnd::still_open) continue;
             paste_ended();
             break;
         }
@@ -92,10 +119,10 @@ bool gather_codes() {
 
 }  // namespace
 
-Gathered gather_input() {
+Gathered gather_input(bool (*wait_for_input)(int ms)) {
     const std::size_t before = input_count;
     Gathered gathered;
-    gathered.resized = gather_codes();
+    gathered.resized = gather_codes(wait_for_input);
     gathered.grew = input_count > before;
     return gathered;
 }
@@ -116,7 +143,7 @@ int decode_input(bool (*wait_for_input)(int ms)) {
         Decoded d = decode_term_key(rest, true);
         if (d.status == DecodeStatus::need_more) {
             std::size_t before = input_count;
-            if (wait_for_input(sequence_wait_ms)) gather_codes();
+            if (wait_for_input(sequence_wait_ms)) gather_codes(wait_for_input);
             if (input_count == before)
                 d = decode_term_key(rest, false);
             else

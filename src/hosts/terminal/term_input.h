@@ -12,11 +12,11 @@ struct Gathered {
     bool grew = false;     // the input holds more codes than before
 };
 
-// Moves every code wgetch has into the input.
-Gathered gather_input();
+// Moves every code wgetch has into the input. `wait_for_input(ms)` waits
+// at most `ms` for more input, true when some is there (here and below).
+Gathered gather_input(bool (*wait_for_input)(int ms));
 // Decodes the gathered input into the type-ahead buffer; gives the number
-// of keys pushed. `wait_for_input(ms)` waits at most `ms` for more input,
-// true when some is there.
+// of keys pushed.
 int decode_input(bool (*wait_for_input)(int ms));
 // Forgets the codes gathered and not yet decoded.
 void drop_input();

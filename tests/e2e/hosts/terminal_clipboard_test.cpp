@@ -4,6 +4,7 @@
 // inside a composition; and a copied line reaches tmux's buffer through
 // OSC 52.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -164,6 +165,23 @@ TEST_F(TerminalClipboard, APastedEndMarkPressesNoKey) {
     ASSERT_TRUE(term.shows(0, " abc.[201~nd↵")) << "the editor ended or took keys";
     EXPECT_FALSE(test::file_exists(ws.dir.file("status")));
     EXPECT_TRUE(save_gives("abc\x1b[201~nd"));
+}
+
+// The same paste arriving in two pieces, a moment apart, as a loaded
+// machine's terminal may hand it over: the end mark that comes with the
+// first piece is still text. Keys typed after a paste stay keys.
+TEST_F(TerminalClipboard, APastedEndMarkPressesNoKeyInPieces) {
+    start_editor("DOC.TXT");
+    term.keys({"F10"});
+    term.keys({"-l", "abc"});
+    ASSERT_TRUE(term.shows(0, " abc↵"));
+    // ESC [ 200 ~ and ESC [ 201 ~; then ESC O R, n and ESC [ 201 ~.
+    term.keys({"-H", "1b", "5b", "32", "30", "30", "7e", "1b", "5b", "32", "30", "31", "7e"});
+    usleep(20 * 1000);
+    term.keys({"-H", "1b", "4f", "52", "6e", "1b", "5b", "32", "30", "31", "7e"});
+    term.keys({"-l", "d"});
+    ASSERT_TRUE(term.shows(0, " abc.[201~nd↵")) << "the editor ended or took keys";
+    EXPECT_FALSE(test::file_exists(ws.dir.file("status")));
 }
 
 // The terminal marks pastes only while the editor runs: a paste into the

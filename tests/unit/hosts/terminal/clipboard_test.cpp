@@ -72,6 +72,9 @@ TEST(TermPaste, StartMarkIsFoundAtTheEndOfTheCodes) {
     EXPECT_EQ(hosts::paste_start_at_end(codes_of("\x1b[200~a")), 0u);
     EXPECT_EQ(hosts::paste_start_at_end(codes_of("[200~")), 0u);
     EXPECT_EQ(hosts::paste_start_at_end(codes_of("\x1b[201~")), 0u);
+    EXPECT_TRUE(hosts::paste_end_at_end(codes_of("ab\x1b[201~")));
+    EXPECT_FALSE(hosts::paste_end_at_end(codes_of("\x1b[201~a")));
+    EXPECT_FALSE(hosts::paste_end_at_end(codes_of("\x1b[200~")));
 }
 
 TEST(TermCopy, Osc52HoldsTheLineAsUtf8WithLfInBase64) {
