@@ -13,6 +13,7 @@
 #include "hosts/shared/host_files.h"
 #include "hosts/terminal/term_host.h"
 #include "hosts/window_module.h"
+#include "platform/console.h"
 #include "platform/host_link.h"
 
 namespace hosts {
@@ -20,7 +21,7 @@ namespace hosts {
 namespace {
 
 [[noreturn]] void refuse(const char* message) {
-    std::fprintf(stderr, "tav: %s\n", message);
+    pc::error_printf("tav: %s\n", message);
     pc::end_process(2);
 }
 
@@ -49,10 +50,10 @@ static void attach_host_of_choice() {
         std::array<char, 512> why{};
         if (!attach_window_module(why.data(), why.size())) {
             if (why[0] == '\0') {
-                std::fprintf(stderr, "tav: TAV_HOST=%s: no display can be opened\n", choice);
+                pc::error_printf("tav: TAV_HOST=%s: no display can be opened\n", choice);
             } else {
-                std::fprintf(stderr, "tav: TAV_HOST=%s: the window cannot be opened: %s\n", choice,
-                             why.data());
+                pc::error_printf("tav: TAV_HOST=%s: the window cannot be opened: %s\n", choice,
+                                 why.data());
             }
             pc::end_process(2);
         }
@@ -60,7 +61,7 @@ static void attach_host_of_choice() {
         if (!attach_term_host())
             refuse("TAV_HOST=term: standard input or output is not a terminal");
     } else {
-        std::fprintf(stderr, "tav: unknown TAV_HOST \"%s\" (script, window or term)\n", choice);
+        pc::error_printf("tav: unknown TAV_HOST \"%s\" (script, window or term)\n", choice);
         pc::end_process(2);
     }
 }

@@ -27,6 +27,7 @@
 #include "hosts/shared/recovery_copies.h"
 #include "hosts/shared/recovery_offer.h"
 #include "hosts/shared/text_encoding.h"
+#include "platform/console.h"
 #include "platform/host_link.h"
 #include "screen/row_drawing.h"
 #include "tav_edit/original_file.h"
@@ -117,7 +118,7 @@ void on_process_ending(int status) {
 
 [[noreturn]] void run_editor() {
     if (chdir(write_back.scratch.c_str()) != 0) {
-        std::fprintf(stderr, "tav-edit: cannot enter %s\n", write_back.scratch.c_str());
+        pc::error_printf("tav-edit: cannot enter %s\n", write_back.scratch.c_str());
         std::exit(refused_status);
     }
     hosts::attach_chosen_host();
@@ -166,8 +167,7 @@ bool parse_choice(hosts::FormChoice& choice) {
                    strcasecmp(encoding, "shift-jis") == 0 || strcasecmp(encoding, "sjis") == 0) {
             choice.encoding = hosts::Encoding::shift_jis;
         } else {
-            std::fprintf(stderr, "tav-edit: TAV_ENCODING is \"%s\": utf-8 or shift_jis\n",
-                         encoding);
+            pc::error_printf("tav-edit: TAV_ENCODING is \"%s\": utf-8 or shift_jis\n", encoding);
             return false;
         }
     }
@@ -179,7 +179,7 @@ bool parse_choice(hosts::FormChoice& choice) {
         } else if (strcasecmp(line_ends, "crlf") == 0) {
             choice.line_ends = hosts::LineEnds::crlf;
         } else {
-            std::fprintf(stderr, "tav-edit: TAV_LINE_ENDS is \"%s\": lf or crlf\n", line_ends);
+            pc::error_printf("tav-edit: TAV_LINE_ENDS is \"%s\": lf or crlf\n", line_ends);
             return false;
         }
     }
@@ -207,7 +207,7 @@ void make_environment_paths_absolute(const std::string& cwd) {
 }
 
 [[noreturn]] void refuse(const char* path, const std::string& reason) {
-    std::fprintf(stderr, "tav-edit: %s: %s; the file was not opened\n", path, reason.c_str());
+    pc::error_printf("tav-edit: %s: %s; the file was not opened\n", path, reason.c_str());
     std::exit(refused_status);
 }
 
@@ -325,10 +325,10 @@ int edit_file(const char* path, const StartPosition& start) {
     struct stat marker;
     std::string marker_path = write_back.scratch + "/" + unsaved_marker;
     if (stat(marker_path.c_str(), &marker) == 0) {
-        std::fprintf(stderr,
-                     "tav-edit: the edited text that was not saved is kept in %s "
-                     "(Shift-JIS, CR LF)\n",
-                     copy_path().c_str());
+        pc::error_printf(
+            "tav-edit: the edited text that was not saved is kept in %s "
+            "(Shift-JIS, CR LF)\n",
+            copy_path().c_str());
     } else {
         remove_scratch_directory(write_back.scratch);
     }

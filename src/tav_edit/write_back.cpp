@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "hosts/shared/file_replacement.h"
+#include "platform/console.h"
 #include "tav_edit/original_file.h"
 #include "tav_edit/scratch_copy.h"
 
@@ -122,14 +123,14 @@ std::string outcome_line() {
 
 void report_outcome(int& status) {
     if (write_back.last == SaveOutcome::conflict) {
-        std::fprintf(stderr,
-                     "tav-edit: %s was changed by someone else after it was opened; it was left "
-                     "as it is and the edited text was saved to %s\n",
-                     write_back.path.c_str(), conflict_path().c_str());
+        pc::error_printf(
+            "tav-edit: %s was changed by someone else after it was opened; it was left "
+            "as it is and the edited text was saved to %s\n",
+            write_back.path.c_str(), conflict_path().c_str());
         if (status == 0) status = 3;
     } else if (write_back.last == SaveOutcome::not_written) {
-        std::fprintf(stderr, "tav-edit: the last save was not written: %s\n",
-                     write_back.problem.c_str());
+        pc::error_printf("tav-edit: the last save was not written: %s\n",
+                         write_back.problem.c_str());
         if (status == 0) status = 4;
     }
 }

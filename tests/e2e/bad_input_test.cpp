@@ -315,7 +315,11 @@ TEST(FileName, EveryRejectedByteGivesInvalidFilename) {
         Workspace ws;
         const std::string name = "A" + c + "B.TXT";
         RunResult r = test::run_tav(ws.run({name}, ""));
-        EXPECT_EQ(r.out, "\nInvalid filename [" + name + "]\n") << static_cast<int>(c[0]);
+        // A byte that is no printable character is shown as '?' (a tab
+        // moves nothing but the cursor).
+        const auto b = static_cast<unsigned char>(c[0]);
+        const std::string shown = (b < 0x20 && b != '\t') || b >= 0x7F ? "A?B.TXT" : name;
+        EXPECT_EQ(r.out, "\nInvalid filename [" + shown + "]\n") << static_cast<int>(c[0]);
         EXPECT_EQ(r.status, 0);
     }
 }

@@ -44,7 +44,8 @@ const StartCase start_cases[] = {
     {"space", {"A B.TXT"}, "\nInvalid filename [A B.TXT]\n", 0},
     {"plus", {"A+B.TXT"}, "\nInvalid filename [A+B.TXT]\n", 0},
     {"bracket", {"A[B].TXT"}, "\nInvalid filename [A[B].TXT]\n", 0},
-    {"high_bit", {"\x82\xA0.TXT"}, "\nInvalid filename [\x82\xA0.TXT]\n", 0},
+    // Shift-JIS is no UTF-8: its bytes are not printed as they are.
+    {"high_bit", {"\x82\xA0.TXT"}, "\nInvalid filename [??.TXT]\n", 0},
     {"eighty_characters",
      {std::string(76, 'd') + "/A.T"},
      "\nInvalid filename ["

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "hosts/shared/screen_pixels.h"
+#include "platform/console.h"
 
 namespace hosts {
 
@@ -48,7 +49,7 @@ static bool write_png(const char* path, const ScreenBits& bits) {
     static_assert(PNG_LIBPNG_VER_SONUM == 16, "libpng16.so.16 is the library of png.h");
     static void* library = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
-        std::fprintf(stderr, "tav: cannot write a PNG: %s\n", dlerror());
+        pc::error_printf("tav: cannot write a PNG: %s\n", dlerror());
         return false;
     }
     auto* write_to_file = reinterpret_cast<decltype(&png_image_write_to_file)>(

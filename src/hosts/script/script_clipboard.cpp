@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hosts/shared/clipboard_text.h"
+#include "platform/console.h"
 
 namespace hosts {
 
@@ -30,7 +31,7 @@ void paste_clipboard_file() {
     if (std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr) {
         text.resize(paste_keep_limit + 1);
         const std::size_t n = std::fread(text.data(), 1, text.size(), file);
-        if (std::ferror(file)) std::fprintf(stderr, "tav: cannot read the clipboard %s\n", path);
+        if (std::ferror(file)) pc::error_printf("tav: cannot read the clipboard %s\n", path);
         std::fclose(file);
         cut_short = n > paste_keep_limit;
         text.resize(cut_short ? paste_keep_limit : n);
@@ -45,7 +46,7 @@ void write_clipboard_file(const std::uint8_t* text, std::uint32_t size) {
     std::FILE* file = std::fopen(path, "wb");
     bool written = file != nullptr && std::fwrite(utf8.data(), 1, utf8.size(), file) == utf8.size();
     if (file != nullptr && std::fclose(file) != 0) written = false;
-    if (!written) std::fprintf(stderr, "tav: cannot write the clipboard %s\n", path);
+    if (!written) pc::error_printf("tav: cannot write the clipboard %s\n", path);
 }
 
 }  // namespace hosts

@@ -14,6 +14,7 @@
 #include "hosts/script/script_clipboard.h"
 #include "hosts/shared/recovery_copies.h"
 #include "hosts/shared/recovery_offer.h"
+#include "platform/console.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 
@@ -39,7 +40,7 @@ static bool read_recovery_choice() {
     } else if (std::strcmp(value, "discard") == 0) {
         recovery_choice = RecoveryChoice::discard;
     } else {
-        std::fprintf(stderr, "tav: TAV_RECOVERY is \"%s\": recover, discard or keep\n", value);
+        pc::error_printf("tav: TAV_RECOVERY is \"%s\": recover, discard or keep\n", value);
         return false;
     }
     return true;
@@ -64,15 +65,15 @@ static void deliver_next_step() {
     }
     const char* screen = std::getenv("TAV_SCREEN");
     if (screen && *screen && !write_screen_file(screen))
-        std::fprintf(stderr, "tav: cannot write the screen to %s\n", screen);
-    std::fprintf(stderr, "key script ended\n");
+        pc::error_printf("tav: cannot write the screen to %s\n", screen);
+    pc::error_printf("key script ended\n");
     pc::end_process(2);
 }
 
 void attach_script_host(const char* keys_path) {
     std::FILE* file = std::fopen(keys_path, "rb");
     if (!file) {
-        std::fprintf(stderr, "tav: cannot read the key script %s\n", keys_path);
+        pc::error_printf("tav: cannot read the key script %s\n", keys_path);
         pc::end_process(2);
     }
     std::vector<char> text;
@@ -83,13 +84,12 @@ void attach_script_host(const char* keys_path) {
     bool read_error = std::ferror(file);
     std::fclose(file);
     if (read_error) {
-        std::fprintf(stderr, "tav: cannot read the key script %s\n", keys_path);
+        pc::error_printf("tav: cannot read the key script %s\n", keys_path);
         pc::end_process(2);
     }
     ScriptError error;
     if (!parse_key_script(text.data(), text.size(), script, error)) {
-        std::fprintf(stderr, "tav: %s:%d: %s: %s\n", keys_path, error.line, error.what,
-                     error.token);
+        pc::error_printf("tav: %s:%d: %s: %s\n", keys_path, error.line, error.what, error.token);
         pc::end_process(2);
     }
     if (!read_recovery_choice()) pc::end_process(2);

@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "hosts/shared/user_data.h"
+#include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/graphics.h"
 
@@ -127,8 +128,10 @@ bool write_all(int fd, const void* data, std::size_t n) {
     return true;
 }
 
+// Its paths come from outside (the state directory, the document's name):
+// only printable text is said.
 void say(const char* text) {
-    (void)!write(STDERR_FILENO, text, std::strlen(text));
+    pc::error_printf("%s", text);
 }
 
 // The one message about copies that cannot be kept: at once outside the

@@ -12,6 +12,7 @@
 #include "control/startup.h"
 #include "hosts/shared/jis_unicode.h"
 #include "hosts/shared/typed_chars.h"
+#include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/host_link.h"
 #include "screen/text_rows.h"
@@ -226,7 +227,7 @@ void recovery_ended_normally() {
         end_recovery();
         line += "the changed text is kept nowhere";
     }
-    std::fprintf(stderr, "%s\n", line.c_str());
+    pc::error_printf("%s\n", line.c_str());
 }
 
 namespace {
@@ -263,20 +264,21 @@ std::string recovery_copy_description(const RecoveryQuestion& question) {
 }  // namespace
 
 void describe_recovery_copy(const RecoveryQuestion& question, char* text, std::size_t size) {
-    std::snprintf(text, size, "%s", recovery_copy_description(question).c_str());
+    // The names in it come from outside: only printable text is shown.
+    const std::string description = recovery_copy_description(question);
+    pc::printable_text(description.data(), description.size(), text, size, true);
 }
 
 void say_what_became_of(const RecoveryQuestion& question) {
     const RecoveryCopy& copy = *question.copy;
     if (copy.state == CopyState::damaged)
-        std::fprintf(stderr,
-                     "tav: the recovery copy %s of %s is damaged (%s): it was not opened and is "
-                     "kept\n",
-                     copy.path, copy.document, copy.problem);
+        pc::error_printf(
+            "tav: the recovery copy %s of %s is damaged (%s): it was not opened and is "
+            "kept\n",
+            copy.path, copy.document, copy.problem);
     else
-        std::fprintf(stderr,
-                     "tav: a recovery copy of %s is kept in %s; the file was opened as it is\n",
-                     copy.document, copy.path);
+        pc::error_printf("tav: a recovery copy of %s is kept in %s; the file was opened as it is\n",
+                         copy.document, copy.path);
 }
 
 namespace {
@@ -288,7 +290,7 @@ std::string readable_text(const std::uint8_t* sjis, std::size_t n) {
         if (b == '\r' && i + 1 < n && sjis[i + 1] == '\n') {
             out += '\n';
             ++i;
-        } else if (b == '\t' || (b >= 0x20 && b < 0x7F)) {
+        } else if (b == '\t' || (b < 0x80 && pc::is_printable_char(b))) {
             out += static_cast<char>(b);
         } else if (b >= 0xA1 && b <= 0xDF) {
             append_utf8(out, 0xFF61u + (b - 0xA1u));

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/dos_files.h"
 
 namespace hosts {
@@ -209,9 +210,10 @@ static void warn_of_installed_data(const char* installed_dir) {
     bool writable =
         format(dictionary.data(), dictionary.size(), "%s/dic/JISYO.DIC", installed_dir) &&
         access(dictionary.data(), W_OK) == 0;
-    std::fprintf(stderr, "tav: using the installed data in %s; %s\n", installed_dir,
-                 writable ? "dictionary learning will change the installed JISYO.DIC"
-                          : "set TAV_DRIVE_C to a directory of your own holding font/ and dic/");
+    pc::error_printf("tav: using the installed data in %s; %s\n", installed_dir,
+                     writable
+                         ? "dictionary learning will change the installed JISYO.DIC"
+                         : "set TAV_DRIVE_C to a directory of your own holding font/ and dic/");
 }
 
 // Whether the user's directory already holds every data file, so that it
@@ -237,14 +239,14 @@ static const char* drive_c_of_installation(const char* installed,
                                           drive_c.data(), drive_c.size());
     if (!is_directory(installed)) {
         if (have_user_dir && has_user_data(drive_c.data())) return drive_c.data();
-        std::fprintf(stderr, "tav: the installed data is missing: %s\n", installed);
+        pc::error_printf("tav: the installed data is missing: %s\n", installed);
         return "";
     }
     if (have_user_dir) {
         if (fill_user_data(installed, drive_c.data())) return drive_c.data();
-        std::fprintf(stderr, "tav: cannot set up %s (%s)\n", drive_c.data(), std::strerror(errno));
+        pc::error_printf("tav: cannot set up %s (%s)\n", drive_c.data(), std::strerror(errno));
     } else {
-        std::fprintf(stderr, "tav: neither XDG_DATA_HOME nor HOME names a directory\n");
+        pc::error_printf("tav: neither XDG_DATA_HOME nor HOME names a directory\n");
     }
     warn_of_installed_data(installed);
     std::snprintf(drive_c.data(), drive_c.size(), "%s", installed);

@@ -23,6 +23,7 @@
 #include "hosts/terminal/term_output.h"
 #include "hosts/terminal/term_picture.h"
 #include "hosts/terminal/term_signals.h"
+#include "platform/console.h"
 #include "platform/host_link.h"
 
 namespace hosts {
@@ -133,8 +134,8 @@ void enter_curses() {
     if (!output_started) {
         if (!start_term_output(STDOUT_FILENO, columns, lines)) {
             leave_curses();
-            std::fprintf(stderr, "tav: the terminal (TERM=%s) cannot place its cursor\n",
-                         std::getenv("TERM") != nullptr ? std::getenv("TERM") : "");
+            pc::error_printf("tav: the terminal (TERM=%s) cannot place its cursor\n",
+                             std::getenv("TERM") != nullptr ? std::getenv("TERM") : "");
             pc::end_process(2);
         }
         output_started = true;

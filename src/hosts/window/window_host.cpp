@@ -24,6 +24,7 @@
 #include "hosts/window/window_icon.h"
 #include "hosts/window/window_keys.h"
 #include "hosts/window/window_size.h"
+#include "platform/console.h"
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 #include "platform/video_memory.h"
@@ -113,7 +114,7 @@ void open_window() {
     host.window = SDL_CreateWindow(title.data(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (host.window == nullptr) {
-        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        pc::error_printf("cannot open a window: %s\n", SDL_GetError());
         pc::end_process(1);
     }
     set_window_icon();
@@ -126,7 +127,7 @@ void open_window() {
                               pc::screen_width, pc::screen_height);
     }
     if (host.texture == nullptr) {
-        std::fprintf(stderr, "cannot draw in the window: %s\n", SDL_GetError());
+        pc::error_printf("cannot draw in the window: %s\n", SDL_GetError());
         pc::end_process(1);
     }
     SDL_StartTextInput();  // typed characters as the user's layout makes them
@@ -257,7 +258,7 @@ void window_wait_for_key() {
         } else if (timeout > 0) {
             if (SDL_WaitEventTimeout(&event, timeout) == 0) continue;
         } else if (SDL_WaitEvent(&event) == 0) {
-            std::fprintf(stderr, "window events failed: %s\n", SDL_GetError());
+            pc::error_printf("window events failed: %s\n", SDL_GetError());
             pc::end_process(1);
         }
         got_key = handle_event(event);
