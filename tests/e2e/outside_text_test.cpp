@@ -50,14 +50,16 @@ TEST(OutsideText, RecoveryNotesNameTheDocumentPrintable) {
 
 TEST(OutsideText, TavEditRefusalNamesThePathPrintable) {
     test::Workspace ws;
-    test::Run run = ws.run({"no" + hostile + "/memo.txt"}, "");
+    const std::string dir = "d" + hostile;
+    std::filesystem::create_directories(ws.work + "/" + dir);
+    test::write_file(ws.work + "/" + dir + "/memo.txt", std::string("a\0b", 3));  // refused: NUL
+    test::Run run = ws.run({dir + "/memo.txt"}, "");
     run.binary = TAV_EDIT_BIN;
     run.use_keys = false;
     test::RunResult r = test::run_tav(run);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tav-edit: no" + shown +
-                         "/memo.txt: does not exist, and neither does its directory; the file was "
-                         "not opened\n");
+    EXPECT_EQ(r.err.rfind("tav-edit: d" + shown + "/memo.txt: ", 0), 0u) << r.err;
+    EXPECT_FALSE(has_controls(r.err)) << r.err;
 }
 
 }  // namespace
