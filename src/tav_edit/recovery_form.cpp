@@ -69,6 +69,17 @@ void prepare_recovery_form(const hosts::FileForm& form) {
         const char sjis = static_cast<char>(b);
         half_width[b - 0xA1] = form_of(&sjis, 1);
     }
+    // The codes the file holds in Windows' form are kept in it, as a save
+    // writes them.
+    for (std::size_t i = 0; i < hosts::windows_forms.size(); ++i) {
+        if ((form.windows_forms >> i & 1) == 0) continue;
+        const hosts::WindowsForm& windows = hosts::windows_forms[i];
+        Utf8Form& entry =
+            double_byte[lead_index(static_cast<std::uint8_t>(windows.code >> 8)) * trail_count +
+                        (windows.code & 0xFF) - 0x40];
+        entry.length = static_cast<std::uint8_t>(
+            hosts::encode_utf8(windows.windows, reinterpret_cast<char*>(entry.bytes.data())));
+    }
 }
 
 // The same walk as convert_out: CR LF as the form's line end, a whole

@@ -57,8 +57,15 @@ Converted convert_paste(const char* utf8, std::size_t size) {
             out.sjis += utf8[i];
         } else {
             std::string sjis;
-            if (!exact_shift_jis_of_char(std::string(utf8 + i, c.length), sjis))
+            // Windows' forms of six codes (～ for 〜, ...) are pasted as the
+            // codes, which copy out in the editor's own form.
+            const int windows = windows_form_of_char(c.code);
+            if (windows >= 0) {
+                const std::uint16_t code = windows_forms[static_cast<std::size_t>(windows)].code;
+                sjis = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+            } else if (!exact_shift_jis_of_char(std::string(utf8 + i, c.length), sjis)) {
                 return here(pc::ClipboardProblem::no_shift_jis_form, c.code);
+            }
             out.sjis += sjis;
         }
         i += c.length;

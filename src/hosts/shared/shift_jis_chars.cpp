@@ -4,22 +4,24 @@
 // U+FF3C, so there (and in the native test of it, TAV_SHIFT_JIS_TABLE)
 // they go through the build's JIS X 0208 table instead, which is glibc's
 // EUC-JP and agrees with its SHIFT_JIS on every double-byte code: the
-// encoding tests compare both with iconv for every code.
+// encoding tests compare both with iconv for every code. The codes Windows
+// adds (NEC's row 13, IBM's extensions), which SHIFT_JIS lacks, go through
+// the build's table of code page 932 on both.
 #include "hosts/shared/shift_jis_chars.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
+
+#include "hosts/shared/jis_unicode.h"
+#include "hosts/shared/typed_chars.h"
 
 #if defined(__EMSCRIPTEN__) && !defined(TAV_SHIFT_JIS_TABLE)
 #define TAV_SHIFT_JIS_TABLE 1
 #endif
 
 #if TAV_SHIFT_JIS_TABLE
-#include <algorithm>
-#include <span>
-
-#include "hosts/shared/jis_unicode.h"
-#include "hosts/shared/typed_chars.h"
 #include "text/sjis_codes.h"
 #else
 #include <iconv.h>
@@ -28,6 +30,45 @@
 namespace hosts {
 
 namespace {
+
+void put_utf8(std::uint32_t c, std::string& out) {
+    std::array<char, 4> bytes{};
+    out.assign(bytes.data(), encode_utf8(c, bytes.data()));
+}
+
+// ---- the codes of code page 932 beyond JIS X 0208 ------------------------------
+
+// The character of such a code into `utf8`; false for any other code.
+bool utf8_of_cp932_extension(const std::uint8_t* bytes, std::size_t size, std::string& utf8) {
+    if (size != 2) return false;
+    const auto* lead =
+        std::find(cp932_extension_leads.begin(), cp932_extension_leads.end(), bytes[0]);
+    const std::uint8_t trail = bytes[1];
+    if (lead == cp932_extension_leads.end() || trail < 0x40 || trail > 0xFC || trail == 0x7F)
+        return false;
+    const std::size_t t = trail < 0x7F ? trail - 0x40u : trail - 0x41u;
+    const std::uint16_t c =
+        cp932_extension_unicode[static_cast<std::size_t>(lead - cp932_extension_leads.begin()) *
+                                    cp932_trails +
+                                t];
+    if (c == 0) return false;
+    put_utf8(c, utf8);
+    return true;
+}
+
+// The code page 932 code of the UTF-8 character `utf8` into `sjis`; false
+// when it has none there.
+bool cp932_extension_of(const char* utf8, std::size_t size, std::string& sjis) {
+    Utf8Char c = decode_utf8(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(utf8), size));
+    if (!c.valid || c.length != size || c.code > 0xFFFF) return false;
+    auto found = std::lower_bound(
+        cp932_back.begin(), cp932_back.end(), c.code,
+        [](const Cp932Code& entry, std::uint32_t code) { return entry.unicode < code; });
+    if (found == cp932_back.end() || found->unicode != c.code) return false;
+    sjis.assign({static_cast<char>(found->code >> 8), static_cast<char>(found->code & 0xFF)});
+    return true;
+}
 
 #if TAV_SHIFT_JIS_TABLE
 
@@ -56,11 +97,6 @@ const CharacterOrder& by_character() {
         return made;
     }();
     return order;
-}
-
-void put_utf8(std::uint32_t c, std::string& out) {
-    std::array<char, 4> bytes{};
-    out.assign(bytes.data(), encode_utf8(c, bytes.data()));
 }
 
 #else
@@ -115,7 +151,8 @@ bool shift_jis_of_char(const char* utf8, std::size_t size, std::string& sjis) {
     auto found = std::lower_bound(
         order.begin(), order.end(), c.code,
         [](const ByCharacter& entry, std::uint32_t code) { return entry.unicode < code; });
-    if (found == order.end() || found->unicode != c.code) return false;
+    if (found == order.end() || found->unicode != c.code)
+        return cp932_extension_of(utf8, size, sjis);
     const auto jis =
         static_cast<std::uint16_t>((0x21 + found->index / 94) << 8 | (0x21 + found->index % 94));
     const std::uint16_t code = tav::jis_to_sjis(jis);
@@ -138,9 +175,10 @@ bool utf8_of_shift_jis_char(const char* sjis, std::size_t size, std::string& utf
         tav::sjis_to_jis(static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]));
     const int row = jis >> 8;
     const int cell = jis & 0xFF;
-    if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return false;
+    if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E)
+        return utf8_of_cp932_extension(bytes, size, utf8);
     const std::uint16_t c = jis_unicode[static_cast<std::size_t>((row - 0x21) * 94 + cell - 0x21)];
-    if (c == 0) return false;
+    if (c == 0) return utf8_of_cp932_extension(bytes, size, utf8);
     put_utf8(c, utf8);
     return true;
 }
@@ -151,16 +189,29 @@ namespace {
 // The Shift-JIS bytes of the one UTF-8 character `utf8` (`size` bytes, not
 // ASCII) into `sjis`; false when it has none.
 bool shift_jis_of_char(const char* utf8, std::size_t size, std::string& sjis) {
-    return convert_char(to_sjis(), utf8, size, sjis);
+    return convert_char(to_sjis(), utf8, size, sjis) || cp932_extension_of(utf8, size, sjis);
 }
 
 }  // namespace
 
 bool utf8_of_shift_jis_char(const char* sjis, std::size_t size, std::string& utf8) {
-    return convert_char(from_sjis(), sjis, size, utf8);
+    return convert_char(from_sjis(), sjis, size, utf8) ||
+           utf8_of_cp932_extension(reinterpret_cast<const std::uint8_t*>(sjis), size, utf8);
 }
 
 #endif
+
+int windows_form_of_char(char32_t c) {
+    for (std::size_t i = 0; i < windows_forms.size(); ++i)
+        if (windows_forms[i].windows == c) return static_cast<int>(i);
+    return -1;
+}
+
+int windows_form_of_code(std::uint16_t code) {
+    for (std::size_t i = 0; i < windows_forms.size(); ++i)
+        if (windows_forms[i].code == code) return static_cast<int>(i);
+    return -1;
+}
 
 bool exact_shift_jis_of_char(const std::string& utf8, std::string& sjis) {
     if (!shift_jis_of_char(utf8.data(), utf8.size(), sjis) || sjis.empty()) return false;

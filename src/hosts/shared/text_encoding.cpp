@@ -205,12 +205,53 @@ bool detect_line_ends(const std::string& bytes, std::size_t body, const FormChoi
     return true;
 }
 
+// The forms in which a UTF-8 file holds the six codes Windows gives other
+// characters (hosts::windows_forms), and where it first holds each.
+struct FormsSeen {
+    std::uint8_t windows = 0;  // bit i: code i in Windows' form
+    std::uint8_t jis = 0;      // bit i: code i in SHIFT_JIS's form
+    std::array<Place, windows_forms.size()> first{};
+};
+
+constexpr std::uint8_t all_windows_forms = (1u << windows_forms.size()) - 1;
+
+// Notes that code `i` appears in one form (`windows` or not) at `place`;
+// false with `reason` when the file held it in the other form before, as
+// one code could not be written back as both.
+bool note_form(FormsSeen& seen, int i, bool windows, const Place& place, std::string& reason) {
+    const auto bit = static_cast<std::uint8_t>(1u << i);
+    std::uint8_t& same = windows ? seen.windows : seen.jis;
+    const std::uint8_t other = windows ? seen.jis : seen.windows;
+    if ((other & bit) != 0) {
+        const WindowsForm& f = windows_forms[static_cast<std::size_t>(i)];
+        const Place& before = seen.first[static_cast<std::size_t>(i)];
+        std::array<char, 160> text{};
+        std::snprintf(text.data(), text.size(),
+                      "holds the Shift-JIS code 0x%04X both as U+%04X (line %zu, column %zu) and "
+                      "as U+%04X (line %zu, column %zu)",
+                      f.code, static_cast<unsigned>(windows ? f.jis : f.windows), before.line,
+                      before.column, static_cast<unsigned>(windows ? f.windows : f.jis), place.line,
+                      place.column);
+        reason = std::string(text.data()) + ": it could not be written back unchanged";
+        return false;
+    }
+    if ((same & bit) == 0) seen.first[static_cast<std::size_t>(i)] = place;
+    same |= bit;
+    return true;
+}
+
+std::uint16_t code_at(const std::string& s, std::size_t i) {
+    return static_cast<std::uint16_t>(byte_at(s, i) << 8 | byte_at(s, i + 1));
+}
+
 // The body as Shift-JIS with CR LF; false at a character without a form.
-bool to_edited(const std::string& bytes, std::size_t body, const FileForm& form,
-               std::string& edited, std::string& reason) {
+// The Windows forms the file uses go into `form`.
+bool to_edited(const std::string& bytes, std::size_t body, FileForm& form, std::string& edited,
+               std::string& reason) {
     edited.clear();
     edited.reserve(bytes.size() * 2);
     Place place;
+    FormsSeen seen;
     for (std::size_t i = body; i < bytes.size();) {
         char32_t code = 0;
         std::size_t n =
@@ -227,17 +268,28 @@ bool to_edited(const std::string& bytes, std::size_t body, const FileForm& form,
             edited += character;
         } else {
             std::string sjis;
-            if (!exact_shift_jis_of_char(character, sjis)) {
+            const int windows = windows_form_of_char(code);
+            if (windows >= 0) {
+                if (!note_form(seen, windows, true, place, reason)) return false;
+                const std::uint16_t c = windows_forms[static_cast<std::size_t>(windows)].code;
+                sjis = {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+            } else if (!exact_shift_jis_of_char(character, sjis)) {
                 reason = "has a character with no Shift-JIS form: " +
                          describe_code_point(code, character) + " at line " +
                          std::to_string(place.line) + ", column " + std::to_string(place.column);
                 return false;
+            } else if (sjis.size() == 2) {
+                const int jis = windows_form_of_code(code_at(sjis, 0));
+                if (jis >= 0 && !note_form(seen, jis, false, place, reason)) return false;
             }
             edited += sjis;
         }
         if (bytes[i] != '\r') ++place.column;
         i += n;
     }
+    // A file from Windows: what is typed in it is written as Windows writes it.
+    if (seen.windows != 0)
+        form.windows_forms = static_cast<std::uint8_t>(all_windows_forms & ~seen.jis);
     return true;
 }
 
@@ -301,7 +353,13 @@ bool convert_out(const std::string& edited, const FileForm& form, std::string& b
             bytes.append(edited, i, n);
         } else {
             std::string utf8;
-            if (n == 0 || !utf8_of_shift_jis_char(edited.data() + i, n, utf8)) {
+            const int windows = n == 2 ? windows_form_of_code(code_at(edited, i)) : -1;
+            if (windows >= 0 && (form.windows_forms >> windows & 1) != 0) {
+                std::array<char, 4> character{};
+                utf8.assign(character.data(),
+                            encode_utf8(windows_forms[static_cast<std::size_t>(windows)].windows,
+                                        character.data()));
+            } else if (n == 0 || !utf8_of_shift_jis_char(edited.data() + i, n, utf8)) {
                 std::string code = hex_byte(byte_at(edited, i));
                 if (n == 2) code += hex_byte(byte_at(edited, i + 1)).substr(2);
                 reason = "the text has a code with no UTF-8 form: " + code + " at line " +

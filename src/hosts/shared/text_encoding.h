@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "text/text_buffer.h"
@@ -18,6 +19,10 @@ struct FileForm {
     Encoding encoding = Encoding::utf8;
     bool byte_order_mark = false;  // UTF-8 only: EF BB BF before the text
     LineEnds line_ends = LineEnds::lf;
+    // UTF-8 only: bit i set when code i of hosts::windows_forms is written in
+    // Windows' form (～ for 0x8160). A file that holds one code in Windows'
+    // form writes the codes it does not hold that way too.
+    std::uint8_t windows_forms = 0;
 };
 
 // What the environment asks for: a fixed encoding (TAV_ENCODING) and the

@@ -26,7 +26,8 @@
 //   _tav_file_convert_out()   tavFileInput, tavFileForm -> tavFileResult
 //                             { ok, bytes, form, reason }; a form is
 //                             { encoding: 'shift_jis' | 'utf-8',
-//                             byteOrderMark, lineEnds: 'crlf' | 'lf' }
+//                             byteOrderMark, lineEnds: 'crlf' | 'lf',
+//                             windowsForms: FileForm::windows_forms }
 //   _tav_is_dos_name()        tavName -> 1 for an 8.3 name DOS takes
 //   _tav_is_dos_name_char(c)  1 for a character DOS takes in a name
 //
@@ -111,15 +112,17 @@ EM_JS(int, web_file_input, (std::uint8_t * buffer, int capacity), {
     if (bytes.length <= capacity) HEAPU8.set(bytes, buffer);
     return bytes.length;
 });
-EM_JS(void, web_file_form, (bool* shift_jis, bool* byte_order_mark, bool* crlf), {
-    var form = Module.tavFileForm;
-    HEAPU8[shift_jis] = form.encoding == 'shift_jis' ? 1 : 0;
-    HEAPU8[byte_order_mark] = form.byteOrderMark ? 1 : 0;
-    HEAPU8[crlf] = form.lineEnds == 'crlf' ? 1 : 0;
-});
+EM_JS(void, web_file_form,
+      (bool* shift_jis, bool* byte_order_mark, bool* crlf, std::uint8_t* windows_forms), {
+          var form = Module.tavFileForm;
+          HEAPU8[shift_jis] = form.encoding == 'shift_jis' ? 1 : 0;
+          HEAPU8[byte_order_mark] = form.byteOrderMark ? 1 : 0;
+          HEAPU8[crlf] = form.lineEnds == 'crlf' ? 1 : 0;
+          HEAPU8[windows_forms] = (form.windowsForms | 0) & 0x3F;
+      });
 EM_JS(void, web_file_result,
       (int ok, const char* bytes, int size, int shift_jis, int byte_order_mark, int crlf,
-       const char* reason),
+       int windows_forms, const char* reason),
       {
           Module.tavFileResult = {
               ok : ok != 0,
@@ -128,6 +131,7 @@ EM_JS(void, web_file_result,
                   encoding : shift_jis ? 'shift_jis' : 'utf-8',
                   byteOrderMark : byte_order_mark != 0,
                   lineEnds : crlf ? 'crlf' : 'lf',
+                  windowsForms : windows_forms,
               },
               reason : UTF8ToString(reason),
           };
@@ -201,11 +205,13 @@ FileForm page_file_form() {
     bool shift_jis = false;
     bool byte_order_mark = false;
     bool crlf = false;
-    web_file_form(&shift_jis, &byte_order_mark, &crlf);
+    std::uint8_t windows_forms = 0;
+    web_file_form(&shift_jis, &byte_order_mark, &crlf, &windows_forms);
     FileForm form;
     form.encoding = shift_jis ? Encoding::shift_jis : Encoding::utf8;
     form.byte_order_mark = byte_order_mark;
     form.line_ends = crlf ? LineEnds::crlf : LineEnds::lf;
+    form.windows_forms = windows_forms;
     return form;
 }
 
@@ -213,7 +219,7 @@ void page_file_answer(bool ok, const std::string& bytes, const FileForm& form,
                       const std::string& reason) {
     web_file_result(ok ? 1 : 0, bytes.data(), static_cast<int>(bytes.size()),
                     form.encoding == Encoding::shift_jis ? 1 : 0, form.byte_order_mark ? 1 : 0,
-                    form.line_ends == LineEnds::crlf ? 1 : 0, reason.c_str());
+                    form.line_ends == LineEnds::crlf ? 1 : 0, form.windows_forms, reason.c_str());
 }
 
 }  // namespace hosts

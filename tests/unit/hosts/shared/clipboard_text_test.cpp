@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/shared/shift_jis_chars.h"
+#include "hosts/shared/typed_chars.h"
 #include "platform/clipboard.h"
 #include "platform/keyboard.h"
 #include "support/encoding.h"
@@ -168,7 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyOut,
 
 // A line copied out and pasted back is the same bytes, for every one-byte
 // code that is text and every double-byte code that has a character: what
-// the desktop gets from the editor the editor takes back unchanged.
+// the desktop gets from the editor the editor takes back unchanged. Code
+// page 932 gives some characters two or three codes (∵ in JIS X 0208, in
+// NEC's row 13 and among IBM's extensions): those come back as the one code
+// their character is written as.
 TEST(CopyOutAndPasteIn, EveryCharacterComesBackAsItsBytes) {
     std::vector<std::string> codes;
     for (int b = 0x20; b <= 0x7E; ++b) codes.emplace_back(1, static_cast<char>(b));
@@ -193,11 +198,22 @@ TEST(CopyOutAndPasteIn, EveryCharacterComesBackAsItsBytes) {
         pc::reset_clipboard();
         hosts::fill_clipboard_from_desktop(utf8.data(), n);
         const Seen s = seen();
-        EXPECT_EQ(test::hex(s.text), test::hex(line))
+        std::string written = code;
+        const std::string character(utf8.data() + 1, n - 3);  // between < and >\n
+        if (code.size() == 2 && !hosts::exact_shift_jis_of_char(character, written)) {
+            // ￢ of IBM's extensions: pasted as ¬'s code, as all Windows' forms are.
+            const int windows =
+                hosts::windows_form_of_char(hosts::decode_utf8(test::bytes_of(character)).code);
+            ASSERT_GE(windows, 0) << test::hex(code);
+            const std::uint16_t c = hosts::windows_forms[static_cast<std::size_t>(windows)].code;
+            written = {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+        }
+        EXPECT_EQ(test::hex(s.text), test::hex("<" + written + ">\r\n"))
             << test::hex(code) << " refused as " << static_cast<int>(s.refusal.problem);
     }
-    // ASCII, the half-width katakana and JIS X 0208's 6879 characters.
-    EXPECT_EQ(with_character, 95 + 63 + 6879);
+    // ASCII, the half-width katakana, JIS X 0208's 6879 characters and the
+    // 845 codes of page 932's NEC row 13 and IBM extensions.
+    EXPECT_EQ(with_character, 95 + 63 + 6879 + 845);
 }
 
 TEST(CopyOutLength, StopsAtTheBufferWithWholeCharactersAndItsZero) {
