@@ -45,7 +45,7 @@ struct DosCase {
     std::vector<std::string> args;      // the command line's words
     std::vector<std::string> keys;      // typed, then the screen is compared
     std::vector<std::string> end_keys;  // typed after the screen; the program ends
-    std::vector<std::string> files;     // files of the drive the keys change, compared after the end
+    std::vector<std::string> files;  // files of the drive the keys change, compared after the end
     bool with_font = true;
     bool screen = true;  // false: the program ends by itself before showing one
 };
@@ -129,7 +129,8 @@ class DosBox : public ::testing::TestWithParam<DosCase> {
             ASSERT_TRUE(hosts_test::on_path(tool)) << tool << " is not installed";
         }
         xvfb = hosts_test::start_xvfb(dir.file("xvfb.log"), "1024x768x24", display);
-        ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << test::read_file(dir.file("xvfb.log"));
+        ASSERT_FALSE(display.empty())
+            << "Xvfb did not start: " << test::read_file(dir.file("xvfb.log"));
     }
 
     void TearDown() override {
@@ -173,7 +174,8 @@ class DosBox : public ::testing::TestWithParam<DosCase> {
         std::string newest;
         hosts_test::eventually(5000, [&] {
             std::vector<std::string> names;
-            for (auto& e : fs::directory_iterator(captures, error)) names.push_back(e.path().string());
+            for (auto& e : fs::directory_iterator(captures, error))
+                names.push_back(e.path().string());
             if (names.size() <= before) return false;
             std::sort(names.begin(), names.end());
             newest = names.back();
@@ -189,7 +191,8 @@ class DosBox : public ::testing::TestWithParam<DosCase> {
 // same bytes as the native build's drive C:), and the guide.
 void copy_drive(const std::string& from, const std::string& to, bool with_font) {
     fs::create_directories(to);
-    for (const char* f : {"TAV.EXE", "TAVD.EXE", "GUIDE.TXT"}) fs::copy_file(from + "/" + f, to + "/" + f);
+    for (const char* f : {"TAV.EXE", "TAVD.EXE", "GUIDE.TXT"})
+        fs::copy_file(from + "/" + f, to + "/" + f);
     fs::copy(from + "/DIC", to + "/DIC", fs::copy_options::recursive);
     if (with_font) fs::copy(from + "/FONT", to + "/FONT", fs::copy_options::recursive);
 }
@@ -211,7 +214,8 @@ TEST_P(DosBox, RunsAsTheScriptHostRunsTheSameKeys) {
     // before it fails).
     const std::string c_drive = dir.file("c");
     copy_drive(dos_drive, c_drive, c.with_font);
-    if (std::string(c.name).starts_with("long")) test::write_file(c_drive + "/LONG.TXT", long_document());
+    if (std::string(c.name).starts_with("long"))
+        test::write_file(c_drive + "/LONG.TXT", long_document());
     std::string command = c.program;
     for (const std::string& a : c.args) command += " " + a;
     std::string batch = command + " >OUT.TXT\r\n";
@@ -224,18 +228,23 @@ TEST_P(DosBox, RunsAsTheScriptHostRunsTheSameKeys) {
     const std::string captures = dir.file("capture");
     fs::create_directories(captures);
     fs::create_directories(dir.file("home"));
-    test::write_file(dir.file("dosbox.conf"),
-                     "[sdl]\noutput=surface\nusescancodes=true\nautolock=false\n"
-                     "[render]\nscaler=none\naspect=false\nframeskip=0\n"
-                     "[dosbox]\nmachine=cga\ncaptures=" + captures + "\n"
-                     "[cpu]\ncore=normal\ncputype=386\ncycles=max\n"
-                     "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\n"
-                     "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[joystick]\njoysticktype=none\n"
-                     "[serial]\nserial1=disabled\nserial2=disabled\n"
-                     "[dos]\nxms=false\nems=false\numb=false\n"
-                     "[autoexec]\nmount c " + c_drive + "\nc:\ncall RUN.BAT\nexit\n");
+    test::write_file(
+        dir.file("dosbox.conf"),
+        "[sdl]\noutput=surface\nusescancodes=true\nautolock=false\n"
+        "[render]\nscaler=none\naspect=false\nframeskip=0\n"
+        "[dosbox]\nmachine=cga\ncaptures=" +
+            captures +
+            "\n"
+            "[cpu]\ncore=normal\ncputype=386\ncycles=max\n"
+            "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\n"
+            "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[joystick]\njoysticktype=none\n"
+            "[serial]\nserial1=disabled\nserial2=disabled\n"
+            "[dos]\nxms=false\nems=false\numb=false\n"
+            "[autoexec]\nmount c " +
+            c_drive + "\nc:\ncall RUN.BAT\nexit\n");
     int log = open(dir.file("dosbox.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dosbox = hosts_test::spawn({"dosbox", "-conf", dir.file("dosbox.conf")}, x_env(), dir.path(), log);
+    dosbox =
+        hosts_test::spawn({"dosbox", "-conf", dir.file("dosbox.conf")}, x_env(), dir.path(), log);
     close(log);
 
     test::Screen dos_screen;
@@ -269,7 +278,8 @@ TEST_P(DosBox, RunsAsTheScriptHostRunsTheSameKeys) {
     test::TempDir script_dir;
     const std::string drive_c = script_dir.file("c");
     copy_drive(dos_drive, drive_c, c.with_font);
-    if (std::string(c.name).starts_with("long")) test::write_file(drive_c + "/LONG.TXT", long_document());
+    if (std::string(c.name).starts_with("long"))
+        test::write_file(drive_c + "/LONG.TXT", long_document());
     const std::string binary = std::string(c.program) == "TAV" ? TAV_BIN : TAV_DISK_BIN;
     auto script_run = [&](const std::vector<std::string>& keys) {
         test::Run r;
