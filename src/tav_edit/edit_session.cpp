@@ -24,6 +24,7 @@
 
 #include "control/startup.h"
 #include "hosts/host_choice.h"
+#include "hosts/shared/file_replacement.h"
 #include "hosts/shared/recovery_copies.h"
 #include "hosts/shared/recovery_offer.h"
 #include "hosts/shared/text_encoding.h"
@@ -224,6 +225,7 @@ void take_file_in(const char* path, std::string& edited) {
     // The file the saves write is the one read now (noted just before, so
     // that a file put in its place meanwhile is not taken for it).
     write_back.target = hosts::note_save_target(write_back.path.c_str());
+    hosts::clear_unfinished_saves(write_back.path.c_str());
     switch (read_original(write_back.path, hosts::largest_file, bytes, reason)) {
         case ReadResult::refused:
             refuse(path, reason);

@@ -1,10 +1,17 @@
 // Replacing a host file safely: the new contents go to a temporary file in
-// the same directory (".<name>.tav-unfinished-save-XXXXXX"), which is
+// the same directory (".<name>.tav-unfinished-save-<pid>-XXXXXX"), which is
 // flushed to disk and renamed over the old file, keeping an existing file's
-// permission bits. Until finish_file_replacement succeeds, the old file is
-// untouched. The emulated PC's saves come here (HostLink::begin_replacement),
+// permission bits (and, run as root, its owner and group). A file with
+// other hard links, or whose owner cannot be kept, is written in place
+// instead, after a backup copy beside it (".<name>.tav-backup-<pid>-XXXXXX")
+// that goes once the new bytes are synced. Until finish_file_replacement
+// succeeds, the old file is whole. The signals that end the process wait
+// while a replacement is under way, so that none leaves its temporary file
+// behind. The emulated PC's saves come here (HostLink::begin_replacement),
 // and so do tav-edit's.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdio>
 
@@ -19,6 +26,11 @@ struct FileReplacement {
     char final_path[pc::host_path_size] = {};
     bool had_old_file = false;
     unsigned old_mode = 0;
+    uid_t old_owner = 0;
+    gid_t old_group = 0;
+    unsigned forced_mode = 0;  // not 0: the new file's permission bits (a conflict copy's)
+    bool in_place = false;     // the old file keeps its inode: written in place
+    bool holding = false;      // the ending signals are held for this replacement
 };
 
 // false when the file cannot be written: an existing file that is
@@ -39,6 +51,11 @@ void abandon_file_replacement(FileReplacement& replacement);
 // `to_conflict` tells which was begun.
 bool begin_save(const char* path, const SaveTarget& target, FileReplacement& replacement,
                 bool& to_conflict);
+
+// Unfinished saves of the file at `host_path` left by runs that were killed
+// outright (their process is gone): this user's are removed, another user's
+// are said on standard error and left as they are.
+void clear_unfinished_saves(const char* host_path);
 
 // The emulated PC's replacement hooks, on the path it gives
 // (a link followed, as on DOS).
