@@ -4,11 +4,52 @@
    SS, clears the upper half of ESP (the compiled code addresses its stack
    frames through ESP and EBP whole), clears bss, makes Ctrl+C (the copy
    key) and Ctrl+Break harmless and a critical error fail the call instead
-   of asking Abort, Retry, Fail, then runs dos_start. */
-    .code16gcc
+   of asking Abort, Retry, Fail, then runs dos_start. Before any of it,
+   in instructions an 8086 runs too, a processor older than the 386 is
+   told it cannot run the program. */
     .section .start, "ax"
     .globl _start
+    .code16
 _start:
+    /* FLAGS bits 12-15: an 8086 keeps them set, a 286 in real mode keeps
+       them clear; a 386 lets them be changed. The flags as they came are
+       put back after. */
+    pushf
+    pushf
+    popw %ax
+    andw $0x0FFF, %ax
+    pushw %ax
+    popf
+    pushf
+    popw %ax
+    andw $0xF000, %ax
+    cmpw $0xF000, %ax
+    je not_a_386
+    orw $0xF000, %ax
+    pushw %ax
+    popf
+    pushf
+    popw %ax
+    testw $0xF000, %ax
+    jz not_a_386
+    jmp a_386
+
+not_a_386:
+    /* DS is the prefix's segment: the message is read from CS. */
+    pushw %cs
+    popw %ds
+    movw $cpu_message, %dx
+    movb $0x09, %ah
+    int $0x21
+    movw $0x4CFF, %ax
+    int $0x21
+
+cpu_message:
+    .ascii "TAV needs a 386 or later processor.\r\n$"
+
+    .code16gcc
+a_386:
+    popf
     cli
     movw %ds, %bx
     movw %ss, %ax

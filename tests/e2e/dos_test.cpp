@@ -47,7 +47,12 @@ struct DosCase {
     std::vector<std::string> end_keys;  // typed after the screen; the program ends
     std::vector<std::string> files;  // files of the drive the keys change, compared after the end
     bool with_font = true;
-    bool screen = true;  // false: the program ends by itself before showing one
+    bool screen = true;           // false: the program ends by itself before showing one
+    const char* machine = "cga";  // DOSBox's machine
+    // DOS only: what the command line starts with (LOADFIX taking memory)
+    // and a line the console must show instead of the script host's.
+    const char* prefix = "";
+    const char* console = nullptr;
 };
 
 void PrintTo(const DosCase& c, std::ostream* os) {
@@ -216,7 +221,7 @@ TEST_P(DosBox, RunsAsTheScriptHostRunsTheSameKeys) {
     copy_drive(dos_drive, c_drive, c.with_font);
     if (std::string(c.name).starts_with("long"))
         test::write_file(c_drive + "/LONG.TXT", long_document());
-    std::string command = c.program;
+    std::string command = std::string(c.prefix) + c.program;
     for (const std::string& a : c.args) command += " " + a;
     std::string batch = command + " >OUT.TXT\r\n";
     for (int status : {0, 1, 2, 3}) {
@@ -232,8 +237,8 @@ TEST_P(DosBox, RunsAsTheScriptHostRunsTheSameKeys) {
         dir.file("dosbox.conf"),
         "[sdl]\noutput=surface\nusescancodes=true\nautolock=false\n"
         "[render]\nscaler=none\naspect=false\nframeskip=0\n"
-        "[dosbox]\nmachine=cga\ncaptures=" +
-            captures +
+        "[dosbox]\nmachine=" +
+            std::string(c.machine) + "\ncaptures=" + captures +
             "\n"
             "[cpu]\ncore=normal\ncputype=386\ncycles=max\n"
             "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\n"
@@ -273,6 +278,13 @@ TEST_P(DosBox, RunsAsTheScriptHostRunsTheSameKeys) {
     const int dosbox_status = hosts_test::wait_exit(dosbox, 15000);
     ASSERT_GE(dosbox_status, 0) << "DOSBox did not end";
     dosbox = -1;
+
+    if (c.console != nullptr) {
+        EXPECT_NE(test::read_file(c_drive + "/OUT.TXT").find(c.console), std::string::npos)
+            << test::read_file(c_drive + "/OUT.TXT");
+        EXPECT_EQ(test::read_file(c_drive + "/ST.TXT"), "0\r\n");
+        return;
+    }
 
     // The script host: the same drive, the same keys.
     test::TempDir script_dir;
@@ -343,6 +355,20 @@ const DosCase dos_cases[] = {
      {"DIC/JISYO.DIC"}},
     {"font_missing", "TAV", {"GUIDE.TXT"}, {}, {}, {}, false, false},
     {"no_argument", "TAV", {}, {}, {}, {}, true, false},
+    {"first_screen_on_svga_s3", "TAV", {"GUIDE.TXT"}, {}, {"F3"}, {}, true, true, "svga_s3"},
+    // 520 KB taken before it starts: the program loads, its glyphs' block
+    // does not come.
+    {"memory_lacking_for_the_glyphs",
+     "TAV",
+     {"GUIDE.TXT"},
+     {},
+     {},
+     {},
+     true,
+     false,
+     "cga",
+     "LOADFIX -520 ",
+     "ERROR --- cannnot allocate RAMFONT \r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DosBox, ::testing::ValuesIn(dos_cases),
