@@ -62,14 +62,16 @@ run: build
 	tools/run-sample.sh $(BUILD)
 
 # Benchmarks in both builds, the instruction budgets under callgrind, and the
-# comparisons with libskk and nano (about 75 s).
+# comparisons with libskk (conversion speed, then writing the corpus of
+# bench/corpus/, last: it fails when a goal is missed) and nano (about 80 s).
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target tav_bench tav_bench_disk tav_skk_compare tav_first_frame tav_key_floor
+	cmake --build $(BUILD) -j $(JOBS) --target tav_bench tav_bench_disk tav_skk_compare tav_corpus_compare tav_first_frame tav_key_floor
 	$(BUILD)/bench/tav_bench
 	$(BUILD)/bench/tav_bench_disk
 	bench/callgrind-budgets.sh $(BUILD)
 	$(BUILD)/bench/tav_skk_compare
 	bench/term-compare.sh $(BUILD)
+	$(BUILD)/bench/tav_corpus_compare
 
 # The web page in $(WEB_BUILD)/site (WebAssembly, through Debian's
 # emscripten); the data files come from the native build's tools.

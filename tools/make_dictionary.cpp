@@ -32,11 +32,13 @@
 // "("), candidates holding "/" and the okuri-ari "[...]" blocks are dropped.
 //
 // One list per reading: the editor offers for a typed reading first the whole
-// reading's line, then shorter readings with their okurigana letter. So the
-// line of a whole reading (うちあわせ) also holds the words of the okuri-ari
-// lines that spell it (うちあわs /打合/ gives 打合せ), after its own
-// candidates and without repeats: the word a writer picks is then taken from,
-// and learnt in, the first line the editor reads.
+// reading's line, then shorter readings with their okurigana letter, the
+// letter typed first for the ending. So the words of the okuri-ari lines are
+// spelled out as ipadic inflects them (add_spelled_forms): on the lines of the
+// same stem with every letter an ending can start with, and on the whole
+// reading's line where that line is read first (うちあわs /打合/ gives
+// うちあわせ /打合せ/), each word once in a line. The word a writer picks is
+// then taken from, and learnt in, the first line the editor reads.
 
 #include <iconv.h>
 
@@ -239,10 +241,17 @@ std::vector<Entry> read_skk(const char* path, const Converters& conv, SourceCoun
 // Shift-JIS, both as a dictionary line has them: for a word with a kana
 // ending (書く, カク) the okuri-ari form, "かk NUL 書", as well as the plain
 // one.
-using Costs = std::map<std::string, long>;
+struct Costs {
+    std::map<std::string, long> of;  // by "reading NUL word"
+    // By the stem's reading and its word (か NUL 書): every inflected form
+    // ipadic has, each "whole reading NUL word" (かく NUL 書く, かい NUL 書い).
+    std::map<std::string, std::set<std::string>> spelled;
+    std::size_t size() const { return of.size(); }
+    bool count(const std::string& key) const { return of.count(key) != 0; }
+};
 
 void keep_lowest(Costs& costs, const std::string& key, long cost) {
-    auto [at, fresh] = costs.emplace(key, cost);
+    auto [at, fresh] = costs.of.emplace(key, cost);
     if (!fresh && cost < at->second) at->second = cost;
 }
 
@@ -293,9 +302,39 @@ void read_costs(const char* path, const Converters& conv, Costs& costs) {
             continue;
         const std::string stem = reading.substr(0, reading.size() - ending);
         const std::string kana = surface->substr(end);
-        for (char letter = 'a'; letter <= 'z'; ++letter)
-            if (letter_starts(letter, kana))
-                keep_lowest(costs, stem + letter + '\0' + surface->substr(0, end), cost);
+        // The forms of running text; not the contracted, classical or
+        // imperative ones (拾えりゃ, 拾えよ).
+        static const std::set<std::string> usual_forms = {
+            "\xB4\xF0\xCB\xDC\xB7\xC1",                  // 基本形
+            "\xCF\xA2\xCD\xD1\xB7\xC1",                  // 連用形
+            "\xCF\xA2\xCD\xD1\xA5\xBF\xC0\xDC\xC2\xB3",  // 連用タ接続
+            "\xCF\xA2\xCD\xD1\xA5\xC6\xC0\xDC\xC2\xB3",  // 連用テ接続
+            "\xCC\xA4\xC1\xB3\xB7\xC1",                  // 未然形
+            "\xCC\xA4\xC1\xB3\xA5\xA6\xC0\xDC\xC2\xB3",  // 未然ウ接続
+            "\xB2\xBE\xC4\xEA\xB7\xC1",                  // 仮定形
+            "\xC2\xCE\xB8\xC0\xC0\xDC\xC2\xB3",          // 体言接続
+            "\xA5\xAC\xA5\xEB\xC0\xDC\xC2\xB3",          // ガル接続
+        };
+        if (f[9] != "*" && !usual_forms.count(f[9])) continue;
+        for (char letter = 'a'; letter <= 'z'; ++letter) {
+            if (!letter_starts(letter, kana)) continue;
+            keep_lowest(costs, stem + letter + '\0' + surface->substr(0, end), cost);
+        }
+        const std::string key = stem + '\0' + surface->substr(0, end);
+        costs.spelled[key].insert(reading + '\0' + *surface);
+        // A verb's form before て and た is written with them: 言って, 読んだ
+        // (いって has a line of its own, 一手, that the editor reads first).
+        const bool before_te = f[9] == "\xCF\xA2\xCD\xD1\xA5\xBF\xC0\xDC\xC2\xB3" ||  // 連用タ接続
+                               (f[9] == "\xCF\xA2\xCD\xD1\xB7\xC1" &&                 // 連用形
+                                f[8].rfind("\xB0\xEC\xC3\xCA", 0) == 0);              // of 一段
+        if (!before_te || f[4] != "\xC6\xB0\xBB\xEC") continue;                       // 動詞
+        const bool voiced = kana.compare(kana.size() - 2, 2, "\x82\xF1") == 0 ||      // ん
+                            f[8].find("\xA5\xAC\xB9\xD4") != std::string::npos;       // ガ行
+        for (const char* particle :
+             {voiced ? "\x82\xC5" : "\x82\xC4", voiced ? "\x82\xBE" : "\x82\xBD"}) {
+            keep_lowest(costs, reading + particle + '\0' + *surface + particle, cost);
+            costs.spelled[key].insert(reading + particle + '\0' + *surface + particle);
+        }
     }
 }
 
@@ -315,7 +354,11 @@ struct Item {
 constexpr long unknown_cost = 11000;  // about the costs of rare nouns
 constexpr long cost_per_place = 300;  // each candidate before it in its line
 constexpr long cost_per_char = 300;   // each reading character, for unknown words
-constexpr long bonus_per_source = 1500;
+constexpr long bonus_per_source = 6000;
+constexpr long bonus_of_base_words = 5000;  // a base word spelled on a line of the fill
+constexpr long cost_per_stem_char = 50;     // spelled forms: the fuller okurigana first
+constexpr long spelled_word_margin = 2000;  // how much lower a spelled word's cost must be to
+                                            // come before a base line's own words
 
 struct Candidates {
     std::vector<std::string> words;  // in the line's order
@@ -327,41 +370,108 @@ struct Candidates {
 
 struct Lines {
     std::map<std::string, Candidates> base, fill;  // by reading
-    std::map<std::string, int> base_source;        // the first base dictionary of each reading
+    std::set<std::string> base_words;  // "reading NUL word": the base's words in the fill's lines
+    std::map<std::string, int> base_source;  // the first base dictionary of each reading
 };
 
-// The okuri-ari words that spell a whole reading which has a line of its
-// own, candidate + the reading's ending (うちあわs /打合/ gives 打合せ for
-// うちあわせ), when the word costs know that word with that reading: a short
-// stem's letter starts many readings that are not its inflections (かk /書/
-// and かくにん). Longer stems first, as the editor offers them. The base's
-// words go to the base's line of the reading where it has one, everything
-// else to the fill's.
-void add_spelled_forms(Lines& lines, bool from_base, const Costs& costs) {
-    std::vector<std::tuple<std::size_t, std::string, std::string>> forms;  // stem, reading, word
-    auto spell = [&](const std::map<std::string, Candidates>& wholes, const std::string& stem,
-                     char letter, const Candidates& cands) {
-        for (auto w = wholes.lower_bound(stem); w != wholes.end(); ++w) {
-            const std::string& whole = w->first;
-            if (whole.compare(0, stem.size(), stem) != 0) break;
-            if (whole.size() == stem.size() || has_okurigana_letter(whole)) continue;
-            const std::string ending = whole.substr(stem.size());
-            if (!letter_starts(letter, ending)) continue;
-            for (const auto& c : cands.words)
-                if (costs.count(whole + '\0' + c + ending))
-                    forms.emplace_back(stem.size(), whole, c + ending);
-        }
-    };
+// Whether the whole reading of a form spelled from an okuri-ari line of a
+// stem of `stem` bytes has a line already, or the editor would reach that
+// okuri-ari line only after another one, a longer stem's or a longer plain
+// reading's (くらs /暮/ before くr /暮/ for くらす): then the form needs its
+// whole reading's line.
+bool is_shadowed(const Lines& lines, const std::string& whole, std::size_t stem) {
+    auto has = [&](const std::string& r) { return lines.base.count(r) || lines.fill.count(r); };
+    if (has(whole)) return true;
+    for (std::size_t p = stem + 2; p < whole.size(); p += 2) {
+        const std::string prefix = whole.substr(0, p);
+        if (has(prefix)) return true;
+        for (char l = 'a'; l <= 'z'; ++l)
+            if (letter_starts(l, whole.substr(p)) && has(prefix + l)) return true;
+    }
+    return false;
+}
+
+// The words an okuri-ari line spells, so that the editor finds every
+// inflected form ipadic knows of that stem and word however it is typed:
+// the word goes on the lines of the stem with each letter that can start an
+// ending (ひろu /拾/ gives ひろt /拾/ for 拾った and ひろw /拾/ for 拾わない;
+// もt /持/ gives もc /持/ for 持ち typed as mochi), and a form whose okuri-ari
+// line would be reached late goes on its whole reading's line (くr /暮/ gives
+// くらす /暮らす/ and くらし /暮らし/, うちあわs /打合/ gives うちあわせ /打合せ/).
+struct Spelled {
+    long score;  // the form's cost, and a little for each stem character
+    std::string word;
+    bool from_base;
+};
+
+void collect_spelled_forms(const Lines& lines, bool from_base, const Costs& costs,
+                           std::map<std::string, std::vector<Spelled>>& out) {
     for (const auto& [reading, cands] : from_base ? lines.base : lines.fill) {
         if (!has_okurigana_letter(reading)) continue;
         const std::string stem = reading.substr(0, reading.size() - 1);
-        spell(lines.base, stem, reading.back(), cands);
-        spell(lines.fill, stem, reading.back(), cands);
+        for (const auto& c : cands.words) {
+            auto s = costs.spelled.find(stem + '\0' + c);
+            if (s == costs.spelled.end()) continue;
+            for (const std::string& form : s->second) {
+                const std::size_t nul = form.find('\0');
+                const std::string whole = form.substr(0, nul);
+                const long cost = costs.of.at(form);
+                const long score = cost + cost_per_stem_char * static_cast<long>(stem.size() / 2);
+                const std::string ending = whole.substr(stem.size());
+                for (char l = 'a'; l <= 'z'; ++l)
+                    if (l != reading.back() && letter_starts(l, ending))
+                        out[stem + l].push_back({score, c, from_base});
+                if (is_shadowed(lines, whole, stem.size()))
+                    out[whole].push_back({score, form.substr(nul + 1), from_base});
+            }
+        }
     }
-    std::stable_sort(forms.begin(), forms.end(),
-                     [](const auto& x, const auto& y) { return std::get<0>(x) > std::get<0>(y); });
-    for (const auto& [stem, whole, word] : forms)
-        (from_base && lines.base.count(whole) ? lines.base : lines.fill)[whole].add(word);
+}
+
+// Puts the spelled words into the lines. A word ipadic gives a clearly lower
+// cost than the first of a whole reading's own words goes before them (近く
+// before 地殻, 若い before 和賀井), the others after (漢字 before 感じ, 私
+// before 渡し); the base's words before the fill's. In an okuri-ari line the
+// base's own words stay first (ひろi /広/, then 拾 for 拾い). The base's words
+// on a reading the base lacks are marked for the fill's ranking.
+void add_spelled_forms(Lines& lines, const Costs& costs) {
+    std::map<std::string, std::vector<Spelled>> spelled;
+    collect_spelled_forms(lines, true, costs, spelled);
+    collect_spelled_forms(lines, false, costs, spelled);
+    for (auto& [reading, forms] : spelled) {
+        std::stable_sort(forms.begin(), forms.end(),
+                         [](const Spelled& x, const Spelled& y) { return x.score < y.score; });
+        auto cost_of = [&](const std::string& w) {
+            auto c = costs.of.find(reading + '\0' + w);
+            return c == costs.of.end() ? unknown_cost : c->second;
+        };
+        const bool okuri = has_okurigana_letter(reading);
+        auto b = lines.base.find(reading);
+        Candidates& own = b != lines.base.end() ? b->second : lines.fill[reading];
+        const bool in_base = b != lines.base.end();
+        Candidates merged;
+        auto early = [&](const Spelled& f) {
+            if (!f.from_base) return false;
+            if (okuri) return !in_base;
+            return own.words.empty() ||
+                   cost_of(f.word) + spelled_word_margin < cost_of(own.words[0]);
+        };
+        for (const Spelled& f : forms)
+            if (early(f)) merged.add(f.word);
+        for (const std::string& w : own.words) merged.add(w);
+        for (const Spelled& f : forms)
+            if (f.from_base) merged.add(f.word);
+        for (const Spelled& f : forms)
+            if (!f.from_base && !in_base) merged.add(f.word);
+        own = merged;
+        if (in_base) {
+            for (const Spelled& f : forms)
+                if (!f.from_base) lines.fill[reading].add(f.word);
+        } else {
+            for (const Spelled& f : forms)
+                if (f.from_base) lines.base_words.insert(reading + '\0' + f.word);
+        }
+    }
 }
 
 std::vector<Item> rank_items(Lines& lines, const std::map<std::string, int>& holders,
@@ -383,18 +493,24 @@ std::vector<Item> rank_items(Lines& lines, const std::map<std::string, int>& hol
     for (auto* l : base)
         for (std::size_t i = 0; i < l->second.words.size(); ++i)
             items.push_back({true, base_rank++, i, l->first, l->second.words[i]});
-    for (const auto& [reading, cands] : lines.fill) {
-        const auto* in_base = lines.base.count(reading) ? &lines.base.at(reading) : nullptr;
-        std::size_t order = in_base ? in_base->words.size() : 0;
-        for (std::size_t i = 0; i < cands.words.size(); ++i) {
-            const std::string& c = cands.words[i];
-            if (in_base && in_base->seen.count(c)) continue;
+    // The fill, line by line, after the base's words of each line.
+    for (const auto& [reading, fill] : lines.fill) {
+        std::set<std::string> taken;
+        std::size_t order = 0;
+        if (auto b = lines.base.find(reading); b != lines.base.end()) {
+            taken = b->second.seen;
+            order = b->second.words.size();
+        }
+        for (std::size_t i = 0; i < fill.words.size(); ++i) {
+            const std::string& c = fill.words[i];
+            if (!taken.insert(c).second) continue;
             const std::string key = reading + '\0' + c;
-            auto cost = costs.find(key);
-            long rank = cost != costs.end()
+            auto cost = costs.of.find(key);
+            long rank = cost != costs.of.end()
                             ? cost->second
                             : unknown_cost + cost_per_char * static_cast<long>(reading.size() / 2);
             rank += cost_per_place * static_cast<long>(i);
+            if (lines.base_words.count(key)) rank -= bonus_of_base_words;
             auto h = holders.find(key);
             if (h != holders.end()) rank -= bonus_per_source * (h->second - 1);
             items.push_back({false, rank, order++, reading, c});
@@ -494,8 +610,7 @@ int main(int argc, char** argv) {
     // The base's okuri-ari words are spelled in the base's line of a whole
     // reading (or the fill's, when only the fill has one); the fill's follow
     // in the fill's lines.
-    add_spelled_forms(lines, true, costs);
-    add_spelled_forms(lines, false, costs);
+    add_spelled_forms(lines, costs);
     std::vector<Item> items = rank_items(lines, holders, costs);
 
     std::map<std::uint16_t, Group> groups;

@@ -254,4 +254,8 @@ void reset_conversion() {
     conversion_state = {};
 }
 
+const std::uint8_t* shown_conversion() {
+    return conversion_output.data();
+}
+
 }  // namespace tav

@@ -433,20 +433,27 @@ std::vector<std::string> candidates_in(const Made& m, const std::string& utf8_re
 }
 
 // The base's lines and order come first; the fill adds its other words after
-// them; the whole reading's line also holds the words that its okuri-ari
-// lines spell, when the costs know them, each word once.
+// them. An okuri-ari word is spelled, as the costs inflect it, on its stem's
+// lines with the other letters its endings start with, and on the line of a
+// whole reading that the editor reads before the okuri-ari line; in a base
+// line of a whole reading the base's spelled words come first. Each word once.
 TEST(MakeDictionary, OneListPerReadingWithTheBaseFirstAndEachWordOnce) {
     test::TempDir dir;
-    const std::string base =
-        convert("かんじ /漢字/感じ/\nうちあわs /打合/\nかk /書/\nかき /柿/\n", "EUC-JP");
+    const std::string base = convert(
+        "かんじ /漢字/感じ/\nかk /書/\nかき /柿/\nひろu /拾/\nもt /持/\nくr /暮/\nいu /言/\n",
+        "EUC-JP");
     const std::string large = convert(
         "かんじ /幹事/漢字/\nうちあわせ /打ち合わせ/打合せ/\nうちあわs /打ち合わ/打合/\n"
-        "かくにん /確認/\n",
+        "かくにん /確認/\nくらs /暮/暗/\nいって /一手/\n",
         "EUC-JP");
     const std::string middle = convert("うちあわせ /打合せ/\nかんじ /感じ/監事/\n", "EUC-JP");
     const std::string costs = convert(
         cost_line("打合せ", 4460, "ウチアワセ") + cost_line("打ち合わせ", 5512, "ウチアワセ") +
-            cost_line("書き", 8066, "カキ") + cost_line("確認", 3000, "カクニン"),
+            cost_line("打ち合わ", 7153, "ウチアワ") + cost_line("書き", 8066, "カキ") +
+            cost_line("確認", 3000, "カクニン") + cost_line("拾っ", 7177, "ヒロッ") +
+            cost_line("拾う", 7257, "ヒロウ") + cost_line("持ち", 7000, "モチ") +
+            cost_line("暮らす", 7077, "クラス") + cost_line("暮す", 7056, "クラス") +
+            "言っ,1,1,7813,動詞,自立,*,*,五段・ワ行促音便,連用タ接続,言う,イッ,イッ\n",
         "EUC-JP");
     Made m = make_dictionary(
         dir, {{"", base}, {"--fill", large}, {"--fill", middle}, {"--rank", costs}});
@@ -454,11 +461,23 @@ TEST(MakeDictionary, OneListPerReadingWithTheBaseFirstAndEachWordOnce) {
     EXPECT_EQ(check_dictionary(m.idx, m.dic), "");
     using List = std::vector<std::string>;
     EXPECT_EQ(candidates_in(m, "かんじ"), (List{"漢字", "感じ", "幹事", "監事"}));
+    // The fill's okuri-ari words are spelled after the fill's own.
     EXPECT_EQ(candidates_in(m, "うちあわせ"), (List{"打ち合わせ", "打合せ"}));
-    EXPECT_EQ(candidates_in(m, "うちあわs"), (List{"打合", "打ち合わ"}));
-    // 書き is a word the costs know; 書くにん is not.
-    EXPECT_EQ(candidates_in(m, "かき"), (List{"柿", "書き"}));
+    EXPECT_EQ(candidates_in(m, "うちあわs"), (List{"打ち合わ", "打合"}));
+    EXPECT_EQ(candidates_in(m, "かき"), (List{"書き", "柿"}));
+    // No line for a form the costs do not know, nor for one its own
+    // okuri-ari line gives first.
     EXPECT_EQ(candidates_in(m, "かくにん"), (List{"確認"}));
+    EXPECT_EQ(candidates_in(m, "ひろう"), List{});
+    // 拾った typed hirotta, 持ち typed mochi.
+    EXPECT_EQ(candidates_in(m, "ひろt"), (List{"拾"}));
+    EXPECT_EQ(candidates_in(m, "もc"), (List{"持"}));
+    // くらす comes before くらs /暮/ (暮す).
+    EXPECT_EQ(candidates_in(m, "くらす"), (List{"暮らす"}));
+    // 言っ is written with て: before the fill's own word, which the costs
+    // do not know.
+    EXPECT_EQ(candidates_in(m, "いって"), (List{"言って", "一手"}));
+    EXPECT_EQ(candidates_in(m, "いt"), (List{"言"}));
 }
 
 // A group's room goes to the base, then to the fill's words by rank: the
