@@ -83,12 +83,8 @@ enum class CursorStep : std::uint8_t { one_line, after_text };
 // below the screen the text is shown with it on the last row, as the
 // scrolls of that many cursor_down calls would leave it, but drawn once.
 void place_cursor_on_offset(std::uint16_t target, std::int16_t from, CursorStep step) {
-    std::int16_t i = from;
-    for (;;) {
-        if (i + 1 > layout_resume_line) update_layout(static_cast<std::int16_t>(i + 1));
-        if (i + 1 >= line_count || line_start[i + 1] > target) break;
-        ++i;
-    }
+    const TextPlace place = place_of_offset(target, from);
+    const std::int16_t i = place.line;
     if (step == CursorStep::one_line) {
         while (cursor_line < i) cursor_down();
     } else if (i >= top_line + text_rows) {
@@ -97,12 +93,8 @@ void place_cursor_on_offset(std::uint16_t target, std::int16_t from, CursorStep 
         cursor_line = i;
         redraw_text(redraw_all);
     }
-    std::int16_t column = 0;
-    for (std::uint16_t p = line_start[i]; p < target && p < text_length; ++column) {
-        p = static_cast<std::uint16_t>(p + char_bytes(p));
-    }
     cursor_line = i;
-    cursor_column = column;
+    cursor_column = place.column;
 }
 
 // Whether the character just before `at` on display line `line` is a lead

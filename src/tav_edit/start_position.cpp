@@ -77,15 +77,12 @@ void move_to_start_position(const StartPosition& start) {
          ++column)
         offset = static_cast<std::uint16_t>(offset + tav::char_bytes(offset));
 
-    // The display line that holds the offset, and the character in it.
+    // The display line that holds the offset, and the character in it; the
+    // whole text laid out, for the rows below it.
     tav::update_layout(tav::last_table_line);
-    std::int16_t display_line = 0;
-    while (display_line + 1 < tav::line_count && tav::line_start[display_line + 1] <= offset)
-        ++display_line;
-    std::int16_t column = 0;
-    for (std::uint16_t o = tav::line_start[display_line]; o < offset;
-         o = static_cast<std::uint16_t>(o + tav::char_bytes(o)))
-        ++column;
+    const tav::TextPlace place = tav::place_of_offset(offset, 0);
+    const std::int16_t display_line = place.line;
+    const std::int16_t column = place.column;
 
     // Shown near the middle of the rows, unless that would leave rows
     // empty below the text's end or the line is on the first screen.

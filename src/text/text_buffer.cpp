@@ -146,6 +146,20 @@ std::int16_t measure_cursor() {
     return x;
 }
 
+TextPlace place_of_offset(std::uint16_t offset, std::int16_t from) {
+    std::int16_t line = from;
+    for (;;) {
+        if (line + 1 > layout_resume_line) update_layout(static_cast<std::int16_t>(line + 1));
+        if (line + 1 >= line_count || line_start[line + 1] > offset) break;
+        ++line;
+    }
+    std::int16_t column = 0;
+    for (std::uint16_t p = line_start[line]; p < offset && p < text_length; ++column) {
+        p = static_cast<std::uint16_t>(p + char_bytes(p));
+    }
+    return {line, column};
+}
+
 void locate_cursor() {
     cursor_y = static_cast<std::int16_t>((cursor_line - top_line) * row_height);
     cursor_x = measure_cursor();

@@ -101,6 +101,15 @@ void update_layout(std::int16_t through_line);
 std::int16_t measure_cursor();  // clamps cursor_column, sets cursor_offset, gives x
 void locate_cursor();           // sets cursor_y and cursor_x
 
+// The display line and the character in it of the character at byte offset
+// `offset`, searched from display line `from` on, laying out as far as the
+// search needs.
+struct TextPlace {
+    std::int16_t line;
+    std::int16_t column;
+};
+TextPlace place_of_offset(std::uint16_t offset, std::int16_t from);
+
 // ---- the document's bytes ----------------------------------------------------
 // Every change of the text goes through these, which keep `modified`.
 
