@@ -24,15 +24,19 @@ bool noted = false;    // the document's file has been noted
 void wait_after_noting() {
     if (!noted) {
         noted = true;
-        std::array<char, pc::host_path_size> path{};
-        if (pc::translate_path(tav::document_path.data(), path.data(), path.size(), true))
-            note_document_target(path.data());
+        note_document_file();
     }
     if (document_saved_to_conflict()) tav::draw_status(conflict_saved_line().c_str());
     chained.wait_for_key();
 }
 
 }  // namespace
+
+void note_document_file() {
+    std::array<char, pc::host_path_size> path{};
+    if (pc::translate_path(tav::document_path.data(), path.data(), path.size(), true))
+        note_document_target(path.data());
+}
 
 void attach_host_files() {
     chained = pc::host();

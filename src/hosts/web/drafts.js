@@ -174,6 +174,8 @@ window.tavDrafts = (function () {
       } catch (e) {
         // an empty draft was opened as a new file
       }
+      // The document's own file, not the draft's, is what its saves replace.
+      host.module._tav_note_document_file();
       host.recovered = null;
       unsaved = true;
       answer = 1;

@@ -30,9 +30,12 @@
 //                             windowsForms: FileForm::windows_forms }
 //   _tav_is_dos_name()        tavName -> 1 for an 8.3 name DOS takes
 //   _tav_is_dos_name_char(c)  1 for a character DOS takes in a name
+//   _tav_note_document_file() the document's file, as its path names it
+//                             now, is what its saves replace
 //
 // They touch nothing of the system's, so the page may call them while the
-// system waits for a key, and before it starts.
+// system waits for a key, and before it starts (the last only while it
+// waits).
 #include "hosts/web/page_link.h"
 
 #include <emscripten.h>
@@ -41,6 +44,7 @@
 #include <cstring>
 
 #include "control/startup.h"
+#include "hosts/shared/host_files.h"
 #include "hosts/web/web_files.h"
 
 EM_ASYNC_JS(void, web_next_event, (), { await Module.tavHost.nextEvent(); });
@@ -230,6 +234,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tav_file_convert_in() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tav_file_convert_out() {
     hosts::convert_page_file_out();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tav_note_document_file() {
+    hosts::note_document_file();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int tav_is_dos_name() {
