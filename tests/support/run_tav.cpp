@@ -226,8 +226,11 @@ std::vector<std::string> recovery_copies(const Workspace& ws) {
     std::vector<std::string> paths;
     std::string dir = ws.state_home() + "/tav/recovery";
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
-        paths.push_back(entry.path().string());
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        // A running editor's lock on its copy (left by one killed outright)
+        // is no copy.
+        if (entry.path().extension() != ".lock") paths.push_back(entry.path().string());
+    }
     std::sort(paths.begin(), paths.end());
     return paths;
 }

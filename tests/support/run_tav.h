@@ -72,7 +72,8 @@ struct Workspace {
 };
 
 // The recovery copies under a workspace's state directory (full paths,
-// sorted), and the text of one (what follows its header).
+// sorted; the editors' lock files left out), and the text of one (what
+// follows its header).
 std::vector<std::string> recovery_copies(const Workspace& ws);
 std::string recovery_copy_text(const std::string& path);
 

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,10 +38,11 @@ constexpr std::size_t header_size = pc::host_path_size + 128;  // bytes of a hea
 constexpr char magic_line[] = "TAV recovery copy\n";
 
 struct Recovery {
-    std::array<char, pc::host_path_size> directory{};    // the directory for copies; "" when none
-    int directory_fd = -1;                               // open on it, for the *at calls
-    bool started = false;                                // a document is named
-    RecoveryText text;                                   // what the copy is made of
+    std::array<char, pc::host_path_size> directory{};  // the directory for copies; "" when none
+    int directory_fd = -1;                             // open on it, for the *at calls
+    int lock_fd = -1;      // the document's lock file, locked while this editor runs
+    bool started = false;  // a document is named
+    RecoveryText text;     // what the copy is made of
     std::array<char, pc::host_path_size> document{};     // the document's absolute host path
     std::array<char, name_size> name{};                  // the copy's file name in the directory
     std::array<char, name_size + 8> temp_name{};         // written first, renamed over `name`
@@ -70,6 +72,7 @@ std::array<std::uint8_t, largest_file> encoded{};  // the text in its saved form
 // A copy as read: header and text, one byte more to tell a longer file.
 std::array<std::uint8_t, header_size + largest_file + 1> read_back{};
 RecoveryCopy found;
+RecoveryCopy in_use;  // another editor's copy, as start_recovery found it
 std::array<char, 160> found_problem{};
 
 // ---- small helpers -----------------------------------------------------------------
@@ -233,7 +236,10 @@ bool write_copy(const char* temp) {
     std::size_t n = 0;
     saved_form(bytes, n);
     const std::uint64_t sum = checksum_of(bytes, n);
-    if (recovery.on_disk && n == recovery.written_length && sum == recovery.written_sum)
+    // A copy someone removed is written again.
+    struct stat status {};
+    if (recovery.on_disk && n == recovery.written_length && sum == recovery.written_sum &&
+        fstatat(recovery.directory_fd, recovery.name.data(), &status, AT_SYMLINK_NOFOLLOW) == 0)
         return true;
     char* header = recovery.header.data();
     std::size_t at = recovery.prefix_length;
@@ -455,6 +461,38 @@ static void recovery_file_name(const char* absolute_path, char* out, std::size_t
            put_hex(out, size, at, checksum_of(bytes, std::strlen(absolute_path))));
 }
 
+// The copy is this editor's while it holds the lock on "NAME.lock", which
+// says its process id; a second editor on the same document finds it held.
+static bool take_copy() {
+    in_use = RecoveryCopy{};
+    if (recovery.lock_fd >= 0) close(recovery.lock_fd);
+    std::array<char, name_size + 8> lock_name{};
+    std::snprintf(lock_name.data(), lock_name.size(), "%s.lock", recovery.name.data());
+    recovery.lock_fd = openat(recovery.directory_fd, lock_name.data(),
+                              O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, copy_mode);
+    if (recovery.lock_fd < 0) {
+        report_problem("the recovery copy cannot be locked:", recovery.copy_path.data(), errno);
+        return false;
+    }
+    if (flock(recovery.lock_fd, LOCK_EX | LOCK_NB) != 0) {
+        std::array<char, 24> pid{};
+        const ssize_t n = pread(recovery.lock_fd, pid.data(), pid.size() - 1, 0);
+        close(recovery.lock_fd);
+        recovery.lock_fd = -1;
+        in_use.state = CopyState::in_use;
+        in_use.path = recovery.copy_path.data();
+        in_use.document = recovery.document.data();
+        in_use.editor = n > 0 ? std::strtol(pid.data(), nullptr, 10) : 0;
+        return false;
+    }
+    std::array<char, 24> pid{};
+    std::size_t at = 0;
+    put_decimal(pid.data(), pid.size(), at, static_cast<std::uint64_t>(getpid()));
+    put(pid.data(), pid.size(), at, "\n", 1);
+    if (ftruncate(recovery.lock_fd, 0) == 0) (void)!pwrite(recovery.lock_fd, pid.data(), at, 0);
+    return true;
+}
+
 bool start_recovery(const char* host_path, const RecoveryText& text) {
     if (recovery.started) release_signals();
     recovery.started = false;
@@ -483,6 +521,7 @@ bool start_recovery(const char* host_path, const RecoveryText& text) {
         return false;
     }
     recovery.prefix_length = at;
+    if (!take_copy()) return false;
     // What a write cut short by SIGKILL or a power cut left is not a copy.
     unlinkat(recovery.directory_fd, recovery.temp_name.data(), 0);
     unlinkat(recovery.directory_fd, recovery.signal_temp_name.data(), 0);
@@ -493,6 +532,10 @@ bool start_recovery(const char* host_path, const RecoveryText& text) {
     recovery.started = true;
     catch_signals();
     return true;
+}
+
+const RecoveryCopy& copy_in_use() {
+    return in_use;
 }
 
 const RecoveryCopy& find_recovery_copy() {
@@ -622,7 +665,17 @@ void end_recovery() {
     // Unsaved at the end: the user declined to save. A text never changed
     // leaves a copy kept at the start as it was.
     if (recovery.started && *recovery.text.modified != 0) remove_recovery_copy();
+    release_copy();
     say_late_problem();
+}
+
+void release_copy() {
+    if (recovery.lock_fd < 0) return;
+    std::array<char, name_size + 8> lock_name{};
+    std::snprintf(lock_name.data(), lock_name.size(), "%s.lock", recovery.name.data());
+    unlinkat(recovery.directory_fd, lock_name.data(), 0);
+    close(recovery.lock_fd);
+    recovery.lock_fd = -1;
 }
 
 const char* set_damaged_copy_aside() {
@@ -655,7 +708,9 @@ void keep_found_copy_apart() {
 
 void stop_recovery() {
     release_signals();
+    if (recovery.lock_fd >= 0) close(recovery.lock_fd);
     if (recovery.directory_fd >= 0) close(recovery.directory_fd);
+    in_use = RecoveryCopy{};
     recovery = Recovery{};
 }
 

@@ -43,6 +43,7 @@ enum class CopyState {
     none,     // no copy of this document
     whole,    // a copy whose header and checksum hold
     damaged,  // a file where the copy should be that is not a whole copy
+    in_use,   // the copy of another editor that is editing the document now
 };
 
 struct RecoveryCopy {
@@ -53,6 +54,7 @@ struct RecoveryCopy {
     std::size_t length = 0;              // whole: its bytes
     std::time_t written = 0;             // when the copy was last written
     const char* problem = "";            // damaged: what is wrong with it
+    long editor = 0;                     // in_use: that editor's process id
 };
 
 // What the user chose for a copy found at the start.
@@ -79,10 +81,16 @@ struct RecoveryQuestion {
 bool open_recovery_directory();
 
 // Copies of the document at `host_path` (made absolute here) of `text`:
-// prepares every name and the header, and catches the signals that end the
-// process so that the copy is written first. False when there is no
-// directory for copies.
+// prepares every name and the header, takes the copy for this editor (a
+// lock held to the end of the process, on "NAME.lock", which names its
+// process id) and catches the signals that end the process so that the
+// copy is written first. False when there is no directory for copies, and
+// when another editor holds the document's copy (copy_in_use tells which):
+// this one then keeps no copy and never touches that one.
 bool start_recovery(const char* host_path, const RecoveryText& text);
+// The copy another editor holds, as start_recovery found it (state
+// in_use), or state none.
+const RecoveryCopy& copy_in_use();
 
 // The document's copy as it is on the disk now (read whole and checked).
 const RecoveryCopy& find_recovery_copy();
@@ -117,6 +125,9 @@ void recovery_file_replaced(const char* host_path);
 // The editor ended by the user's choice: with the text unsaved (declined)
 // the copy goes; a late failure to write copies is said now.
 void end_recovery();
+// The process is ending: its lock on the copy goes (the copy, if any,
+// stays for the next start).
+void release_copy();
 // A failure to keep copies that has not been said yet, said now (once the
 // terminal shows text again).
 void say_recovery_problem();

@@ -86,7 +86,19 @@ void offer_copy() {
     text.length = &tav::text_length;
     text.modified = &tav::modified;
     text.encode = copy_form.encode;
-    if (!start_recovery(path.data(), text)) return;
+    if (!start_recovery(path.data(), text)) {
+        // Another editor is editing the document: the user is told, and may
+        // go on (without a copy of this session's) or quit.
+        RecoveryCopy copy = copy_in_use();
+        if (copy.state != CopyState::in_use) return;
+        RecoveryQuestion question;
+        question.copy = &copy;
+        const RecoveryChoice choice = asker != nullptr
+                                          ? asker(question)
+                                          : (say_what_became_of(question), RecoveryChoice::keep);
+        if (choice == RecoveryChoice::quit) pc::end_process(0);
+        return;
+    }
     copies_kept = true;
 
     RecoveryCopy copy = find_recovery_copy();
@@ -185,6 +197,7 @@ void keep_copy_while_idle(bool after_keys) {
 // keep copies is said once the host has given the terminal back.
 void end_with_copy(int status) {
     write_recovery_copy_now();
+    release_copy();
     if (chained.process_ending) chained.process_ending(status);
     say_recovery_problem();
 }
@@ -239,6 +252,12 @@ std::string recovery_copy_description(const RecoveryQuestion& question) {
     if (localtime_r(&copy.written, &local) != nullptr)
         std::strftime(when.data(), when.size(), "%Y-%m-%d %H:%M:%S", &local);
     std::string text;
+    if (copy.state == CopyState::in_use) {
+        return std::string(copy.document) + " is being edited by another editor (process " +
+               std::to_string(copy.editor) + "), whose recovery copy is " + copy.path +
+               ".\nOpened here too, it keeps no recovery copy of its own and leaves that one "
+               "alone.\n";
+    }
     if (copy.state != CopyState::whole) {
         text = "The recovery copy of " + std::string(copy.document) + " is damaged (" +
                copy.problem + "). It was not opened and is kept in " + copy.path + ".\n";
@@ -271,7 +290,12 @@ void describe_recovery_copy(const RecoveryQuestion& question, char* text, std::s
 
 void say_what_became_of(const RecoveryQuestion& question) {
     const RecoveryCopy& copy = *question.copy;
-    if (copy.state == CopyState::damaged)
+    if (copy.state == CopyState::in_use)
+        std::fprintf(stderr,
+                     "tav: %s is being edited by another editor (process %ld); it was opened "
+                     "anyway, without a recovery copy\n",
+                     copy.document, copy.editor);
+    else if (copy.state == CopyState::damaged)
         pc::error_printf(
             "tav: the recovery copy %s of %s is damaged (%s): it was not opened and is "
             "kept\n",

@@ -366,6 +366,31 @@ class TerminalRecovery : public TerminalHost {
 // However the process ends, the copy holds exactly the unsaved bytes: a
 // closed terminal (tmux's kill-server hangs it up), SIGTERM, a crash, and
 // SIGKILL, which nothing can catch, after a second without keys.
+// A second editor started on a document the first is editing is told who
+// has it and opens it anyway; its answer can never discard the first's copy,
+// which the first's end writes (SIGHUP: its terminal gone).
+TEST_F(TerminalRecovery, ASecondEditorIsToldAndCannotDiscardTheFirstsCopy) {
+    type_unsaved_text();
+    const int first = editor_pid();
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(
+        hosts_test::eventually(10000, [&] { return test::recovery_copies(ws).size() == 1; }));
+    test::Run second = ws.run({"MEMO.TXT"}, "F3");
+    second.env["TAV_RECOVERY"] = "discard";
+    const test::RunResult result = test::run_tav(second);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "tav: " + memo + " is being edited by another editor (process " +
+                              std::to_string(first) +
+                              "); it was opened anyway, without a recovery copy\n");
+    ASSERT_EQ(test::recovery_copies(ws).size(), 1u);
+    ASSERT_EQ(kill(first, SIGHUP), 0);
+    EXPECT_TRUE(ended(first));
+    const std::vector<std::string> copies = test::recovery_copies(ws);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(test::recovery_copy_text(copies[0]), unsaved);
+    EXPECT_EQ(test::read_file(memo), "old\r\n");
+}
+
 TEST_F(TerminalRecovery, EveryEndingLeavesTheUnsavedBytes) {
     const std::vector<std::string> endings = {"kill-server", "SIGTERM", "SIGSEGV", "SIGKILL"};
     for (const std::string& ending : endings) {

@@ -191,6 +191,9 @@ class WindowHost : public ::testing::Test {
     // The window's editor keeps its recovery copies apart from those the
     // script host's runs of the tests leave.
     std::string window_state() const { return ws.dir.file("window_state"); }
+    // The window's state directory as it was before its editor started: a
+    // second editor on the same document is not offered a live copy.
+    std::string reference_state() const { return ws.dir.file("reference_state"); }
 
     void spawn_editor(const std::string& document) {
         Env env = x_env();
@@ -241,7 +244,8 @@ class WindowHost : public ::testing::Test {
     }
 
     // The editor's window found, focused and showing its start screen (as
-    // the script host shows it with TAV_RECOVERY=`recovery` when given).
+    // the script host shows it with TAV_RECOVERY=`recovery` when given, on
+    // the copies as they were before the window's editor took them).
     void take_editor_window(const std::string& document, const std::string& recovery = "") {
         window = find_window(document + " - TAV");
         ASSERT_FALSE(window.empty());
@@ -255,7 +259,7 @@ class WindowHost : public ::testing::Test {
         test::Run first = script(document, "");
         if (!recovery.empty()) {
             first.env["TAV_RECOVERY"] = recovery;
-            first.env["XDG_STATE_HOME"] = window_state();
+            first.env["XDG_STATE_HOME"] = reference_state();
         }
         test::RunResult start = test::run_tav(first);
         ASSERT_EQ(start.status, 2) << start.err;
@@ -459,6 +463,8 @@ TEST_F(WindowHost, OffersARecoveryCopyInAMessageBox) {
     test::Run left = script("doc.txt", "F10 \"new \"");
     left.env["XDG_STATE_HOME"] = window_state();
     ASSERT_EQ(test::run_tav(left).status, 2);
+    std::filesystem::copy(window_state(), reference_state(),
+                          std::filesystem::copy_options::recursive);
 
     spawn_editor("doc.txt");
     // The box's title is UTF-8, which xdotool's search does not read.

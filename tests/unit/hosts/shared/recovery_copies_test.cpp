@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "support/run_tav.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -274,6 +275,54 @@ TEST_F(Recovery, ADyingProcessWritesItsCopyFromTheSignalHandler) {
         start(document);
         EXPECT_EQ(copy_text(hosts::find_recovery_copy()), text) << "signal " << sig;
     }
+}
+
+// Two editors of one document: the first holds its copy; the second is
+// told the first's process id, keeps no copy and cannot remove the first's,
+// which comes back even when removed behind the first's back.
+TEST_F(Recovery, ALiveCopyBelongsToItsEditor) {
+    const std::string document = dir.file("a/SHARED.TXT");
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        char c = 0;
+        if (!hosts::open_recovery_directory() ||
+            !hosts::start_recovery(document.c_str(), doc.view()))
+            _exit(100);
+        doc.set("the first editor's text");
+        if (!hosts::save_recovery_copy()) _exit(101);
+        (void)!write(ready[1], "r", 1);
+        (void)!read(done[0], &c, 1);  // the second has tried
+        // Its copy was removed meanwhile: the end writes it again.
+        hosts::write_recovery_copy_now();
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_TRUE(hosts::open_recovery_directory());
+    doc.set("the second editor's text");
+    EXPECT_FALSE(hosts::start_recovery(document.c_str(), doc.view()));
+    const hosts::RecoveryCopy& held = hosts::copy_in_use();
+    EXPECT_EQ(held.state, hosts::CopyState::in_use);
+    EXPECT_EQ(held.editor, static_cast<long>(first));
+    const std::string path = held.path;
+    hosts::remove_recovery_copy();
+    hosts::write_recovery_copy_now();
+    EXPECT_EQ(test::recovery_copy_text(path), "the first editor's text");
+    ASSERT_EQ(unlink(path.c_str()), 0);  // removed by hand
+    (void)!write(done[1], "d", 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(test::recovery_copy_text(path), "the first editor's text");
+    // The first has gone: the document's copy is free to take.
+    start(document);
+    EXPECT_EQ(copy_text(hosts::find_recovery_copy()), "the first editor's text");
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
 
 TEST_F(Recovery, ADirectoryThatCannotBeMadeIsSaidOnceAndNothingElseFails) {
