@@ -349,12 +349,14 @@ struct Item {
 };
 
 // Ranks of the fill: the word's cost when the costs know it, a guess from
-// its place in its line and its length otherwise, lowered for each further
-// dictionary that holds it.
-constexpr long unknown_cost = 11000;  // about the costs of rare nouns
-constexpr long cost_per_place = 300;  // each candidate before it in its line
-constexpr long cost_per_char = 300;   // each reading character, for unknown words
-constexpr long bonus_per_source = 6000;
+// its length otherwise, raised for its place in its line, lowered for each
+// further dictionary that holds it (L and ML: the SKK team's choice of the
+// commoner words weighs more than ipadic's costs, which alone let common
+// words lose their room to rare ones).
+constexpr long unknown_cost = 11000;        // about the costs of rare nouns
+constexpr long cost_per_place = 300;        // each candidate before it in its line
+constexpr long cost_per_char = 300;         // each reading character, for unknown words
+constexpr long bonus_per_source = 6000;     // each further fill dictionary holding the word
 constexpr long bonus_of_base_words = 5000;  // a base word spelled on a line of the fill
 constexpr long cost_per_stem_char = 50;     // spelled forms: the fuller okurigana first
 constexpr long spelled_word_margin = 2000;  // how much lower a spelled word's cost must be to
