@@ -126,6 +126,12 @@ void load_document() {
     std::fclose(f);
     if (n == 0) fail_with("File Read Error !");
     if (n > text_capacity) fail_with("File Too Large !");
+    // A text of more display lines than LineTable holds would leave its end
+    // out of the cursor's reach: it is refused, as a file too large is.
+    TextBuffer[n] = cr_byte;
+    TextBuffer[n + 1] = lf_byte;
+    if (!fits_line_table(TextBuffer, static_cast<std::uint16_t>(n + 2)))
+        fail_with("Too Many Lines !");
     install_document(TextBuffer, static_cast<std::uint16_t>(n), false);
     redraw_text(redraw_all);
     announce(

@@ -60,6 +60,24 @@ WalkEnd relayout_walk(std::int16_t first, std::int32_t shift, std::int16_t trust
     return {i, p};
 }
 
+// Whether the text, just changed by `shift` bytes in display line `first`,
+// still lays out within LineTable: the walk relayout_walk is about to make,
+// without changing the table or the screen. Where the old layout holds on
+// (the line count is the one before, which fitted) it stops. A text of no
+// more bytes than the table has lines fits whatever its layout.
+bool keeps_within_table(std::int16_t first, std::int32_t shift, std::int16_t trusted_through) {
+    if (text_length <= line_table_size) return true;
+    std::int32_t i = first;
+    std::uint16_t p = line_start[first];
+    while (p < text_length) {
+        if (i > last_table_line) return false;
+        if (i <= trusted_through && line_start[i] + shift == p) return true;
+        p = lay_out_line(p).next_start;
+        ++i;
+    }
+    return true;
+}
+
 // Whether an edit at the start of display line `line` (which began at
 // `old_start`) has changed the layout of the line before it: a character
 // that now fits at the end of a wrapped line, or one that no longer fits.
@@ -161,7 +179,6 @@ void insert_with_step(const std::uint8_t* s, CursorStep step) {
         report_capacity_limit();
         return;
     }
-    hide_cursor_mark();
     const std::int16_t line = cursor_line;
     const bool at_line_start = cursor_column == 0;
     // At a line start the line before may take in the new text (or lose
@@ -172,9 +189,19 @@ void insert_with_step(const std::uint8_t* s, CursorStep step) {
     // A lone lead byte before the cursor pairs with the first byte
     // inserted: its cell is redrawn as well, and the cursor goes by offset.
     const bool lead_pairs = !at_line_start && n > 0 && lone_lead_before(at, line);
-    if (lead_pairs) cursor_x = static_cast<std::int16_t>(cursor_x - half_width_advance);
 
+    const bool was_modified = modified != 0;
     insert_bytes(at, s, static_cast<std::uint16_t>(n));
+    if (!keeps_within_table(from_previous ? static_cast<std::int16_t>(line - 1) : line,
+                            static_cast<std::int32_t>(n), trusted)) {
+        // More display lines than LineTable holds: the text as it was.
+        remove_bytes(at, static_cast<std::uint16_t>(n));
+        if (!was_modified) mark_saved();
+        report_capacity_limit();
+        return;
+    }
+    hide_cursor_mark();
+    if (lead_pairs) cursor_x = static_cast<std::int16_t>(cursor_x - half_width_advance);
 
     const EditEnd end = lay_out_after_edit(line, at, static_cast<std::int32_t>(n), trusted,
                                            at_line_start, from_previous);

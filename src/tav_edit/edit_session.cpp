@@ -28,6 +28,7 @@
 #include "hosts/shared/recovery_copies.h"
 #include "hosts/shared/recovery_offer.h"
 #include "hosts/shared/text_encoding.h"
+#include "hosts/shared/text_lines.h"
 #include "platform/console.h"
 #include "platform/host_link.h"
 #include "screen/row_drawing.h"
@@ -242,7 +243,8 @@ void take_file_in(const char* path, std::string& edited) {
             write_back.last_seen = bytes;
             if (bytes.empty())
                 write_back.form = hosts::form_for_new_text(choice);
-            else if (!hosts::convert_in(bytes, choice, write_back.form, edited, reason))
+            else if (!hosts::convert_in(bytes, choice, write_back.form, edited, reason) ||
+                     !hosts::fits_line_table(edited, reason))
                 refuse(path, reason);
             break;
     }

@@ -40,15 +40,14 @@ constexpr std::array<ByteKind, 256> make_byte_kinds() {
 }
 constexpr std::array<ByteKind, 256> byte_kinds = make_byte_kinds();
 
-}  // namespace
-
-LaidOutLine lay_out_line(std::uint16_t start) {
+// The display line of `text` (`length` bytes, end marker included) that
+// starts at `start`.
+inline LaidOutLine lay_out_line_of(const std::uint8_t* const text, const int length,
+                                   std::uint16_t start) {
     // The walk runs for every character of every line laid out (an edit
     // lays out the thirteen lines around the screen again), so runs of
     // half-width and of double-byte characters go through tight loops,
     // with the buffer and its length held in locals.
-    const std::uint8_t* const text = TextBuffer;
-    const int length = text_length;
     const int pair_limit = length - 3;  // pairs_at: a lead byte pairs below this offset
     int x = left_x;
     int p = start;
@@ -93,6 +92,21 @@ LaidOutLine lay_out_line(std::uint16_t start) {
         }
     }
     return {static_cast<std::uint16_t>(p), static_cast<std::uint8_t>(chars)};
+}
+
+}  // namespace
+
+LaidOutLine lay_out_line(std::uint16_t start) {
+    return lay_out_line_of(TextBuffer, text_length, start);
+}
+
+bool fits_line_table(const std::uint8_t* text, std::uint16_t length) {
+    std::uint16_t p = 0;
+    for (std::int32_t line = 0; line <= last_table_line; ++line) {
+        p = lay_out_line_of(text, length, p).next_start;
+        if (p >= length) return true;
+    }
+    return false;
 }
 
 void update_layout(std::int16_t through_line) {

@@ -97,6 +97,10 @@ struct LaidOutLine {
     std::uint8_t chars;        // characters of this line
 };
 LaidOutLine lay_out_line(std::uint16_t start);
+// True when a text of `length` bytes at `text`, its end marker CR LF
+// included, lays out to at most the display lines LineTable holds (1025):
+// only such a text can be edited whole, every byte in the cursor's reach.
+bool fits_line_table(const std::uint8_t* text, std::uint16_t length);
 void update_layout(std::int16_t through_line);
 std::int16_t measure_cursor();  // clamps cursor_column, sets cursor_offset, gives x
 void locate_cursor();           // sets cursor_y and cursor_x

@@ -286,8 +286,15 @@ const DocumentCase document_cases[] = {
     {"one_short_refuses_a_kanji", std::string(15999, 'q'),
      "C-e \"kai\" Space Enter \"k\" F2 \"y\" F3", std::string(15999, 'q')},
     {"one_byte_cut_to_nothing", "x", "C-d F2 \"y\" F3", ""},
-    {"more_than_1025_lines_saved_whole", std::string(8000, '\r'), "C-e F10 \"x\" F2 \"y\" F3",
-     std::string(1024, '\r') + "x" + std::string(6976, '\r')},
+    // 1025 display lines, as many as the table holds: the cursor reaches the
+    // end; a line more is refused with the capacity message (the space
+    // after Enter takes it away).
+    {"1025_lines_edited_at_the_end", std::string(1024, '\r'), "C-e F10 \"x\" F2 \"y\" F3",
+     std::string(1024, '\r') + "x"},
+    {"a_1026th_line_refused", std::string(1024, '\r'), "C-e F10 Enter \" \" F2 \"y\" F3",
+     std::string(1024, '\r')},
+    {"a_1026th_wrapped_line_refused", std::string(1024, '\r') + std::string(77, 'w'),
+     "C-e F10 \"w\" \" \" F2 \"y\" F3", std::string(1024, '\r') + std::string(77, 'w')},
 };
 
 class EditedDocument : public ::testing::TestWithParam<DocumentCase> {};

@@ -73,6 +73,17 @@ TEST(Document, LoadFailures) {
     const Case cases[] = {
         {"empty", "", "File Read Error !\n"},
         {"too_large", std::string(16001, 'q'), "File Too Large !\n"},
+        // Text the cursor could not reach: more display lines than the
+        // table's 1025, from line ends and from lines that wrap.
+        {"one_display_line_too_many", std::string(1025, '\r'), "Too Many Lines !\n"},
+        {"1301_short_lines",
+         [] {
+             std::string lines;
+             for (int i = 0; i < 1301; ++i) lines += "line text\r\n";
+             return lines;
+         }(),
+         "Too Many Lines !\n"},
+        {"tabs_wrapping", std::string(10000, '\t'), "Too Many Lines !\n"},
     };
     for (const Case& c : cases) {
         Workspace ws;

@@ -81,6 +81,8 @@ const refusals = [
     reason: 'is 30000 bytes as Shift-JIS with CR LF, more than the editor\'s 16000' },
   { what: 'more than any file the editor can hold', bytes: Buffer.alloc(48004, 0x41),
     reason: 'is too large: more than 16000 bytes as Shift-JIS with CR LF' },
+  { what: 'more display lines than the editor holds', bytes: Buffer.from('line text\n'.repeat(1301)),
+    reason: 'needs more than the 1025 display lines the editor holds' },
 ];
 
 test('a file that could not come back unchanged is refused with its reason; the document stays', async () => {

@@ -11,6 +11,7 @@
 #include "control/document_file.h"
 #include "control/startup.h"
 #include "hosts/shared/jis_unicode.h"
+#include "hosts/shared/text_lines.h"
 #include "hosts/shared/typed_chars.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
@@ -123,6 +124,9 @@ void offer_copy() {
             problem = "its text cannot be read back: " + problem;
         if (problem.empty() && edited.size() > tav::text_capacity)
             problem = "its text is larger than the editor holds";
+        std::string lines_problem;
+        if (problem.empty() && !fits_line_table(edited, lines_problem))
+            problem = "its text " + lines_problem;
         if (!problem.empty()) {
             copy.state = CopyState::damaged;
             copy.problem = problem.c_str();

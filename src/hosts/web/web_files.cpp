@@ -9,6 +9,7 @@
 #include <string>
 
 #include "hosts/shared/text_encoding.h"
+#include "hosts/shared/text_lines.h"
 #include "hosts/web/page_link.h"
 
 namespace hosts {
@@ -41,7 +42,7 @@ void convert_page_file_in() {
     if (ok && bytes.empty())
         form = form_for_new_text({});
     else if (ok)
-        ok = convert_in(bytes, {}, form, edited, reason);
+        ok = convert_in(bytes, {}, form, edited, reason) && fits_line_table(edited, reason);
     page_file_answer(ok, edited, form, reason);
 }
 

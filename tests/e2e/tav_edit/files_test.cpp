@@ -242,6 +242,12 @@ TEST(TavEditFiles, FilesThatCannotComeBackUnchangedAreRefused) {
          std::string(60000, 'a'),
          {},
          "is too large: more than 16000 bytes as Shift-JIS with CR LF"},
+        // 13 KB in 1301 short lines: the lines after the table's 1025 would
+        // be out of the cursor's reach.
+        {"1301_lines",
+         repeat("line text\n", 1301),
+         {},
+         "needs more than the 1025 display lines the editor holds"},
     };
     for (const Refused& c : cases) {
         Workspace ws;
