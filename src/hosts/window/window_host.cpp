@@ -23,6 +23,7 @@
 #include "hosts/shared/screen_pixels.h"
 #include "hosts/window/window_icon.h"
 #include "hosts/window/window_keys.h"
+#include "hosts/window/window_lost_display.h"
 #include "hosts/window/window_size.h"
 #include "platform/console.h"
 #include "platform/host_link.h"
@@ -340,6 +341,7 @@ bool attach_window_host() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     host.video_ready = true;
+    write_copy_when_display_is_lost();
     pc::HostLink link;
     link.wait_for_key = window_wait_for_key;
     link.video_mode_changed = window_video_mode_changed;

@@ -339,6 +339,29 @@ TEST_F(WindowHost, ShowsWhatTheScriptHostShowsForTheSameKeysAndSaves) {
     EXPECT_EQ(r.out, "") << "the window is still there";
 }
 
+// The X server goes away a moment after typing, before a copy was due: the
+// editor ends, and the copy holds what was typed, as after SIGHUP.
+TEST_F(WindowHost, ALostDisplayWritesTheCopyBeforeTheEnd) {
+    test::write_file(ws.work + "/doc.txt", "old");
+    ASSERT_NO_FATAL_FAILURE(start_editor("doc.txt"));
+    xdotool({"key", "F10"});
+    xdotool({"type", "--delay", "20", "lost"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(kill(xvfb, SIGKILL), 0);
+    hosts_test::wait_exit(xvfb, 10000);
+    xvfb = -1;
+    EXPECT_NE(hosts_test::wait_exit(editor, 10000), -1) << "the editor runs on";
+    editor = -1;
+    std::vector<std::string> copies;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(window_state() + "/tav/recovery")) {
+        if (entry.path().extension() != ".lock") copies.push_back(entry.path());
+    }
+    ASSERT_EQ(copies.size(), 1u) << test::read_file(ws.dir.file("editor.log"));
+    EXPECT_EQ(test::recovery_copy_text(copies[0]), "lostold");
+    EXPECT_EQ(test::read_file(ws.work + "/doc.txt"), "old");
+}
+
 TEST_F(WindowHost, CtrlKeysAndShiftTabReachTheEditor) {
     // Ctrl+I shows the size apart from Tab, which is typed; Shift+Tab types
     // nothing; Ctrl+D takes the line and Ctrl+V puts it back twice.
