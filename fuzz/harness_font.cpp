@@ -108,8 +108,14 @@ std::string run_font_case(const std::uint8_t* data, std::size_t size) {
                         std::to_string(tav::glyph_index(code));
                 break;
             }
-            const long n = expected_glyph(code);
-            const bool whole = n >= 0 && static_cast<std::size_t>(n + 1) * 28 <= font.size();
+            // A glyph from the second-level kanji on that the file does not
+            // hold shows the stand-in 〓 (glyph 107, code 0x222E) instead.
+            const auto in_file = [&](long glyph) {
+                return glyph >= 0 && static_cast<std::size_t>(glyph + 1) * 28 <= font.size();
+            };
+            long n = expected_glyph(code);
+            if (n >= 3489 && !in_file(n)) n = 107;
+            const bool whole = in_file(n);
             auto expected = before;
             for (int line = 0; line < 14; ++line) {
                 for (int half = 0; half < 2; ++half) {

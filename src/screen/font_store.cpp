@@ -135,16 +135,35 @@ std::int32_t glyph_index(std::uint16_t jis_code) {
            (l - (range.first_code & 0xFF));
 }
 
-void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y) {
-    const std::int32_t n = glyph_index(jis_code);
-    if (n == no_glyph) return;
+namespace {
+
+// 〓, the mark Japanese text puts for a character it cannot show: what a
+// code the font has no glyph for shows (the codes Windows adds to
+// Shift-JIS, from lead bytes 0xED, 0xEE and 0xFA to 0xFC, lie beyond it).
+constexpr std::uint16_t stand_in_code = 0x222E;
+
+// Glyph n into glyph_buffer, from memory or the file; false when the file
+// does not hold it.
+bool fetch_glyph(std::int32_t n) {
     if (ram_font_build && n < resident_glyph_count) {
         pc::copy_from_far(resident_glyphs, static_cast<std::uint32_t>(n * glyph_size),
                           glyph_buffer.data(), glyph_size);
-    } else if (!read_glyph_from_file(n)) {
-        // Beyond the end of the file: the cell stays as the row blanking
-        // left it, as for a code without a glyph.
-        return;
+        return true;
+    }
+    return read_glyph_from_file(n);
+}
+
+}  // namespace
+
+void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y) {
+    const std::int32_t n = glyph_index(jis_code);
+    if (n == no_glyph) return;
+    if (!fetch_glyph(n)) {
+        // Beyond the end of the file. Below the second-level kanji the cell
+        // stays as the row blanking left it, as a short file's resident
+        // glyphs are blank in the RAM-font build; from them on, the stand-in
+        // shows that something stands there. Both builds draw the same.
+        if (n < resident_glyph_count || !fetch_glyph(glyph_index(stand_in_code))) return;
     }
     // The glyph's first line is in the even bank: the line at or above y.
     blit_glyph(static_cast<std::uint16_t>(pc::video_offset(x, y & ~1)));

@@ -85,7 +85,9 @@ inline void expect_mixed_row_picture() {
     EXPECT_EQ(test::fixture_glyph_at(s, 32, y), 524);
     EXPECT_EQ(test::fixture_glyph_at(s, 48, y), 3488);
     EXPECT_EQ(test::fixture_glyph_at(s, 64, y), 3490);
-    EXPECT_TRUE(test::area_blank(s, 80, y, 111, y + 15));  // beyond the font, and 0xF040
+    // Beyond the font, and 0xF040: the stand-in 〓.
+    EXPECT_EQ(test::fixture_glyph_at(s, 80, y), 107);
+    EXPECT_EQ(test::fixture_glyph_at(s, 96, y), 107);
     EXPECT_EQ(test::fixture_char_at(s, 112, y + 4), 'b');
     EXPECT_EQ(test::fixture_char_at(s, 120, y + 4), 0x11);
     EXPECT_TRUE(test::area_blank(s, 128, y, 639, y + 15));

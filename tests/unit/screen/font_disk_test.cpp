@@ -28,8 +28,8 @@ TEST_F(FontDisk, DrawsTheMixedRowAsTheRamBuildDoes) {
     draw(screen_test::mixed_row, 0);
     screen_test::expect_mixed_row_picture();
     // Six double-byte characters, six reads; the two beyond the file read
-    // short and leave their cells blank.
-    EXPECT_EQ(font_file_reads, 6u);
+    // short, and the stand-in is read for each.
+    EXPECT_EQ(font_file_reads, 8u);
 }
 
 TEST_F(FontDisk, ReadsEveryGlyphOnEveryRedraw) {
