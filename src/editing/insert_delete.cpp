@@ -60,24 +60,6 @@ WalkEnd relayout_walk(std::int16_t first, std::int32_t shift, std::int16_t trust
     return {i, p};
 }
 
-// Whether the text, just changed by `shift` bytes in display line `first`,
-// still lays out within LineTable: the walk relayout_walk is about to make,
-// without changing the table or the screen. Where the old layout holds on
-// (the line count is the one before, which fitted) it stops. A text of no
-// more bytes than the table has lines fits whatever its layout.
-bool keeps_within_table(std::int16_t first, std::int32_t shift, std::int16_t trusted_through) {
-    if (text_length <= line_table_size) return true;
-    std::int32_t i = first;
-    std::uint16_t p = line_start[first];
-    while (p < text_length) {
-        if (i > last_table_line) return false;
-        if (i <= trusted_through && line_start[i] + shift == p) return true;
-        p = lay_out_line(p).next_start;
-        ++i;
-    }
-    return true;
-}
-
 // Whether an edit at the start of display line `line` (which began at
 // `old_start`) has changed the layout of the line before it: a character
 // that now fits at the end of a wrapped line, or one that no longer fits.
@@ -173,6 +155,19 @@ EditEnd lay_out_after_edit(std::int16_t line, std::uint16_t at, std::int32_t shi
     return end;
 }
 
+// Undoes an insertion of `n` bytes at `at` whose walk ran past LineTable's
+// last line (it only walks that far when the line count changed): the
+// bytes go, the layout from display line `first` (whose start the edit did
+// not move) and every row are made again, the cursor where it was.
+void take_back_insertion(std::uint16_t at, std::size_t n, std::int16_t first, bool was_modified) {
+    remove_bytes(at, static_cast<std::uint16_t>(n));
+    if (!was_modified) mark_saved();
+    layout_resume_line = first;
+    update_layout(static_cast<std::int16_t>(top_line + lines_read_from_top));
+    redraw_text(redraw_all);
+    locate_cursor();
+}
+
 void insert_with_step(const std::uint8_t* s, CursorStep step) {
     const std::size_t n = std::strlen(reinterpret_cast<const char*>(s));
     if (text_length + n - 2 > text_capacity) {
@@ -190,21 +185,23 @@ void insert_with_step(const std::uint8_t* s, CursorStep step) {
     // inserted: its cell is redrawn as well, and the cursor goes by offset.
     const bool lead_pairs = !at_line_start && n > 0 && lone_lead_before(at, line);
 
-    const bool was_modified = modified != 0;
-    insert_bytes(at, s, static_cast<std::uint16_t>(n));
-    if (!keeps_within_table(from_previous ? static_cast<std::int16_t>(line - 1) : line,
-                            static_cast<std::int32_t>(n), trusted)) {
-        // More display lines than LineTable holds: the text as it was.
-        remove_bytes(at, static_cast<std::uint16_t>(n));
-        if (!was_modified) mark_saved();
-        report_capacity_limit();
-        return;
-    }
     hide_cursor_mark();
     if (lead_pairs) cursor_x = static_cast<std::int16_t>(cursor_x - half_width_advance);
 
+    const bool was_modified = modified != 0;
+    insert_bytes(at, s, static_cast<std::uint16_t>(n));
+
     const EditEnd end = lay_out_after_edit(line, at, static_cast<std::int32_t>(n), trusted,
                                            at_line_start, from_previous);
+    if (end.walk.line > last_table_line && end.walk.start < text_length) {
+        // More display lines than LineTable holds, and the text past them
+        // out of the cursor's reach: the text goes back to what it was.
+        take_back_insertion(at, n, from_previous ? static_cast<std::int16_t>(line - 1) : line,
+                            was_modified);
+        show_cursor_mark();
+        report_capacity_limit();
+        return;
+    }
     // An inserted lead byte takes the byte after it, a CR too: the text
     // can end up a display line shorter.
     clear_rows_after_end(end.walk, end.old_line_count, false);

@@ -15,6 +15,9 @@
 #include "editing/cursor_movement.h"
 #include "editing/insert_delete.h"
 #include "editing/line_commands.h"
+#include "platform/key_codes.h"
+#include "platform/keyboard.h"
+#include "screen/cursor_mark.h"
 #include "screen/row_drawing.h"
 #include "screen/text_rows.h"
 #include "support/encoding.h"
@@ -317,6 +320,47 @@ TEST_F(EditInvariant, RandomEditsKeepTableScreenAndCursorRight) {
                        << "\ntext: " << printable(model);
             }
         }
+    }
+}
+
+// A text of 1025 display lines, as many as LineTable holds: a line end or
+// a character that would make a 1026th line is taken back whole, with the
+// capacity message (a key takes it away), wherever the cursor stands; the
+// table, the screen and the cursor are as before, the text unchanged.
+TEST_F(EditInvariant, AnInsertionPastTheTableIsTakenBack) {
+    const std::string full_last_line = std::string(1024, '\r') + std::string(77, 'w');
+    const struct {
+        const char* name;
+        std::string document;
+        std::int16_t line;  // the cursor's display line, at its column 0
+        std::string typed;
+    } cases[] = {
+        {"line_end_at_the_end", std::string(1024, '\r'), 1024, "\r\n"},
+        {"line_end_at_a_line_start", std::string(1024, '\r'), 600, "\r\n"},
+        {"line_end_on_the_top_row", std::string(1024, '\r'), 595, "\r\n"},
+        {"letter_wrapping_the_last_line", full_last_line, 1024, "w"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.document);
+        ASSERT_EQ(modified, 0);
+        hide_cursor_mark();
+        top_line = 595;
+        cursor_line = c.line;
+        cursor_column = 0;
+        if (cursor_line > top_line + 10) top_line = static_cast<std::int16_t>(cursor_line - 10);
+        update_layout(static_cast<std::int16_t>(top_line + 12));
+        locate_cursor();
+        redraw_text(redraw_all);
+        show_cursor_mark();
+        check();
+        const std::uint16_t at = cursor_offset;
+        ASSERT_TRUE(pc::push_key({' ', pc::us_scan_of(' ')}));
+        what = std::string("type ") + c.name;
+        type_char(c.typed == "w" ? 'w' : 0x0D);
+        EXPECT_EQ(modified, 0);
+        EXPECT_EQ(cursor_offset, at);
+        check();
     }
 }
 
