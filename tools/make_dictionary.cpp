@@ -440,7 +440,11 @@ void add_spelled_forms(Lines& lines, const Costs& costs) {
     std::map<std::string, std::vector<Spelled>> spelled;
     collect_spelled_forms(lines, true, costs, spelled);
     collect_spelled_forms(lines, false, costs, spelled);
-    for (auto& [reading, forms] : spelled) {
+    for (auto& entry : spelled) {
+        // Named, not a structured binding: the lambdas below use it, which
+        // clang 14 does not allow of a binding.
+        const std::string& reading = entry.first;
+        std::vector<Spelled>& forms = entry.second;
         std::stable_sort(forms.begin(), forms.end(),
                          [](const Spelled& x, const Spelled& y) { return x.score < y.score; });
         auto cost_of = [&](const std::string& w) {
