@@ -19,7 +19,7 @@ FUZZ_SECONDS ?= 60
 WERROR ?= ON
 WERROR_OPTION = -DTAV_WERROR=$(WERROR)
 
-.PHONY: deps build check sanitize release fuzz format-check lint test run bench bench-web clean web web-test dos dos-test dos-run
+.PHONY: deps build check sanitize release fuzz format-check lint test run bench bench-web clean web web-test dos dos-test dos-run bench-dos
 
 deps:
 	@tools/install-deps.sh
@@ -100,6 +100,13 @@ dos: build
 dos-test: dos
 	TAV_DOS_DRIVE=$(abspath $(DOS_BUILD))/drive ctest --test-dir $(BUILD) --output-on-failure \
 	    -R '^e2e/dos/'
+
+# The DOS program's key times in DOSBox at 3000 and 1000 cycles a
+# millisecond (bench/dosbox_speed.cpp), about two minutes.
+bench-dos: dos
+	cmake --build $(BUILD) -j $(JOBS) --target tav_dosbox_speed
+	$(BUILD)/bench/tav_dosbox_speed $(DOS_BUILD)/drive 3000
+	$(BUILD)/bench/tav_dosbox_speed $(DOS_BUILD)/drive 1000
 
 # The guide opened by TAV.EXE in DOSBox, in a window.
 dos-run: dos

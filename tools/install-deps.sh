@@ -12,7 +12,7 @@ packages=(
   dpkg-dev man-db groff-base strace lintian desktop-file-utils appstream git
   libskk-dev nano
   emscripten chromium
-  dosbox libc6-dev-i386
+  dosbox libc6-dev-i386 libxtst-dev
 )
 missing=()
 for p in "${packages[@]}"; do
