@@ -1,5 +1,6 @@
 // The user's own files: a UTF-8 file (with LF, or with a byte-order mark
-// and CR LF) or a Shift-JIS one with LF opens as the Shift-JIS, CR LF text
+// and CR LF, or from Windows with its ～ and the codes it adds to Shift-JIS)
+// or a Shift-JIS one with LF opens as the Shift-JIS, CR LF text
 // the script host shows for its converted form, and a save downloads it in
 // its own form under its own name, byte for byte when nothing changed, also
 // after a reload; a file that could not come back unchanged is refused
@@ -19,9 +20,15 @@ const crlf = Buffer.from('\r\n');
 const lf = Buffer.from('\n');
 
 const files = [
-  { what: 'a UTF-8 file with LF', name: 'hello.txt', text: hello, lineEnd: lf, mark: Buffer.alloc(0) },
-  { what: 'a UTF-8 file with a mark and CR LF', name: 'Hello BOM.txt', text: hello, lineEnd: crlf, mark: bom },
-  { what: 'a Shift-JIS file with LF', name: 'sjis-lf.txt', text: helloSjis, lineEnd: lf, mark: Buffer.alloc(0) },
+  { what: 'a UTF-8 file with LF', name: 'hello.txt', text: hello, sjis: helloSjis, lineEnd: lf,
+    mark: Buffer.alloc(0) },
+  { what: 'a UTF-8 file with a mark and CR LF', name: 'Hello BOM.txt', text: hello, sjis: helloSjis,
+    lineEnd: crlf, mark: bom },
+  { what: 'a Shift-JIS file with LF', name: 'sjis-lf.txt', text: helloSjis, sjis: helloSjis, lineEnd: lf,
+    mark: Buffer.alloc(0) },
+  // ① of NEC's row 13, Windows' ～ for 0x8160, 髙 of IBM's extensions.
+  { what: 'a UTF-8 file from Windows', name: 'windows.txt', text: Buffer.from('\u2460\uff5e\u9ad9'),
+    sjis: Buffer.from('87408160fbfc', 'hex'), lineEnd: crlf, mark: bom },
 ];
 
 const documentName = () => document.getElementById('document-name').textContent;
@@ -42,7 +49,7 @@ for (const f of files) {
       await web.waitForState(page, 'waiting', 0);
       const original = Buffer.concat([f.mark, f.text, f.lineEnd, Buffer.from('Hello'), f.lineEnd]);
       await web.openDocument(page, f.name, original);
-      const sjis = Buffer.concat([helloSjis, crlf, Buffer.from('Hello'), crlf]);
+      const sjis = Buffer.concat([f.sjis, crlf, Buffer.from('Hello'), crlf]);
       const shortName = await page.evaluate((n) => window.tavPage.shortName(n, {}), f.name);
       await web.assertCanvasShows(page, web.scriptHostScreen(shortName, sjis, []));
 
@@ -73,6 +80,9 @@ for (const f of files) {
 const refusals = [
   { what: 'a character Shift-JIS cannot hold', bytes: Buffer.from('caf\u00e9\nab\n'),
     reason: 'has a character with no Shift-JIS form: U+00E9 "\u00e9" at line 1, column 4' },
+  { what: 'both forms of one code', bytes: Buffer.from('\u301c\n\uff5e\n'),
+    reason: 'holds the Shift-JIS code 0x8160 both as U+301C (line 1, column 1) and as U+FF5E ' +
+      '(line 2, column 1): it could not be written back unchanged' },
   { what: 'binary bytes', bytes: Buffer.from([0x41, 0x0a, 0x42, 0x00, 0x43]),
     reason: 'holds a NUL byte (line 2): not a text file' },
   { what: 'mixed line ends', bytes: Buffer.from('a\nb\r\nc\n'),
