@@ -346,3 +346,82 @@ test('a tab that waits for the editor starts it when the tab that has it is clos
     await context.close();
   }
 });
+
+// Drafts the page never wrote, or wrote and lost part of: each is offered
+// as damaged with what is wrong, can only be discarded, and the editor
+// then starts on the document as it was; nothing of the draft is written
+// (a name with a path would have put its bytes outside the drafts' place).
+const damagedDrafts = [
+  { what: 'an empty name', stored: { name: '', size: 1, bytes: 'eA==' },
+    reason: 'its document name is empty' },
+  { what: 'the name "."', stored: { name: '.', size: 1, bytes: 'eA==' },
+    reason: 'its document name "." is no file name' },
+  { what: 'a path out of the drafts\' place', stored: { name: '../c/dic/JISYO.DIC', size: 1, bytes: 'eA==' },
+    reason: 'its document name is a path, not a name' },
+  { what: 'no record at all', stored: '{"name":', reason: 'it is not a draft the page wrote' },
+  { what: 'a text cut short', stored: { name: 'GUIDE.TXT', size: 5, bytes: 'eA==' },
+    reason: 'its text is cut short or longer than it says' },
+];
+
+test('a damaged or hostile draft is offered as damaged, discarded, and the editor starts', async () => {
+  const { page, cdp, context, errors } = await web.openPage(site.chromium.browser, site.server.url);
+  try {
+    await web.waitForState(page, 'waiting', 0);
+    for (const d of damagedDrafts) {
+      const stored = typeof d.stored === 'string' ? d.stored : JSON.stringify({ time: 0, ...d.stored });
+      await page.evaluate((s) => localStorage.setItem('tav-draft', s), stored);
+      await page.reload();
+      await waitShown(page, '#recovery');
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.tav), 'starting', d.what);
+      assert.equal(await isShown(page, '#recover'), false, d.what);
+      assert.match(await page.$eval('#recovery-about', (e) => e.textContent),
+        new RegExp(`damaged \\(${d.reason.replace(/[.()]/g, '\\$&')}\\)`), d.what);
+      await page.click('#discard');
+      await web.waitForState(page, 'waiting', 0);
+      assert.equal(await page.evaluate(() => localStorage.getItem('tav-draft')), null, d.what);
+      await web.assertCanvasShows(page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(), []));
+    }
+    // The dictionary the path pointed at is the page's own still: a
+    // conversion gives its first candidate as the script host's does.
+    const convert = [{ text: 'kanji' }, 'Space'];
+    await web.typeKeys(page, cdp, web.keysOfTokens(convert));
+    await web.assertCanvasShows(page, web.scriptHostScreen('GUIDE.TXT', web.guideBytes(), convert));
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// With the browser's storage full, the draft cannot be kept: the page says
+// so itself, as an alert, and takes the word back once a draft is kept.
+test('a draft that cannot be kept is said on the page, until one is kept again', async () => {
+  const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url);
+  try {
+    await web.waitForState(page, 'waiting', 0);
+    await page.evaluate(() => {
+      let i = 0;
+      for (const size of [1 << 20, 1 << 14, 1 << 8, 1]) {
+        const chunk = 'f'.repeat(size);
+        try {
+          for (;;) localStorage.setItem('fill-' + i++, chunk);
+        } catch (e) {
+          // full at this size: smaller ones fill what is left
+        }
+      }
+    });
+    await web.typeKeys(page, cdp, web.keysOfTokens(edit));
+    await waitShown(page, '#draft-message');
+    assert.equal(await page.$eval('#draft-message', (e) => e.getAttribute('role')), 'alert');
+    assert.match(await page.$eval('#draft-message', (e) => e.textContent), /cannot be kept/);
+    assert.equal(await page.evaluate(() => localStorage.getItem('tav-draft')), null);
+
+    await page.evaluate(() => {
+      for (const key of Object.keys(localStorage)) if (key.startsWith('fill-')) localStorage.removeItem(key);
+    });
+    await web.typeKeys(page, cdp, web.keysOfTokens([{ text: 'x' }]));
+    await page.waitForFunction(() => document.getElementById('draft-message').hidden, { timeout: 10000 });
+    assert.notEqual(await page.evaluate(() => localStorage.getItem('tav-draft')), null);
+  } finally {
+    await context.close();
+  }
+});

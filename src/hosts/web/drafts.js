@@ -10,6 +10,12 @@
 // reached the storage, quitting with the editor's own question answered,
 // or the text changed back to what was saved drops it too.
 //
+// A draft that cannot be kept (the storage full) is said on the page
+// (#draft-message, an alert) until one is kept again. A stored draft that
+// is not whole, or whose name is not one the page gives a document (empty,
+// ".", a path), is offered as damaged, with what is wrong: it can only be
+// discarded, and nothing of it is ever written.
+//
 // page.js calls in at a few points: beforeStart (the offer), startIn (the
 // directory the editor starts in) and the host's text hook; single_tab.js
 // calls leave before another tab takes the editor over, and hands the
@@ -27,7 +33,9 @@ window.tavDrafts = (function () {
   const atEnd = 1;    // the process ended otherwise: the draft stays
   const atQuit = 2;   // the user quit, having answered the editor's question
 
+  const largestDraft = 3 * 16000 + 3;  // the bytes of the largest file a save writes
   const panel = document.getElementById('recovery');
+  const message = document.getElementById('draft-message');
   const about = document.getElementById('recovery-about');
   const preview = document.getElementById('recovery-text');
   const monitor = document.getElementById('monitor');
@@ -39,7 +47,7 @@ window.tavDrafts = (function () {
   let keptBytes = null;    // what the stored draft holds (null: no draft of this run yet)
   let offering = null;     // the promise of the offer being shown, or null
   let withdraw = null;     // ends the offer being shown without an answer
-  let warned = false;      // a failed write of the storage was reported
+  let warned = false;      // a failed write of the storage was reported in the console
 
   // ---- the stored draft -------------------------------------------------------------
 
@@ -62,24 +70,58 @@ window.tavDrafts = (function () {
     return true;
   }
 
-  // The stored draft: { name, userName, time, bytes }, or null when there is
-  // none or it cannot be read (a draft that is not whole is never opened).
+  // What is wrong with a draft's name, or '' when it is a name the page
+  // gives a document: one part of a path, of the printable ASCII that DOS
+  // names are made of, at most 8.3's twelve characters. The editor checks
+  // the 8.3 rule itself when it opens the draft.
+  function nameProblem(name) {
+    if (typeof name !== 'string') return 'it names no document';
+    if (name === '') return 'its document name is empty';
+    if (name === '.' || name === '..') return 'its document name "' + name + '" is no file name';
+    if (/[/\\:]/.test(name)) return 'its document name is a path, not a name';
+    if (!/^[\x21-\x7e]+$/.test(name)) return 'its document name holds characters no DOS name has';
+    if (name.length > 12) return 'its document name is longer than a DOS name';
+    return '';
+  }
+
+  // The stored draft: { name, userName, time, bytes }, null when there is
+  // none, or { damaged: what is wrong } when what is stored cannot be
+  // opened: a draft that is not whole is never opened.
   function readDraft() {
-    let record;
+    let stored;
     try {
-      record = JSON.parse(localStorage.getItem(storageKey));
+      stored = localStorage.getItem(storageKey);
     } catch (e) {
       return null;
     }
-    if (!record || typeof record.name !== 'string' || typeof record.bytes !== 'string') return null;
+    if (stored === null) return null;
+    let record;
+    try {
+      record = JSON.parse(stored);
+    } catch (e) {
+      return { damaged: 'it is not a draft the page wrote' };
+    }
+    if (!record || typeof record !== 'object' || typeof record.bytes !== 'string') {
+      return { damaged: 'it holds no text' };
+    }
+    const problem = nameProblem(record.name);
+    if (problem) return { damaged: problem };
+    if (typeof record.size !== 'number' || record.size > largestDraft) {
+      return { damaged: 'its size is not one a draft has' };
+    }
     let bytes;
     try {
       bytes = fromBase64(record.bytes);
     } catch (e) {
-      return null;
+      return { damaged: 'its text is not stored as a draft\'s is' };
     }
-    if (bytes.length !== record.size) return null;
-    return { name: record.name, userName: record.userName || record.name, time: record.time, bytes };
+    if (bytes.length !== record.size) return { damaged: 'its text is cut short or longer than it says' };
+    const userName = typeof record.userName === 'string' && record.userName ? record.userName : record.name;
+    return { name: record.name, userName, time: record.time, bytes };
+  }
+  function say(text) {
+    message.textContent = text;
+    message.hidden = text === '';
   }
   function writeDraft(draft) {
     try {
@@ -87,10 +129,13 @@ window.tavDrafts = (function () {
         name: draft.name, userName: draft.userName, time: draft.time,
         size: draft.bytes.length, bytes: toBase64(draft.bytes),
       }));
+      if (!message.hidden) say('');
       return true;
     } catch (error) {
       if (!warned) console.warn('the draft of unsaved text cannot be kept:', error);
       warned = true;
+      say('The unsaved text cannot be kept in this browser (its storage is full): ' +
+          'a closed tab would lose it. Save it with F2, which also downloads it.');
       return false;
     }
   }
@@ -234,6 +279,14 @@ window.tavDrafts = (function () {
   // ---- the offer --------------------------------------------------------------------
 
   function describe(draft) {
+    if (draft.damaged) {
+      about.textContent = 'A draft of unsaved text is kept in this browser, but it is damaged (' +
+          draft.damaged + '): it cannot be opened, only discarded.';
+      preview.textContent = '';
+      preview.hidden = true;
+      return;
+    }
+    preview.hidden = false;
     const when = typeof draft.time === 'number' ? new Date(draft.time).toLocaleString() : 'earlier';
     about.textContent = 'Unsaved text of ' + draft.userName + ' (' + draft.bytes.length +
         ' bytes) was kept on ' + when + '.';
@@ -264,6 +317,7 @@ window.tavDrafts = (function () {
     openInput.disabled = true;
     const recover = document.getElementById('recover');
     const discard = document.getElementById('discard');
+    recover.hidden = Boolean(draft.damaged);
     offering = new Promise((resolve) => {
       function close() {
         recover.removeEventListener('click', onRecover);
@@ -281,7 +335,7 @@ window.tavDrafts = (function () {
         } else {
           dropDraft();
         }
-        resolve({ recovered: take ? draft : null });
+        resolve({ recovered: take && !draft.damaged ? draft : null });
       }
       function onRecover() { answer(true); }
       function onDiscard() { answer(false); }
@@ -292,7 +346,7 @@ window.tavDrafts = (function () {
         resolve(null);
       };
     });
-    recover.focus();
+    (draft.damaged ? discard : recover).focus();
     return offering;
   }
 
