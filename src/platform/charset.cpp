@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace pc {
 
@@ -46,7 +47,7 @@ const Charset& active_charset() {
 
 void character_rows(std::uint8_t code, CharacterRows& rows) {
     const Charset& charset = active_charset();
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = charset[code * rows.size() + i];
+    std::memcpy(rows.data(), charset.data() + code * rows.size(), rows.size());
 }
 
 void reset_charset() {

@@ -4,6 +4,7 @@
 #include "platform/video_memory.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/host_link.h"
 
@@ -39,7 +40,26 @@ void move_video(std::size_t to, std::size_t from, std::size_t count) {
     std::memmove(video_memory.data() + to, video_memory.data() + from, count);
 }
 
+// A cell of `height` lines of `width` bytes at `to`, known to fit: lines
+// 0, 2, 4 ... 80 bytes apart in the even bank, lines 1, 3, 5 ... the same
+// in the odd bank. The sizes are constants, so that the copies unroll.
+template <std::size_t width, std::size_t... line>
+static void put_lines(std::uint8_t* to, const std::uint8_t* rows, std::index_sequence<line...>) {
+    (std::memcpy(to + odd_bank_offset * (line % 2) + bytes_per_line * (line / 2),
+                 rows + width * line, width),
+     ...);
+}
+
 void put_cell(std::size_t offset, const std::uint8_t* rows, std::size_t width, std::size_t height) {
+    // The cells the system draws (the 8 x 8 set's characters, the font's
+    // glyphs of two bytes and 14 lines) inside video memory: its last line
+    // is its highest.
+    constexpr std::size_t glyph_end = odd_bank_offset + bytes_per_line * 6 + 2;
+    if (width == 1 && height == 8 &&
+        offset + odd_bank_offset + bytes_per_line * 3 < video_memory_size)
+        return put_lines<1>(video_memory.data() + offset, rows, std::make_index_sequence<8>{});
+    if (width == 2 && height == 14 && offset + glyph_end <= video_memory_size)
+        return put_lines<2>(video_memory.data() + offset, rows, std::make_index_sequence<14>{});
     for (std::size_t i = 0; i < height; ++i) {
         const std::size_t at = offset + odd_bank_offset * (i % 2) + bytes_per_line * (i / 2);
         if (at + width > video_memory_size) return;

@@ -40,6 +40,21 @@ constexpr std::array<ByteKind, 256> make_byte_kinds() {
 }
 constexpr std::array<ByteKind, 256> byte_kinds = make_byte_kinds();
 
+// The machine's word, and whether the word at `p` holds only bytes below
+// 0x80 other than CR and TAB (each of them a half-width character).
+using Word = std::size_t;
+constexpr Word every_byte(std::uint8_t b) {
+    return static_cast<Word>(~Word{0} / 0xFF) * b;
+}
+inline bool plain_letters(const std::uint8_t* p) {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    // A byte of w ^ every_byte(c) is zero where w holds c.
+    const auto has_zero = [](Word v) { return (v - every_byte(1)) & ~v & every_byte(0x80); };
+    return ((w & every_byte(0x80)) | has_zero(w ^ every_byte(cr_byte)) |
+            has_zero(w ^ every_byte(tab_byte))) == 0;
+}
+
 // The display line of `text` (`length` bytes, end marker included) that
 // starts at `start`.
 inline LaidOutLine lay_out_line_of(const std::uint8_t* const text, const int length,
@@ -61,6 +76,11 @@ inline LaidOutLine lay_out_line_of(const std::uint8_t* const text, const int len
             if (fit == 0) break;
             const int end = p + fit < length ? p + fit : length;
             int q = p + 1;
+            // A word at a time while none of its bytes is a CR, a TAB or
+            // one with the top bit set (lead bytes among them), then byte
+            // by byte.
+            while (q + static_cast<int>(sizeof(Word)) <= end && plain_letters(text + q))
+                q += static_cast<int>(sizeof(Word));
             while (q < end && byte_kinds[text[q]] == half_width_kind) ++q;
             chars += q - p;
             x += (q - p) * half_width_advance;

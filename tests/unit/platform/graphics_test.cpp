@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
 #include <string>
 
 #include "platform/charset.h"
@@ -61,6 +62,48 @@ TEST(VideoMemory, PixelsLieInTheInterleavedBanks) {
     });
     EXPECT_FALSE(pc::pixel_at(-1, 0));
     EXPECT_FALSE(pc::pixel_at(640, 7));
+}
+
+TEST(VideoMemory, ACellGoesDownTheBanksAndStopsAtItsFirstLinePastTheEnd) {
+    struct Case {
+        std::size_t offset, width, height;
+    };
+    // The shapes the system draws (8 x 8 characters, 16 x 14 glyphs) and
+    // others, inside video memory and reaching past its end in either bank.
+    const Case cases[] = {{0, 1, 8},
+                          {79, 1, 8},
+                          {80 * 96 + 5, 1, 8},
+                          {80 * 97 + 5, 1, 8},
+                          {80 * 99 + 79, 1, 8},
+                          {0, 2, 14},
+                          {80 * 93 + 78, 2, 14},
+                          {80 * 94 + 78, 2, 14},
+                          {80 * 99 + 79, 2, 14},
+                          {0x2000 + 80 * 98, 2, 14},
+                          {16383, 1, 1},
+                          {16383, 2, 1},
+                          {80 * 96 + 40, 2, 14},
+                          {80 * 99 + 31, 1, 8},
+                          {80 * 99 + 32, 1, 8},
+                          {80 * 90, 80, 8},
+                          {80 * 97, 3, 7},
+                          {5, 0, 8},
+                          {16384, 1, 8}};
+    std::array<std::uint8_t, 80 * 14> rows{};
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    for (const Case& c : cases) {
+        pc::video_memory.fill(0xEE);
+        std::array<std::uint8_t, pc::video_memory_size> expected;
+        expected.fill(0xEE);
+        for (std::size_t i = 0; i < c.height; ++i) {
+            const std::size_t at = c.offset + 0x2000 * (i % 2) + 80 * (i / 2);
+            if (at + c.width > expected.size()) break;
+            for (std::size_t k = 0; k < c.width; ++k) expected[at + k] = rows[c.width * i + k];
+        }
+        pc::put_cell(c.offset, rows.data(), c.width, c.height);
+        EXPECT_TRUE(pc::video_memory == expected)
+            << "offset " << c.offset << " width " << c.width << " height " << c.height;
+    }
 }
 
 TEST_F(Graphics, OnlyMode6IsAvailableAndItStartsBlank) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +96,66 @@ TEST(Layout, NoLineHoldsMoreThan79Bytes) {
         for (int i = 0; i < line_count; ++i) {
             EXPECT_LE(line_start[i + 1] - line_start[i], 79) << i;
             EXPECT_LE(line_chars[i], 79) << i;
+        }
+    }
+}
+
+// The display-line rule step by step, one byte at a time: what the walk
+// must give from any start, however it takes its runs of characters.
+LaidOutLine lay_out_by_the_rule(std::uint16_t start) {
+    int x = 8;
+    int chars = 0;
+    int p = start;
+    while (x < 632 && p < text_length) {
+        const std::uint8_t b = TextBuffer[p];
+        if (pairs_at(static_cast<std::uint16_t>(p))) {
+            if (x + 16 > 632) break;
+            x += 16;
+            p += 2;
+        } else if (b == '\r') {
+            ++chars;
+            ++p;
+            if (p < text_length && TextBuffer[p] == '\n') ++p;
+            break;
+        } else if (b == '\t') {
+            x = ((x - 8) & ~63) + 8 + 64;
+            if (x >= 616) break;
+            ++p;
+        } else {
+            if (x + 8 >= 632) break;
+            x += 8;
+            ++p;
+        }
+        ++chars;
+    }
+    return {static_cast<std::uint16_t>(p), static_cast<std::uint8_t>(chars)};
+}
+
+TEST(Layout, EveryStartOfRandomTextsGivesWhatTheByteRuleGives) {
+    // Long runs of letters (taken a word at a time) broken by line ends,
+    // TABs, double-byte characters and bytes above 0x7F that are
+    // half-width, at every distance from the run's start and the text's end.
+    std::mt19937 random(34);
+    const std::vector<std::string> pieces = {
+        "a",        "b",        " ",    "\r\n", "\r",   "\n",   "\t",   DB,     "\x88\x9F",
+        "\xE0\x40", "\xFC\xFC", "\x80", "\xA0", "\xB1", "\xDF", "\xFD", "\xFF", "\x82"};
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const auto length = static_cast<std::size_t>(random() % 400);
+        while (text.size() < length) {
+            const auto pick = random() % 8;
+            if (pick < 4) {
+                text += std::string(random() % 90, static_cast<char>('a' + random() % 26));
+            } else {
+                text += pieces[random() % pieces.size()];
+            }
+        }
+        install(text + "\r\n", 0);
+        for (std::uint16_t start = 0; start < text_length; ++start) {
+            const LaidOutLine got = lay_out_line(start);
+            const LaidOutLine want = lay_out_by_the_rule(start);
+            ASSERT_EQ(got.next_start, want.next_start) << "round " << round << " start " << start;
+            ASSERT_EQ(got.chars, want.chars) << "round " << round << " start " << start;
         }
     }
 }
