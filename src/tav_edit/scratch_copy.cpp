@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,17 +12,61 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "tav_edit/write_back.h"
+
 namespace tav_edit {
+
+namespace {
+
+constexpr char scratch_prefix[] = "tav-edit-";
+
+bool process_runs(long pid) {
+    return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// The scratch directories in `base` that sessions of this user killed
+// outright left ("tav-edit-<pid>-XXXXXX" of a process that is gone),
+// removed; one that keeps a text that was not saved stays for the user.
+void clear_stale_scratch_directories(const std::string& base) {
+    DIR* dir = opendir(base.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> stale;
+    while (dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, scratch_prefix, sizeof scratch_prefix - 1) != 0) continue;
+        const char* rest = name + sizeof scratch_prefix - 1;
+        char* end = nullptr;
+        const long pid = std::strtol(rest, &end, 10);
+        if (end == rest || *end != '-' || process_runs(pid)) continue;
+        struct stat status {};
+        if (fstatat(dirfd(dir), name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(status.st_mode) || status.st_uid != geteuid())
+            continue;
+        const std::string path = base + "/" + name;
+        struct stat marker {};
+        if (stat((path + "/" + unsaved_marker).c_str(), &marker) == 0) continue;
+        stale.push_back(path);
+    }
+    closedir(dir);
+    for (const std::string& path : stale) remove_scratch_directory(path);
+}
+
+}  // namespace
 
 bool make_scratch_directory(std::string& directory, std::string& reason) {
     const char* tmp = std::getenv("TMPDIR");
     std::string base = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
     while (base.size() > 1 && base.back() == '/') base.pop_back();
+    clear_stale_scratch_directories(base);
+    // Named after the session's process, so that a later start can tell a
+    // directory whose session was killed outright.
+    const std::string pattern =
+        "/" + std::string(scratch_prefix) + std::to_string(static_cast<long>(getpid())) + "-XXXXXX";
     std::vector<char> name(base.begin(), base.end());
-    const char pattern[] = "/tav-edit-XXXXXX";
-    name.insert(name.end(), pattern, pattern + sizeof pattern);  // with its terminator
+    name.insert(name.end(), pattern.c_str(), pattern.c_str() + pattern.size() + 1);
     // mkdtemp makes the directory with mode 0700.
     if (mkdtemp(name.data()) == nullptr) {
         reason = "cannot make a scratch directory in " + base + ": " + std::strerror(errno);

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -740,6 +741,37 @@ TEST(TavEditFiles, AnUnsavedTextIsRecoveredInTheFilesOwnForm) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::read_file(path), unsaved);
     EXPECT_EQ(test::recovery_copies(ws).size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Scratch directories that sessions killed outright left (their process is
+// gone) are cleared by the next start; one that keeps a text that was not
+// saved, and one of a session still running, stay.
+TEST(TavEditFiles, TheNextStartClearsStaleScratchDirectories) {
+    Workspace ws;
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string root = scratch_root(ws);
+    const std::string stale = root + "/tav-edit-" + std::to_string(gone) + "-a1B2c3";
+    const std::string kept = root + "/tav-edit-" + std::to_string(gone) + "-d4E5f6";
+    const std::string running = root + "/tav-edit-" + std::to_string(getpid()) + "-g7H8i9";
+    for (const std::string& dir : {stale, kept, running}) {
+        fs::create_directories(dir);
+        test::write_file(dir + "/DOC.TXT", "text");
+    }
+    test::write_file(kept + "/UNSAVED", ws.work + "/doc.txt\n");
+    test::write_file(ws.work + "/doc.txt", "text\n");
+    RunResult r = edit(ws, "doc.txt", "F3");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> left = entries(root);
+    std::vector<std::string> expected = {fs::path(kept).filename(), fs::path(running).filename()};
+    std::sort(left.begin(), left.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 }  // namespace
