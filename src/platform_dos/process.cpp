@@ -109,7 +109,28 @@ void read_arguments() {
     process.argv[process.argc] = nullptr;
 }
 
+// The stack's reserve is painted at the start; a build with
+// TAV_DOS_STACK_REPORT says at the end how deep the stack went, which is
+// how the reserve's size was chosen.
+constexpr std::uint8_t stack_paint = 0x5A;
+
+void paint_stack() {
+    std::uint8_t here = 0;
+    // Up to a little below this frame: what is above is in use.
+    const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(&here) - 64;
+    for (std::uintptr_t at = heap_limit(); at < top; ++at)
+        *reinterpret_cast<std::uint8_t*>(at) = stack_paint;
+}
+
 [[noreturn]] void exit_to_dos(int status) {
+#if defined(TAV_DOS_STACK_REPORT)
+    const auto* p = reinterpret_cast<const std::uint8_t*>(heap_limit());
+    while (*p == stack_paint) ++p;
+    pc::console_printf(
+        "stack: %u of %u bytes used\n",
+        static_cast<unsigned>(segment_size - 16 - reinterpret_cast<std::uintptr_t>(p)),
+        static_cast<unsigned>(stack_reserve - 16));
+#endif
     close_all_streams();
     Registers r;
     r.ax = static_cast<std::uint16_t>(0x4C00 | (status & 0xFF));
@@ -142,6 +163,7 @@ void fail(const char* format, ...) {
 }  // namespace dos
 
 extern "C" [[noreturn]] void dos_start() {
+    dos::paint_stack();
     for (auto* f = __init_array_start; f != __init_array_end; ++f) (*f)();
     dos::read_program_path();
     dos::read_arguments();
