@@ -44,11 +44,12 @@ foreach(layer ${TAV_LAYERS})
 endforeach()
 list(REMOVE_ITEM layer_sources ${variant_sources})
 # What of the emulated PC serves the real one as it is: the graphics
-# library, drawing through the DOS half's video memory, and the built-in
-# 8 x 8 set.
+# library, drawing through the DOS half's video memory, the system's names
+# for the keyboard's services, and the built-in 8 x 8 set.
 file(GLOB dos_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform_dos/*.cpp)
 add_library(tav_dos_system STATIC ${layer_sources} ${dos_sources}
-            ${CMAKE_SOURCE_DIR}/src/platform/graphics.cpp ${native_charset})
+            ${CMAKE_SOURCE_DIR}/src/platform/graphics.cpp
+            ${CMAKE_SOURCE_DIR}/src/platform/keyboard_services.cpp ${native_charset})
 
 set(drive ${CMAKE_BINARY_DIR}/drive)
 file(MAKE_DIRECTORY ${drive}/FONT ${drive}/DIC)

@@ -28,21 +28,3 @@ void dos_flush_keys() {
 }
 
 }  // namespace pc
-
-namespace tav {
-
-void read_key(std::uint16_t& scan, std::uint16_t& character) {
-    pc::Key key = pc::bios_read_key();
-    scan = key.scan;
-    character = key.character;
-}
-
-void flush_keys() {
-    pc::dos_flush_keys();
-}
-
-std::uint8_t read_console_char() {
-    return pc::dos_read_char();
-}
-
-}  // namespace tav
