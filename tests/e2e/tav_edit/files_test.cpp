@@ -35,14 +35,20 @@ std::string scratch_root(const Workspace& ws) {
     return ws.dir.file("tmp");
 }
 
-RunResult edit(const Workspace& ws, const std::string& path, const std::string& keys,
-               const std::map<std::string, std::string>& env = {}) {
+// tav-edit with `args` (a path, or a start position and a path).
+RunResult edit_with(const Workspace& ws, const std::vector<std::string>& args,
+                    const std::string& keys, const std::map<std::string, std::string>& env = {}) {
     fs::create_directories(scratch_root(ws));
-    test::Run run = ws.run({path}, keys);
+    test::Run run = ws.run(args, keys);
     run.binary = TAV_EDIT_BIN;
     run.env["TMPDIR"] = scratch_root(ws);
     for (const auto& [name, value] : env) run.env[name] = value;
     return test::run_tav(run);
+}
+
+RunResult edit(const Workspace& ws, const std::string& path, const std::string& keys,
+               const std::map<std::string, std::string>& env = {}) {
+    return edit_with(ws, {path}, keys, env);
 }
 
 // The names in `directory`, but for the key script the runner puts there.
@@ -351,11 +357,7 @@ TEST(TavEditFiles, PlusLineStartsOnThatLineOfTheFile) {
         Workspace ws;
         std::string path = ws.work + "/doc.txt";
         test::write_file(path, numbered_file());
-        fs::create_directories(scratch_root(ws));
-        test::Run run = ws.run({c.position, "doc.txt"}, "F10 \"x\" F2 \"y\" F3");
-        run.binary = TAV_EDIT_BIN;
-        run.env["TMPDIR"] = scratch_root(ws);
-        RunResult r = test::run_tav(run);
+        RunResult r = edit_with(ws, {c.position, "doc.txt"}, "F10 \"x\" F2 \"y\" F3");
         EXPECT_EQ(r.status, 0) << c.position << ": " << r.err;
         EXPECT_EQ(test::read_file(path), c.after) << c.position;
     }
@@ -377,11 +379,7 @@ TEST(TavEditFiles, PlusLineShowsTheLineWithTheRowsAroundIt) {
     for (const Case& c : cases) {
         Workspace ws;
         test::write_file(ws.work + "/doc.txt", numbered_file());
-        fs::create_directories(scratch_root(ws));
-        test::Run run = ws.run({c.position, "doc.txt"}, "");
-        run.binary = TAV_EDIT_BIN;
-        run.env["TMPDIR"] = scratch_root(ws);
-        RunResult r = test::run_tav(run);
+        RunResult r = edit_with(ws, {c.position, "doc.txt"}, "");
         EXPECT_EQ(r.status, 2) << c.position << ": " << r.err;
         test::Screen s = test::read_screen(ws.screen_file());
         EXPECT_EQ(test::row_text(s, c.row_of_line), c.row_text) << c.position;
@@ -394,11 +392,7 @@ TEST(TavEditFiles, CodesTheFontLacksShowTheStandIn) {
     Workspace ws;
     const std::string file = "\xFA\x40\xED\x40\x82\xA0\r\n";
     test::write_file(ws.work + "/doc.txt", file);
-    fs::create_directories(scratch_root(ws));
-    test::Run run = ws.run({"doc.txt"}, "");
-    run.binary = TAV_EDIT_BIN;
-    run.env["TMPDIR"] = scratch_root(ws);
-    RunResult r = test::run_tav(run);
+    RunResult r = edit(ws, "doc.txt", "");
     EXPECT_EQ(r.status, 2) << r.err;
     const test::Screen s = test::read_screen(ws.screen_file());
     EXPECT_EQ(test::hex(test::row_text(s, 0)), test::hex("\x81\xAC\x81\xAC\x82\xA0\x11"));
