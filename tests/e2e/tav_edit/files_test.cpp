@@ -630,6 +630,36 @@ TEST(TavEditFiles, PermissionsAndLinkTargetAreKept) {
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
+// A file with a second hard link stays one file with both names; run as
+// root (the test gives the file to nobody then), a user's file stays the
+// user's.
+TEST(TavEditFiles, HardLinksAndTheOwnerAreKept) {
+    Workspace ws;
+    const std::string doc = ws.work + "/diary.txt";
+    test::write_file(doc, "abc\n");
+    chmod(doc.c_str(), 0600);
+    ASSERT_EQ(link(doc.c_str(), (ws.work + "/other.txt").c_str()), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(doc.c_str(), 65534, 65534), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(doc.c_str(), &before), 0);
+    RunResult r = edit(ws, "diary.txt", "F10 \"x\" F2 \"y\" F3");
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat after {};
+    ASSERT_EQ(stat(doc.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(test::read_file(ws.work + "/other.txt"), "xabc\n");
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    std::vector<std::string> names = entries(ws.work);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"diary.txt", "other.txt"}));  // no backup left
+}
+
 TEST(TavEditFiles, TheDosNameRuleStillHoldsForTav) {
     Workspace ws;
     test::write_file(ws.work + "/shopping-list.txt", "x\n");
