@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "hosts/shared/user_data.h"
 #include "platform/console.h"
@@ -52,6 +53,10 @@ struct Recovery {
     std::array<char, header_size> header{};  // magic and path lines, then the rest when written
     std::size_t prefix_length = 0;           // bytes of the magic and path lines
     bool on_disk = false;                    // the copy holds `written_length`, `written_sum`
+    // Open on the copy this editor wrote last and on the one before it,
+    // which stays as `temp_name` to be written over next: -1 when none.
+    int copy_fd = -1;
+    int spare_fd = -1;
     std::size_t written_length = 0;
     std::uint64_t written_sum = 0;
     bool pending = false;               // keys were taken since the last write, text unsaved
@@ -226,9 +231,76 @@ void saved_form(const std::uint8_t*& bytes, std::size_t& n) {
     bytes = encoded.data();
 }
 
+bool pwrite_all(int fd, const void* data, std::size_t n, off_t at) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (n > 0) {
+        ssize_t w = pwrite(fd, p, n, at);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        at += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// Closes the files held open for the next copies; with `remove`, the spare
+// (an older copy) goes from the directory too.
+void drop_spare(bool remove) {
+    if (remove && recovery.spare_fd >= 0 && recovery.started)
+        unlinkat(recovery.directory_fd, recovery.temp_name.data(), 0);
+    for (int* fd : {&recovery.copy_fd, &recovery.spare_fd}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+}
+
+// Writes the copy over the spare, the copy before the last one (made the
+// first time), and swaps the two names in one step (RENAME_EXCHANGE): no
+// file is made or freed, which is most of the cost of a fresh file and its
+// rename. The spare's data is on the disk before the swap, and the swap is
+// once the directory is: a power cut finds the last copy or this one,
+// whole. False when it cannot be done (the first copy, a file system
+// without the exchange, a file moved meanwhile): the copy is then made
+// afresh, and nothing of the two is kept.
+bool write_over_spare(const char* header, std::size_t header_length, const std::uint8_t* bytes,
+                      std::size_t n) {
+    if (recovery.copy_fd < 0 || recovery.keep_found_first) return false;
+    const int dir = recovery.directory_fd;
+    const char* temp = recovery.temp_name.data();
+    if (recovery.spare_fd < 0)
+        recovery.spare_fd =
+            openat(dir, temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, copy_mode);
+    // The spare is still the file of that name, and the copy the last one
+    // written.
+    struct stat spare {};
+    struct stat named {};
+    struct stat copy {};
+    struct stat copy_named {};
+    bool ok = recovery.spare_fd >= 0 && fstat(recovery.spare_fd, &spare) == 0 &&
+              fstatat(dir, temp, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+              spare.st_ino == named.st_ino && spare.st_dev == named.st_dev &&
+              fstat(recovery.copy_fd, &copy) == 0 &&
+              fstatat(dir, recovery.name.data(), &copy_named, AT_SYMLINK_NOFOLLOW) == 0 &&
+              copy.st_ino == copy_named.st_ino && copy.st_dev == copy_named.st_dev;
+    const int fd = recovery.spare_fd;
+    const auto total = static_cast<off_t>(header_length + n);
+    ok = ok && pwrite_all(fd, header, header_length, 0) &&
+         pwrite_all(fd, bytes, n, static_cast<off_t>(header_length)) && ftruncate(fd, total) == 0 &&
+         fdatasync(fd) == 0 &&
+         renameat2(dir, temp, dir, recovery.name.data(), RENAME_EXCHANGE) == 0;
+    if (!ok) {
+        drop_spare(false);
+        return false;
+    }
+    std::swap(recovery.copy_fd, recovery.spare_fd);
+    return true;
+}
+
 // Writes the copy through `temp` and renames it over the copy; only system
 // calls, so that a signal handler may call it. True when the copy holds the
-// text (also when it held it already).
+// text (also when it held it already). The key wait's copies (through
+// `temp_name`) write over the spare when they can.
 bool write_copy(const char* temp) {
     if (!recovery.started || recovery.directory_fd < 0 || *recovery.text.buffer == nullptr)
         return false;
@@ -247,12 +319,27 @@ bool write_copy(const char* temp) {
               put_decimal(header, header_size, at, n) &&
               put(header, header_size, at, "\nchecksum: ", 11) &&
               put_hex(header, header_size, at, sum) && put(header, header_size, at, "\n\n", 2);
+    const bool from_key_wait = temp == recovery.temp_name.data();
+    if (ok && from_key_wait && write_over_spare(header, at, bytes, n)) {
+        fsync(recovery.directory_fd);
+        recovery.on_disk = true;
+        recovery.written_length = n;
+        recovery.written_sum = sum;
+        return true;
+    }
     int fd = ok ? openat(recovery.directory_fd, temp,
                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, copy_mode)
                 : -1;
     if (fd >= 0) {
         ok = write_all(fd, header, at) && write_all(fd, bytes, n) && fsync(fd) == 0;
-        ok = close(fd) == 0 && ok;
+        // The key wait's copy stays open: the next one is written over a
+        // spare and swapped with it.
+        if (ok && from_key_wait) {
+            drop_spare(false);
+            recovery.copy_fd = fd;
+        } else {
+            ok = close(fd) == 0 && ok;
+        }
         if (ok && recovery.keep_found_first) {
             recovery.keep_found_first = false;
             recovery.kept_moved = renameat(recovery.directory_fd, recovery.name.data(),
@@ -260,7 +347,10 @@ bool write_copy(const char* temp) {
         }
         ok = ok && renameat(recovery.directory_fd, temp, recovery.directory_fd,
                             recovery.name.data()) == 0;
-        if (!ok) unlinkat(recovery.directory_fd, temp, 0);
+        if (!ok) {
+            unlinkat(recovery.directory_fd, temp, 0);
+            if (from_key_wait) drop_spare(false);
+        }
     } else {
         ok = false;
     }
@@ -305,6 +395,7 @@ void on_ending_signal(int sig) {
         int saved = errno;
         if (recovery.text.modified != nullptr && *recovery.text.modified != 0)
             write_copy(recovery.signal_temp_name.data());
+        drop_spare(true);
         errno = saved;
     }
     // What was there before takes the signal now (for a fault: when the
@@ -494,6 +585,7 @@ static bool take_copy() {
 }
 
 bool start_recovery(const char* host_path, const RecoveryText& text) {
+    drop_spare(true);
     if (recovery.started) release_signals();
     recovery.started = false;
     if (recovery.directory_fd < 0 || text.buffer == nullptr || text.length == nullptr ||
@@ -592,6 +684,7 @@ const RecoveryCopy& find_recovery_copy() {
 
 void remove_recovery_copy() {
     if (!recovery.started) return;
+    drop_spare(true);
     unlinkat(recovery.directory_fd, recovery.name.data(), 0);
     fsync(recovery.directory_fd);
     recovery.on_disk = false;
@@ -670,6 +763,7 @@ void end_recovery() {
 }
 
 void release_copy() {
+    drop_spare(true);
     if (recovery.lock_fd < 0) return;
     std::array<char, name_size + 8> lock_name{};
     std::snprintf(lock_name.data(), lock_name.size(), "%s.lock", recovery.name.data());
@@ -708,6 +802,7 @@ void keep_found_copy_apart() {
 
 void stop_recovery() {
     release_signals();
+    drop_spare(false);
     if (recovery.lock_fd >= 0) close(recovery.lock_fd);
     if (recovery.directory_fd >= 0) close(recovery.directory_fd);
     in_use = RecoveryCopy{};

@@ -5,6 +5,7 @@
 // handler, and a directory that cannot be made.
 #include "hosts/shared/recovery_copies.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -203,6 +205,74 @@ TEST_F(Recovery, WritesWithinASecondOfAChangeAndAtMostOnceASecond) {
     doc.modified = 0;
     hosts::write_recovery_copy_now();
     EXPECT_EQ(copy_text(hosts::find_recovery_copy()), "typed more");
+}
+
+std::set<std::string> files_in(const std::string& directory) {
+    std::set<std::string> names;
+    if (DIR* d = opendir(directory.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.insert(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+ino_t inode_of(const std::string& path) {
+    struct stat s {};
+    return stat(path.c_str(), &s) == 0 ? s.st_ino : 0;
+}
+
+// The copies of the key wait after the first go into a spare file, the copy
+// before last, which is then swapped with the copy: two files serve every
+// copy. A spare or a copy moved by hand is made again, and no spare stays
+// once the copy goes.
+TEST_F(Recovery, LaterCopiesAreWrittenOverASpareAndSwappedWithTheCopy) {
+    start(dir.file("a/DOC.TXT"));
+    std::array<ino_t, 4> inodes{};
+    std::string path;
+    for (std::size_t i = 0; i < inodes.size(); ++i) {
+        // Longer and shorter in turn: the spare is cut to the new copy.
+        doc.set(std::string(i % 2 == 0 ? 3000 : 10, static_cast<char>('a' + i)));
+        ASSERT_TRUE(hosts::save_recovery_copy());
+        const hosts::RecoveryCopy& copy = hosts::find_recovery_copy();
+        ASSERT_EQ(copy.state, hosts::CopyState::whole) << i << ": " << copy.problem;
+        EXPECT_EQ(copy_text(copy), std::string(i % 2 == 0 ? 3000 : 10, static_cast<char>('a' + i)));
+        path = copy.path;
+        inodes[i] = inode_of(path);
+        EXPECT_EQ(mode_of(path), 0600u);
+    }
+    EXPECT_NE(inodes[0], inodes[1]);
+    EXPECT_EQ(inodes[2], inodes[0]);
+    EXPECT_EQ(inodes[3], inodes[1]);
+    const std::string name = path.substr(copies.size() + 1);
+    EXPECT_EQ(files_in(copies), (std::set<std::string>{name, name + ".new", name + ".lock"}));
+
+    // The spare removed, then the copy replaced by another file: each next
+    // copy is whole all the same, and the file put there is not written.
+    ASSERT_EQ(unlink((path + ".new").c_str()), 0);
+    doc.set("after the spare went");
+    ASSERT_TRUE(hosts::save_recovery_copy());
+    EXPECT_EQ(copy_text(hosts::find_recovery_copy()), "after the spare went");
+    test::write_file(dir.file("other"), "someone else's file");
+    ASSERT_EQ(rename(dir.file("other").c_str(), path.c_str()), 0);
+    const ino_t theirs = inode_of(path);
+    doc.set("after the copy was replaced");
+    ASSERT_TRUE(hosts::save_recovery_copy());
+    EXPECT_EQ(copy_text(hosts::find_recovery_copy()), "after the copy was replaced");
+    EXPECT_NE(inode_of(path), theirs);
+    doc.set("and once more");
+    ASSERT_TRUE(hosts::save_recovery_copy());
+    EXPECT_EQ(copy_text(hosts::find_recovery_copy()), "and once more");
+
+    hosts::remove_recovery_copy();
+    EXPECT_EQ(files_in(copies), (std::set<std::string>{name + ".lock"}));
+    doc.set("again");
+    ASSERT_TRUE(hosts::save_recovery_copy());
+    ASSERT_TRUE(hosts::save_recovery_copy());
+    doc.set("and again");
+    ASSERT_TRUE(hosts::save_recovery_copy());
+    hosts::end_recovery();
+    EXPECT_EQ(files_in(copies), std::set<std::string>{});
 }
 
 TEST_F(Recovery, ASaveOfTheDocumentRemovesTheCopyAndOthersDoNot) {
