@@ -1,12 +1,16 @@
 // Loading and saving through the script host: byte-for-byte round trips,
 // the prompts' answers, the refusals that keep a file whole.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "support/hosts_process.h"
 #include "support/run_tav.h"
 
 namespace {
@@ -134,6 +138,48 @@ TEST(Document, SaveKeepsPermissionBits) {
     ASSERT_EQ(stat((ws.work + "/DOC.TXT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(test::read_file(ws.work + "/DOC.TXT"), "xold");
+}
+
+}  // namespace
+
+namespace {
+
+// A signal that ends the program (as a user's kill or a closed terminal
+// sends it) lands at a random moment of a run that saves over and over:
+// each run ends of the signal, leaves no unfinished save beside the
+// document, and the document is one whole save.
+TEST(DocumentSaves, AnEndingSignalInTheMiddleOfSavesLeavesNothingBehind) {
+    Workspace ws;
+    std::string line;
+    for (int i = 0; i < 30; ++i) line += "abcdefghij";
+    std::string original;
+    for (int i = 0; i < 50; ++i) original += line + "\r\n";
+    std::string keys = "F10";
+    for (int i = 0; i < 400; ++i) keys += " \"x\" F2 \"y\"";
+    const std::string doc = ws.work + "/DOC.TXT";
+    const int signals[] = {SIGTERM, SIGHUP, SIGINT};
+    unsigned seed = 1;
+    for (int run = 0; run < 15; ++run) {
+        test::write_file(doc, original);
+        test::Run r = ws.run({"DOC.TXT"}, keys);
+        test::write_file(ws.dir.file("saves.keys"), keys);
+        r.env["TAV_KEYS"] = ws.dir.file("saves.keys");
+        hosts_test::Env env(r.env.begin(), r.env.end());
+        const pid_t pid = hosts_test::spawn({r.binary, "DOC.TXT"}, env, ws.work);
+        seed = seed * 1103515245u + 12345u;
+        std::this_thread::sleep_for(std::chrono::milliseconds(60 + (seed >> 16) % 200));
+        const int sig = signals[run % 3];
+        kill(pid, sig);
+        EXPECT_EQ(hosts_test::wait_exit(pid, 10000), 128 + sig) << "run " << run;
+        for (const auto& entry : std::filesystem::directory_iterator(ws.work)) {
+            const std::string name = entry.path().filename();
+            EXPECT_EQ(name.find(".tav-unfinished-save-"), std::string::npos)
+                << "run " << run << " left " << name;
+        }
+        const std::string saved = test::read_file(doc);
+        const std::size_t typed = saved.find_first_not_of('x');
+        EXPECT_EQ(saved.substr(typed == std::string::npos ? 0 : typed), original) << "run " << run;
+    }
 }
 
 }  // namespace
