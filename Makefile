@@ -62,7 +62,7 @@ run: build
 	tools/run-sample.sh $(BUILD)
 
 # Benchmarks in both builds, the instruction budgets under callgrind, and the
-# comparisons with libskk (conversion speed, then writing the corpus of
+# comparisons with libskk (conversion speed, then writing the corpora of
 # bench/corpus/, last: it fails when a goal is missed) and nano (about 80 s).
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target tav_bench tav_bench_disk tav_skk_compare tav_corpus_compare tav_first_frame tav_key_floor

@@ -1,6 +1,6 @@
 // Writing ordinary Japanese with TAV and with libskk (the library behind
 // ibus-skk and fcitx-skk), each on its own copy of the same SKK sources:
-// the corpus in bench/corpus/ (mails, a diary, recipes, instructions,
+// each corpus of bench/corpus/ (mails, a diary, recipes, instructions,
 // written for the project, each conversion's intended word given) is typed
 // key by key into the editor running in this process on the emulated PC,
 // and into a libskk context. Both learn as they go: TAV into its copy of
@@ -13,8 +13,9 @@
 // libskk, no word missing, fewer keys per character than libskk; a goal
 // missed prints MISSED and ends with status 1.
 //
-//   tav_corpus_compare [CORPUS] [SKK-JISYO...]   (default: the corpus of the
-//   source tree; S, M, ML and L)
+//   tav_corpus_compare [CORPUS...] [SKK-JISYO...]   (default: the corpora of
+//   the source tree, each on its own: everyday.txt, then held_out.txt, which
+//   the dictionary is not tuned on; S, M, ML and L)
 //
 // How each is typed. TAV: a conversion's reading in romaji (its okurigana
 // too), Space until the intended word shows; the next segment's first key
@@ -508,22 +509,14 @@ void print(const char* name, const Result& r, long chars) {
         for (const std::string& w : r.later) std::printf("  %s: %s\n", name, w.c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::string corpus_path = TAV_CORPUS;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        if (i == 1 && std::string(argv[i]).find("SKK-JISYO") == std::string::npos)
-            corpus_path = argv[i];
-        else
-            files.emplace_back(argv[i]);
-    }
-    if (files.empty())
-        files = {"/usr/share/skk/SKK-JISYO.S", "/usr/share/skk/SKK-JISYO.M",
-                 "/usr/share/skk/SKK-JISYO.ML", "/usr/share/skk/SKK-JISYO.L"};
+// Writes one corpus with both, each from a fresh copy of the dictionary, and
+// prints the figures; what misses a goal is added to `missed`, named by the
+// corpus.
+void compare(const std::string& corpus_path, const std::vector<std::string>& files,
+             std::vector<std::string>& missed) {
     const auto corpus = read_corpus(corpus_path);
     const long chars = characters_in(corpus);
+    const std::string name = std::filesystem::path(corpus_path).filename().string();
 
     bench::prepare_work_directory();
     const Result tav = run_tav(corpus);
@@ -538,30 +531,46 @@ int main(int argc, char** argv) {
     print("tav", tav, chars);
     print("libskk", skk, chars);
 
-    std::vector<std::string> missed;
-    auto same_text = [](const char* name, const std::string& written, const std::string& meant) {
+    auto miss = [&](const std::string& what) { missed.push_back(name + ": " + what); };
+    auto same_text = [](const char* who, const std::string& written, const std::string& meant) {
         if (written == meant) return true;
         std::size_t at = 0;
         while (at < written.size() && at < meant.size() && written[at] == meant[at]) ++at;
         at = at > 30 ? at - 30 : 0;
-        std::printf("%s wrote \"%s\"\n  meant \"%s\"\n", name, written.substr(at, 90).c_str(),
+        std::printf("%s wrote \"%s\"\n  meant \"%s\"\n", who, written.substr(at, 90).c_str(),
                     meant.substr(at, 90).c_str());
         return false;
     };
     // What each wrote is checked, line ends aside (libskk's context gives
     // none for RET), words not found as their kana.
     if (!same_text("tav", without_line_ends(tav.text), meant_text(corpus, "", &tav.found)))
-        missed.push_back("tav wrote another text");
+        miss("tav wrote another text");
     if (!same_text("libskk", without_line_ends(skk.text), meant_text(corpus, "", &skk.found)))
-        missed.push_back("libskk wrote another text");
+        miss("libskk wrote another text");
     const double tav_first = static_cast<double>(tav.first) / static_cast<double>(tav.conversions);
     const double skk_first = static_cast<double>(skk.first) / static_cast<double>(skk.conversions);
-    if (tav_first < 0.95)
-        missed.push_back("tav's intended word first in under 95 % of conversions");
-    if (tav_first < skk_first)
-        missed.push_back("tav's intended word first less often than libskk's");
-    if (!tav.missing.empty()) missed.push_back("words of the corpus missing in tav");
-    if (tav.keys >= skk.keys) missed.push_back("tav needs no fewer keys per character than libskk");
+    if (tav_first < 0.95) miss("tav's intended word first in under 95 % of conversions");
+    if (tav_first < skk_first) miss("tav's intended word first less often than libskk's");
+    if (!tav.missing.empty()) miss("words of the corpus missing in tav");
+    if (tav.keys >= skk.keys) miss("tav needs no fewer keys per character than libskk");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> corpora, files;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).find("SKK-JISYO") == std::string::npos)
+            corpora.emplace_back(argv[i]);
+        else
+            files.emplace_back(argv[i]);
+    }
+    if (corpora.empty()) corpora = {TAV_CORPUS_DIR "/everyday.txt", TAV_CORPUS_DIR "/held_out.txt"};
+    if (files.empty())
+        files = {"/usr/share/skk/SKK-JISYO.S", "/usr/share/skk/SKK-JISYO.M",
+                 "/usr/share/skk/SKK-JISYO.ML", "/usr/share/skk/SKK-JISYO.L"};
+    std::vector<std::string> missed;
+    for (const std::string& corpus : corpora) compare(corpus, files, missed);
     for (const std::string& m : missed) std::printf("MISSED: %s\n", m.c_str());
     return missed.empty() ? 0 : 1;
 }
