@@ -7,7 +7,8 @@ set(TAV_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH
     "native build tree whose drive_c/ and generated/ the page packs")
 set(native_drive_c ${TAV_NATIVE_BUILD}/drive_c)
 set(native_charset ${TAV_NATIVE_BUILD}/generated/builtin_charset.cpp)
-foreach(input ${native_drive_c}/font/FONT.14 ${native_drive_c}/dic/JISYO.IDX
+set(first_font ${TAV_NATIVE_BUILD}/generated/FONT.14.first)
+foreach(input ${native_drive_c}/font/FONT.14 ${first_font} ${native_drive_c}/dic/JISYO.IDX
         ${native_drive_c}/dic/JISYO.DIC ${native_charset} ${TAV_NATIVE_BUILD}/icons/tav.svg)
   if(NOT EXISTS ${input})
     message(FATAL_ERROR "${input} is missing: build the native tree first (make build)")
@@ -103,26 +104,30 @@ foreach(variant served single)
   endif()
   # The packed files: drive C:'s font (as two planes), the dictionary as shipped (the page
   # copies it into the kept storage) and the sample guide. The served page
-  # leaves the dictionary text out of the package, which the first screen
-  # waits for: it is a file of the site, fetched after the first screen,
-  # and the package holds only its size.
+  # leaves out of the package what the first screen does not wait for:
+  # the dictionary's text and the font's kanji but those of the guide and
+  # of the editor's own texts (FONT.14.first, made by the native build's
+  # make_first_font) are files of the site, fetched after the first
+  # screen, and the package holds the dictionary text's size.
   if(variant STREQUAL "served")
     set(dictionary_text "SHELL:${files_option} ${dictionary_size}@/pack/JISYO.DIC.size")
+    set(font_part "SHELL:${files_option} ${first_font}@/pack/FONT.14.first")
   else()
     set(dictionary_text "SHELL:${files_option} ${native_drive_c}/dic/JISYO.DIC@/pack/JISYO.DIC")
+    set(font_part "SHELL:${files_option} ${font_planes}@/pack/FONT.14.planes")
   endif()
   add_dependencies(${target} tav_font_planes)
   target_link_options(${target} PRIVATE
-    "SHELL:${files_option} ${font_planes}@/pack/FONT.14.planes"
+    "${font_part}"
     "SHELL:${files_option} ${native_drive_c}/dic/JISYO.IDX@/pack/JISYO.IDX"
     "${dictionary_text}"
     "SHELL:${files_option} ${CMAKE_SOURCE_DIR}/samples/GUIDE.TXT@/pack/GUIDE.TXT")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    ${font_planes} ${native_drive_c}/dic/JISYO.IDX
+    ${font_planes} ${first_font} ${native_drive_c}/dic/JISYO.IDX
     ${native_drive_c}/dic/JISYO.DIC ${dictionary_size} ${CMAKE_SOURCE_DIR}/samples/GUIDE.TXT)
 endforeach()
 
-# The dictionary text beside the served page, and the icons for the
+# The dictionary text and the whole font beside the served page, and the icons for the
 # manifest and the page's own icon (drawn by the native build's tools from
 # the editor's font).
 set(icon_names tav-16.png tav-32.png tav-48.png tav-64.png tav-128.png tav-256.png tav.svg)
@@ -133,11 +138,12 @@ foreach(name ${icon_names})
   list(APPEND icon_outputs ${site_dir}/icons/${name})
 endforeach()
 add_custom_command(
-  OUTPUT ${site_dir}/JISYO.DIC ${icon_outputs}
+  OUTPUT ${site_dir}/JISYO.DIC ${site_dir}/FONT.14.planes ${icon_outputs}
   COMMAND ${CMAKE_COMMAND} -E copy ${native_drive_c}/dic/JISYO.DIC ${site_dir}/JISYO.DIC
+  COMMAND ${CMAKE_COMMAND} -E copy ${font_planes} ${site_dir}/FONT.14.planes
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site_dir}/icons
   COMMAND ${CMAKE_COMMAND} -E copy ${icon_inputs} ${site_dir}/icons
-  DEPENDS ${native_drive_c}/dic/JISYO.DIC ${icon_inputs}
+  DEPENDS ${native_drive_c}/dic/JISYO.DIC ${font_planes} ${icon_inputs}
   VERBATIM)
 
 # The page: index.html loads tav.js and the page's scripts; every file of
@@ -158,7 +164,7 @@ set(stale_scripts ${page_scripts})
 list(TRANSFORM stale_scripts PREPEND ${site_dir}/)
 set(copied_files "")
 set(page_outputs ${site_dir}/index.html ${site_dir}/page.js)
-set(site_files tav.js tav.wasm tav.data JISYO.DIC index.html page.js)
+set(site_files tav.js tav.wasm tav.data JISYO.DIC FONT.14.planes index.html page.js)
 foreach(file ${page_files})
   get_filename_component(name ${file} NAME)
   if(name STREQUAL "index.html" OR name IN_LIST page_scripts)
@@ -185,10 +191,11 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/service_worker.js -DSITE=${site_dir}
           "-DFILES=${site_files}" -DOUTPUT=${site_dir}/service_worker.js
           -P ${CMAKE_SOURCE_DIR}/cmake/SiteWorker.cmake
-  DEPENDS ${page_files} tav tav_single ${site_dir}/JISYO.DIC ${icon_outputs}
+  DEPENDS ${page_files} tav tav_single ${site_dir}/JISYO.DIC ${site_dir}/FONT.14.planes ${icon_outputs}
           ${CMAKE_SOURCE_DIR}/cmake/InlinePage.cmake ${CMAKE_SOURCE_DIR}/cmake/SiteScripts.cmake
           ${CMAKE_SOURCE_DIR}/cmake/SiteWorker.cmake
   COMMENT "Laying out the page"
   VERBATIM)
 add_custom_target(tav_site ALL
-  DEPENDS ${page_outputs} ${site_dir}/tav-offline.html ${site_dir}/JISYO.DIC ${icon_outputs} tav)
+  DEPENDS ${page_outputs} ${site_dir}/tav-offline.html ${site_dir}/JISYO.DIC ${site_dir}/FONT.14.planes
+          ${icon_outputs} tav)

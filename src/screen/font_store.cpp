@@ -72,6 +72,11 @@ void load_font() {
             pc::end_process(0);
         }
     }
+    reread_resident_glyphs();
+}
+
+void reread_resident_glyphs() {
+    if (font_file == nullptr || resident_glyphs == pc::no_far_block) return;
     // The glyphs go to the block a batch at a time through `batch`. A
     // shorter file leaves the glyphs it does not hold blank; a record the
     // file holds only in part is blank too, as the disk-font build leaves it.

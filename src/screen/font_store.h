@@ -42,6 +42,10 @@ inline constexpr auto& font_file_reads = font_store_state.font_file_reads;  // f
 extern const bool ram_font_build;
 
 void load_font();
+// Reads the resident glyphs again from the open font file (the RAM-font
+// build; nothing otherwise): a host whose font file has grown whole after
+// the start (the web page's) has the editor draw from it from then on.
+void reread_resident_glyphs();
 std::int32_t glyph_index(std::uint16_t jis_code);
 void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y);
 void close_font();

@@ -612,6 +612,11 @@ void load_reader_font_of_system() {
     set_reader_charset(pc::active_charset());
 }
 
+void reload_reader_font_of_system() {
+    reader.given_system_font = false;
+    load_reader_font_of_system();
+}
+
 int reader_glyph_count() {
     return static_cast<int>(reader.glyph_count);
 }

@@ -77,6 +77,9 @@ void set_reader_charset(const pc::Charset& charset);
 // glyphs too, which the reader then uses where they are. Only the first
 // call loads them; later ones do nothing.
 void load_reader_font_of_system();
+// Loads them again, for a font file that has changed (and the system's
+// resident glyphs read again from it).
+void reload_reader_font_of_system();
 int reader_glyph_count();
 
 // The first cursor mark on the screen.

@@ -46,13 +46,17 @@ window.tavProgramHost = (function () {
       form: null,         // the document's own form (text_files.js)
       keyTimes: [],       // times of the keys taken since the last wait
       lateFiles: [],      // files whose bytes come after the start (drive_c.js)
+      lateFont: null,     // the rest of the font, when it comes after the start (drive_c.js)
+      awaitingFont: false,  // the program waits for it
       keysBefore: keysTaken,
 
       // An event for the program: a key { key, code, shift, ctrl, alt,
       // altGraph, capsLock, numLock, time, stamp } or a paste { paste }.
       deliver(event) {
         host.events.push(event);
-        if (host.wake) {
+        if (host.awaitingFont) {
+          setState('busy');  // taken once the font has come
+        } else if (host.wake) {
           const wake = host.wake;
           host.wake = null;
           setState('busy');
@@ -63,6 +67,13 @@ window.tavProgramHost = (function () {
       // Called by the program.
       nextEvent() {
         return new Promise((resolve) => { host.wake = resolve; });
+      },
+      // The program waits for the rest of the font before it takes keys.
+      async awaitFont() {
+        host.awaitingFont = true;
+        await host.lateFont.arrival;
+        host.awaitingFont = false;
+        host.lateFont.taken = true;
       },
       takeEvent() {
         const event = host.events.shift();
@@ -136,7 +147,8 @@ window.tavProgramHost = (function () {
         host.syncing += 1;
         return host.store.sync(false).then((error) => {
           host.syncing -= 1;
-          if (host.syncing === 0 && host.wake && !host.ended) setState('waiting');
+          const waits = host.wake || (host.awaitingFont && host.events.length === 0);
+          if (host.syncing === 0 && waits && !host.ended) setState('waiting');
           return error;
         });
       },

@@ -3,6 +3,7 @@
 // Module.tavHost, its host object (host_object.js); the program calls:
 //
 //   nextEvent()           a promise resolved when an event is queued
+//   awaitFont()           a promise resolved when the late font has come
 //   takeEvent()           the next queued event or null: a key
 //                         { key, code, shift, ctrl, alt, altGraph,
 //                         capsLock, numLock } (KeyboardEvent's values; a
@@ -17,6 +18,10 @@
 //                         count as unsaved
 //   lateFiles             [{ path, arrived, arrival }] files whose bytes
 //                         come after the start
+//   lateFont              { arrival, taken } or null: the font file holds
+//                         the first screen's glyphs only until `arrival`
+//                         resolves (the file then whole); `taken` once the
+//                         program has read it again
 //
 // and window.tavClipboard.copy(text) for a line copied or cut. The page
 // calls the program's exports, each with its input in a property of the
@@ -111,6 +116,11 @@ EM_JS(void, web_hold_late_files, (), {
         node.stream_ops = Object.assign({}, ops, {read : held(ops.read), write : held(ops.write)});
     });
 });
+EM_JS(int, web_font_pending, (), {
+    var font = Module.tavHost.lateFont;
+    return font && !font.taken ? 1 : 0;
+});
+EM_ASYNC_JS(void, web_wait_for_font, (), { await Module.tavHost.awaitFont(); });
 EM_JS(int, web_file_input, (std::uint8_t * buffer, int capacity), {
     var bytes = Module.tavFileInput;
     if (bytes.length <= capacity) HEAPU8.set(bytes, buffer);
@@ -199,6 +209,14 @@ void page_copy_text(const char* text) {
 
 void page_hold_late_files() {
     web_hold_late_files();
+}
+
+bool page_font_pending() {
+    return web_font_pending() != 0;
+}
+
+void page_wait_for_font() {
+    web_wait_for_font();
 }
 
 int page_file_input(std::span<std::uint8_t> buffer) {

@@ -48,6 +48,11 @@ void page_copy_text(const char* text);
 // Holds the reads and writes of the page's late files until their bytes
 // have come.
 void page_hold_late_files();
+// True while the font file holds only the glyphs of the first screen and
+// the rest of it is on its way; page_wait_for_font sleeps until the file
+// holds the whole font.
+bool page_font_pending();
+void page_wait_for_font();
 
 // The bytes the page gives a file conversion, into `buffer` when they fit;
 // gives their number.

@@ -88,7 +88,7 @@
     }
     state.last = name;
     window.tavStorage.writeState(FS, state);
-    window.tavDriveC.prepareFont(FS);
+    window.tavDriveC.prepareFont(FS, host, print);
     window.tavDriveC.prepareDictionary(FS, host, print);
     host.keep();  // while the editor starts
 
@@ -105,12 +105,26 @@
     tavMonitor.fit();
     canvas.focus();
     FS.chdir(tavDrafts.startIn(host, FS, docDir, recovered));
+    // A document with characters beyond the font's first part (or a name
+    // not in ASCII) waits for the whole font.
+    const font = host.lateFont;
+    if (font) {
+      const opened = FS.cwd() + '/' + name;
+      const text = exists(FS, opened) ? FS.readFile(opened) : new Uint8Array(0);
+      if (/[^\x20-\x7e]/.test(name) || tavDriveC.lacksGlyphs(font, text)) {
+        font.fetch();
+        await font.arrival;
+        if (host !== current || host.ended) return;
+        font.taken = true;
+      }
+    }
     try {
       module.callMain([name]);
     } catch (e) {
       if (!(e && e.name === 'ExitStatus')) throw e;
     }
     // The first screen is up (or the editor ended): the rest follows.
+    if (font) font.fetch();
     for (const file of host.lateFiles) file.fetch();
   }
 

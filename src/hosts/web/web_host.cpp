@@ -7,8 +7,10 @@
 // into BIOS keys here (web_keys.h); the page only forwards them. A file
 // whose bytes the page has not received yet (the dictionary text, which
 // follows the first screen) can be opened at once; a read or write of it
-// sleeps the same way until the page has put the bytes in place. What it
-// asks of the page goes through page_link.h.
+// sleeps the same way until the page has put the bytes in place. The font
+// file holds only the first screen's glyphs until the rest has come: keys
+// wait for it, and the resident glyphs are then read again. What it asks
+// of the page goes through page_link.h.
 #include "hosts/web/web_host.h"
 
 #include <array>
@@ -18,6 +20,7 @@
 #include <string_view>
 
 #include "hosts/shared/screen_pixels.h"
+#include "hosts/shared/screen_reader.h"
 #include "hosts/web/page_link.h"
 #include "hosts/web/web_clipboard.h"
 #include "hosts/web/web_keys.h"
@@ -25,6 +28,7 @@
 #include "platform/host_link.h"
 #include "platform/keyboard.h"
 #include "platform/video_memory.h"
+#include "screen/font_store.h"
 #include "text/text_buffer.h"
 
 namespace hosts {
@@ -112,6 +116,14 @@ void web_wait_for_key() {
     paint_if_changed();
     tell_text(at_wait);
     page_waiting(web.keys_pushed);
+    // Until the whole font has come the screen holds only glyphs of its
+    // first part; keys wait for the rest, so that nothing the editor draws
+    // for them lacks a glyph.
+    if (page_font_pending()) {
+        page_wait_for_font();
+        tav::reread_resident_glyphs();
+        reload_reader_font_of_system();
+    }
     while (!take_events()) page_wait_for_event();
 }
 
