@@ -163,8 +163,8 @@ std::string hiragana_of(const std::string& katakana) {
     for (const std::string& c : characters_of(katakana)) {
         // U+30A1..U+30F6 are E3 82 A1 .. E3 83 B6; hiragana is 0x60 lower.
         if (c.size() == 3 && static_cast<unsigned char>(c[0]) == 0xE3) {
-            unsigned code = (static_cast<unsigned char>(c[1]) & 0x3F) << 6 |
-                            (static_cast<unsigned char>(c[2]) & 0x3F);
+            unsigned code = (static_cast<unsigned char>(c[1]) & 0x3Fu) << 6 |
+                            (static_cast<unsigned char>(c[2]) & 0x3Fu);
             code |= 0x3000;
             if (code >= 0x30A1 && code <= 0x30F6) {
                 code -= 0x60;
