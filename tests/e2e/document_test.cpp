@@ -154,8 +154,10 @@ TEST(DocumentSaves, AnEndingSignalInTheMiddleOfSavesLeavesNothingBehind) {
     for (int i = 0; i < 30; ++i) line += "abcdefghij";
     std::string original;
     for (int i = 0; i < 50; ++i) original += line + "\r\n";
+    // Each round changes the text and changes it back, then saves: some
+    // thousands of saves of the same bytes, longer than the signal's wait.
     std::string keys = "F10";
-    for (int i = 0; i < 400; ++i) keys += " \"x\" F2 \"y\"";
+    for (int i = 0; i < 3000; ++i) keys += " \"x\" BS F2 \"y\"";
     const std::string doc = ws.work + "/DOC.TXT";
     const int signals[] = {SIGTERM, SIGHUP, SIGINT};
     unsigned seed = 1;
@@ -176,9 +178,7 @@ TEST(DocumentSaves, AnEndingSignalInTheMiddleOfSavesLeavesNothingBehind) {
             EXPECT_EQ(name.find(".tav-unfinished-save-"), std::string::npos)
                 << "run " << run << " left " << name;
         }
-        const std::string saved = test::read_file(doc);
-        const std::size_t typed = saved.find_first_not_of('x');
-        EXPECT_EQ(saved.substr(typed == std::string::npos ? 0 : typed), original) << "run " << run;
+        EXPECT_EQ(test::read_file(doc), original) << "run " << run;
     }
 }
 
