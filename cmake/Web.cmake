@@ -97,7 +97,9 @@ foreach(variant served single)
   if(variant STREQUAL "served")
     set(files_option --preload-file)
     target_link_options(${target} PRIVATE ${web_link_options})
-    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site_dir})
+    # tav.js goes into the site's index.html (tools/site-page.mjs), the
+    # wasm and the package beside it.
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/served)
   else()
     set(files_option --embed-file)
     target_link_options(${target} PRIVATE ${web_link_options} -sSINGLE_FILE=1)
@@ -146,28 +148,31 @@ add_custom_command(
   DEPENDS ${native_drive_c}/dic/JISYO.DIC ${font_planes} ${icon_inputs}
   VERBATIM)
 
-# The page: index.html loads tav.js and the page's scripts; every file of
-# the web host's folder but its C++ is the site's. The served site has the
-# scripts index.html loads joined into one page.js (SiteScripts.cmake), and
-# an index.html that loads it; tav-offline.html is the page with everything
-# inside it. The service worker is written last, over its template, with the
-# list of every file of the served site but itself and tav-offline.html.
+# The page: index.html loads tav.js and the page's scripts and styles;
+# every file of the web host's folder but its C++ is the site's. The served
+# site's index.html has the styles, tav.js and the page's scripts inside it
+# (tools/site-page.mjs), with tav.wasm and tav.data beside it;
+# tav-offline.html is the page with everything inside it. The service
+# worker is written last, over its template, with the list of every file
+# of the served site but itself and tav-offline.html.
 file(GLOB page_files CONFIGURE_DEPENDS ${web_dir}/*)
 list(FILTER page_files EXCLUDE REGEX "\\.(cpp|h)$")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${web_dir}/index.html)
 file(STRINGS ${web_dir}/index.html page_scripts REGEX "<script src=\"[^\"/:]+\"></script>")
 list(TRANSFORM page_scripts REPLACE ".*src=\"([^\"]+)\".*" "\\1")
-list(REMOVE_ITEM page_scripts tav.js)
-# What an older build copied of them would be a file of the site that the
-# service worker does not list.
-set(stale_scripts ${page_scripts})
-list(TRANSFORM stale_scripts PREPEND ${site_dir}/)
+file(STRINGS ${web_dir}/index.html page_styles REGEX "<link rel=\"stylesheet\" href=\"[^\"/:]+\">")
+list(TRANSFORM page_styles REPLACE ".*href=\"([^\"]+)\".*" "\\1")
+# What an older build wrote of them (and page.js, the scripts it joined)
+# would be a file of the site that the service worker does not list.
+set(stale_files ${page_scripts} ${page_styles} page.js)
+list(TRANSFORM stale_files PREPEND ${site_dir}/)
+set(served_dir ${CMAKE_BINARY_DIR}/served)
 set(copied_files "")
-set(page_outputs ${site_dir}/index.html ${site_dir}/page.js)
-set(site_files tav.js tav.wasm tav.data JISYO.DIC FONT.14.planes index.html page.js)
+set(page_outputs ${site_dir}/index.html ${site_dir}/tav.wasm ${site_dir}/tav.data)
+set(site_files tav.wasm tav.data JISYO.DIC FONT.14.planes index.html)
 foreach(file ${page_files})
   get_filename_component(name ${file} NAME)
-  if(name STREQUAL "index.html" OR name IN_LIST page_scripts)
+  if(name STREQUAL "index.html" OR name IN_LIST page_scripts OR name IN_LIST page_styles)
     continue()
   endif()
   list(APPEND copied_files ${file})
@@ -181,10 +186,12 @@ foreach(name ${icon_names})
 endforeach()
 add_custom_command(
   OUTPUT ${page_outputs} ${site_dir}/tav-offline.html
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${stale_scripts}
-  COMMAND ${CMAKE_COMMAND} -E copy ${copied_files} ${site_dir}
-  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/index.html -DPAGE_DIR=${web_dir}
-          -DOUTPUT_DIR=${site_dir} -P ${CMAKE_SOURCE_DIR}/cmake/SiteScripts.cmake
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${stale_files}
+  COMMAND ${CMAKE_COMMAND} -E copy ${copied_files} ${served_dir}/tav.wasm ${served_dir}/tav.data
+          ${site_dir}
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${NODE_JS_EXECUTABLE}
+          ${CMAKE_SOURCE_DIR}/tools/site-page.mjs ${web_dir}/index.html ${web_dir}
+          $<TARGET_FILE:tav> ${site_dir}/index.html
   COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${web_dir}/index.html -DPAGE_DIR=${web_dir}
           -DTAV_JS=$<TARGET_FILE:tav_single>
           -DOUTPUT=${site_dir}/tav-offline.html -P ${CMAKE_SOURCE_DIR}/cmake/InlinePage.cmake
@@ -192,7 +199,7 @@ add_custom_command(
           "-DFILES=${site_files}" -DOUTPUT=${site_dir}/service_worker.js
           -P ${CMAKE_SOURCE_DIR}/cmake/SiteWorker.cmake
   DEPENDS ${page_files} tav tav_single ${site_dir}/JISYO.DIC ${site_dir}/FONT.14.planes ${icon_outputs}
-          ${CMAKE_SOURCE_DIR}/cmake/InlinePage.cmake ${CMAKE_SOURCE_DIR}/cmake/SiteScripts.cmake
+          ${CMAKE_SOURCE_DIR}/cmake/InlinePage.cmake ${CMAKE_SOURCE_DIR}/tools/site-page.mjs
           ${CMAKE_SOURCE_DIR}/cmake/SiteWorker.cmake
   COMMENT "Laying out the page"
   VERBATIM)

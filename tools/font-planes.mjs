@@ -1,6 +1,6 @@
 // Writes FONT.14 for the web page as two planes: every glyph row's left
 // byte, then every right byte. The page puts the bytes back in their order
-// before the editor starts (page.js); gzip packs the planes some 17% smaller
+// before the editor starts (drive_c.js); gzip packs the planes some 17% smaller
 // than the file as it is, and the font is most of the first screen's bytes.
 //   node tools/font-planes.mjs FONT.14 OUTPUT
 import fs from 'node:fs';

@@ -11,7 +11,7 @@ packages=(
   xvfb xauth xdotool xclip tmux x11-apps x11-utils x11-xkb-utils xkb-data
   dpkg-dev man-db groff-base strace lintian desktop-file-utils appstream git
   libskk-dev nano
-  emscripten chromium
+  emscripten chromium node-terser
   dosbox libc6-dev-i386 libxtst-dev
 )
 missing=()

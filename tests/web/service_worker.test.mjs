@@ -148,8 +148,8 @@ test('a new build takes over whole when no page of the old one is open; one that
     await web.waitForState(page, 'waiting', 0);
     const first = await keptSite(page);
 
-    // A second build: another page.js.
-    fs.appendFileSync(path.join(dir, 'page.js'), "\nwindow.tavBuildMark = 'second';\n");
+    // A second build: another index.html.
+    fs.appendFileSync(path.join(dir, 'index.html'), "<script>window.tavBuildMark = 'second';</script>\n");
     rewriteWorker(dir);
     await visit();
     assert.equal(await mark(), 'first', 'the open build goes on with its own files');
@@ -161,7 +161,7 @@ test('a new build takes over whole when no page of the old one is open; one that
     assert.notEqual(second.kept[0].name, first.kept[0].name);
 
     // A third build whose tav.data the server no longer has as listed.
-    fs.appendFileSync(path.join(dir, 'page.js'), "\nwindow.tavBuildMark = 'third';\n");
+    fs.appendFileSync(path.join(dir, 'index.html'), "<script>window.tavBuildMark = 'third';</script>\n");
     const data = path.join(dir, 'tav.data');
     const bytes = fs.readFileSync(data);
     fs.writeFileSync(data, Buffer.concat([bytes, Buffer.from('x')]));
