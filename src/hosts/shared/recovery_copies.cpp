@@ -255,6 +255,19 @@ void drop_spare(bool remove) {
     }
 }
 
+// Swaps the names `a` and `b` in `dir` in one step. The page's C library
+// has no exchange (nor copies of this kind): there it fails, and every copy
+// is made afresh.
+bool exchange_names(int dir, const char* a, const char* b) {
+#ifdef RENAME_EXCHANGE
+    return renameat2(dir, a, dir, b, RENAME_EXCHANGE) == 0;
+#else
+    (void)dir, (void)a, (void)b;
+    errno = ENOSYS;
+    return false;
+#endif
+}
+
 // Writes the copy over the spare, the copy before the last one (made the
 // first time), and swaps the two names in one step (RENAME_EXCHANGE): no
 // file is made or freed, which is most of the cost of a fresh file and its
@@ -287,8 +300,7 @@ bool write_over_spare(const char* header, std::size_t header_length, const std::
     const auto total = static_cast<off_t>(header_length + n);
     ok = ok && pwrite_all(fd, header, header_length, 0) &&
          pwrite_all(fd, bytes, n, static_cast<off_t>(header_length)) && ftruncate(fd, total) == 0 &&
-         fdatasync(fd) == 0 &&
-         renameat2(dir, temp, dir, recovery.name.data(), RENAME_EXCHANGE) == 0;
+         fdatasync(fd) == 0 && exchange_names(dir, temp, recovery.name.data());
     if (!ok) {
         drop_spare(false);
         return false;
