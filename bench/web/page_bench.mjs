@@ -2,15 +2,25 @@
 // the first screen (a cold visit in a fresh browser context, and a reload),
 // the same under Chromium's "Fast 4G" and "Slow 4G" network emulation with
 // the site served gzip-compressed, the bytes a cold visit transfers before
-// its first screen, the time from a key's event to the painted canvas
-// (measured in the page) for a hardware key and for text a soft keyboard
-// inserts, and what each file of the site weighs, plain and compressed.
+// its first screen and when the files that follow it arrive, the time from
+// a key's event to the painted canvas (measured in the page) for a
+// hardware key and for text a soft keyboard inserts, and what each file of
+// the site weighs, plain and compressed. The first screen's figures under
+// throttling are budgets: one missed prints MISSED and the run exits 1.
 //   node bench/web/page_bench.mjs     (after make web; make bench-web runs it)
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import * as web from '../../tests/web/support.mjs';
+
+// The budgets: the first screen's median time under each network, and
+// the bytes received before it.
+const budgets = { 'Fast 4G': 500, 'Slow 4G': 2000 };
+const bytesBudget = 200000;
+// The files fetched after the first screen, whose arrival a throttled
+// visit waits for and reports.
+const lateFiles = ['FONT.14.planes', 'JISYO.DIC'];
 
 const visits = 7;
 const throttledVisits = 3;
@@ -70,14 +80,19 @@ async function throttledVisit(browser, url, conditions) {
     if (conditions) await page.emulateNetworkConditions(conditions);
     await page.goto(url);
     await web.waitForState(page, 'waiting', 0);
-    return await page.evaluate(() => {
+    await page.waitForFunction((names) => names.every((name) => performance.getEntriesByType('resource')
+      .some((e) => e.name.endsWith('/' + name) && e.responseEnd > 0)), { timeout: 60000 }, lateFiles);
+    return await page.evaluate((names) => {
       const first = window.tavTimes.firstScreen;
       let bytes = performance.getEntriesByType('navigation')[0].transferSize;
+      const late = {};
       for (const entry of performance.getEntriesByType('resource')) {
         if (entry.startTime < first) bytes += entry.transferSize;
+        const name = names.find((n) => entry.name.endsWith('/' + n));
+        if (name) late[name] = { at: entry.responseEnd - first, bytes: entry.transferSize };
       }
-      return { first, bytes };
-    });
+      return { first, bytes, late };
+    }, lateFiles);
   } finally {
     await context.close();
   }
@@ -154,11 +169,26 @@ try {
 
   console.log(`first screen, cold visit:    median ${median(cold).toFixed(1)} ms (${visits} visits, ${cold.map((t) => t.toFixed(0)).join(' ')})`);
   console.log(`first screen, reload:        median ${median(reloaded).toFixed(1)} ms (${reloaded.map((t) => t.toFixed(0)).join(' ')})`);
+  const verdicts = [];
+  const verdict = (what, value, budget, unit) => {
+    const met = value <= budget;
+    verdicts.push(`${what}: ${value} ${unit}, budget ${budget} ${unit}: ${met ? 'met' : 'MISSED'}`);
+    return met;
+  };
+  let allMet = true;
   for (const { name, runs } of networks) {
     const firsts = runs.map((r) => r.first);
+    const bytes = median(runs.map((r) => r.bytes));
     console.log(`first screen, ${name} gzip: ${name.length < 7 ? ' ' : ''}median ${median(firsts).toFixed(0)} ms ` +
       `(${throttledVisits} cold visits, ${firsts.map((t) => t.toFixed(0)).join(' ')}), ` +
-      `${median(runs.map((r) => r.bytes))} bytes received before it`);
+      `${bytes} bytes received before it`);
+    for (const file of lateFiles) {
+      const at = runs.map((r) => r.late[file].at);
+      console.log(`  then ${file}: ${runs[0].late[file].bytes} bytes, in at +${median(at).toFixed(0)} ms ` +
+        `(${at.map((t) => t.toFixed(0)).join(' ')})`);
+    }
+    allMet = verdict(`first screen under ${name}, median`, Math.round(median(firsts)), budgets[name], 'ms') && allMet;
+    allMet = verdict(`bytes before the first screen under ${name}`, bytes, bytesBudget, 'bytes') && allMet;
   }
   const times = (t) => `median ${median(t).toFixed(2)} ms, 99th percentile ${percentile(t, 99).toFixed(2)} ms (${t.length} keys)`;
   console.log(`key to painted canvas:       ${times(keyTimes)}`);
@@ -178,6 +208,8 @@ try {
     console.log(`  ${name.padEnd(22)} ${String(bytes.length).padStart(8)} bytes, gzip ${String(gz).padStart(8)}`);
   }
   console.log(`  the page (served)      ${String(plain).padStart(8)} bytes, gzip ${String(packed).padStart(8)}`);
+  for (const line of verdicts) console.log(line);
+  if (!allMet) process.exitCode = 1;
 } finally {
   await chromium.close();
   await gzipServer.close();
