@@ -67,10 +67,14 @@ static void put_span(int x1, int x2, int y) {
         put_bits(line + first_byte, static_cast<std::uint8_t>(left_mask & right_mask));
         return;
     }
-    put_bits(line + first_byte, left_mask);
+    // Edge bytes the span covers whole (rows blanked from a character's
+    // cell to the text area's edge) go with the bytes in between.
+    const std::size_t from = left_mask == 0xFF ? first_byte : first_byte + 1;
+    const std::size_t to = right_mask == 0xFF ? last_byte + 1 : last_byte;
+    if (from != first_byte) put_bits(line + first_byte, left_mask);
     std::uint8_t whole = drawing_foreground ? 0xFF : 0x00;
-    fill_video(line + first_byte + 1, whole, last_byte - first_byte - 1);
-    put_bits(line + last_byte, right_mask);
+    fill_video(line + from, whole, to - from);
+    if (to == last_byte) put_bits(line + last_byte, right_mask);
 }
 
 // ---- modes and colour ---------------------------------------------------------------

@@ -188,20 +188,40 @@ std::optional<pc::Key> bios_key(std::uint8_t code, bool gray, const Modifiers& m
     return std::nullopt;
 }
 
+namespace {
+
+// For each character up to 0x7E, the first key of the table that types it
+// and whether with Shift: the key's scan code, 0x80 for Shift, 0 for none.
+constexpr std::array<std::uint8_t, 0x7F> make_char_keys() {
+    std::array<std::uint8_t, 0x7F> keys{};
+    for (std::size_t code = key_table_size; code-- > 0;) {
+        const KeyDef& def = key_table[code];
+        if (def.kind != KeyKind::letter && def.kind != KeyKind::typing) continue;
+        const auto shifted = static_cast<std::uint8_t>(def.shifted);
+        if (shifted != 0 && shifted < keys.size())
+            keys[shifted] = static_cast<std::uint8_t>(code | 0x80);
+        const auto normal = static_cast<std::uint8_t>(def.normal);
+        if (normal != 0 && normal < keys.size()) keys[normal] = static_cast<std::uint8_t>(code);
+    }
+    return keys;
+}
+constexpr std::array<std::uint8_t, 0x7F> char_keys = make_char_keys();
+static_assert(key_table_size <= 0x80, "a scan code leaves the top bit for Shift");
+static_assert(key_table[0].kind != KeyKind::letter && key_table[0].kind != KeyKind::typing,
+              "scan code 0 types nothing, so 0 can stand for no key");
+
+}  // namespace
+
 std::optional<pc::Key> bios_key_for_char(std::uint32_t c, Modifiers mods) {
     if (c == 0x7F) c = 8;  // the Delete character that terminals send for Backspace
     if (c == 0 || c > 0x7E) return std::nullopt;
-    for (std::uint8_t code = 0; code < key_table_size; ++code) {
-        const KeyDef& def = key_table[code];
-        if (def.kind != KeyKind::letter && def.kind != KeyKind::typing) continue;
-        if (static_cast<std::uint8_t>(def.normal) == c) return bios_key(code, false, mods);
-        if (def.shifted != 0 && static_cast<std::uint8_t>(def.shifted) == c) {
-            mods.shift = true;
-            mods.caps_lock = false;
-            return bios_key(code, false, mods);
-        }
+    const std::uint8_t key = char_keys[c];
+    if (key == 0) return std::nullopt;
+    if ((key & 0x80) != 0) {
+        mods.shift = true;
+        mods.caps_lock = false;
     }
-    return std::nullopt;
+    return bios_key(static_cast<std::uint8_t>(key & 0x7F), false, mods);
 }
 
 }  // namespace hosts
