@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "platform/host_link.h"
+#include "platform/host_paths.h"
 
 namespace pc {
 
@@ -61,11 +62,6 @@ static void drop_last_part(PathBuilder& path, std::size_t root_length) {
     if (n < root_length) n = root_length;
     path.length = n;
     path.text[n] = '\0';
-}
-
-static bool is_directory(const char* host_path) {
-    struct stat status;
-    return stat(host_path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // The entry of directory `directory` that is `name` without regard to

@@ -11,31 +11,13 @@
 
 #include "platform/dos_files.h"
 #include "platform/host_link.h"
+#include "platform/host_paths.h"
 
 namespace pc {
 
 #ifndef TAV_DEFAULT_DRIVE_C
 #define TAV_DEFAULT_DRIVE_C ""
 #endif
-
-static bool is_directory(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// snprintf that tells whether the whole text fitted.
-template <typename... Args>
-static bool format(char* out, std::size_t size, const char* pattern, Args... args) {
-    int n = std::snprintf(out, size, pattern, args...);
-    return n >= 0 && static_cast<std::size_t>(n) < size;
-}
-
-// The directory that holds `path`'s last part: "/usr/bin" of "/usr/bin/tav".
-static bool parent_of(const char* path, char* parent, std::size_t size) {
-    const char* slash = std::strrchr(path, '/');
-    if (!slash || slash == path) return false;
-    return format(parent, size, "%.*s", static_cast<int>(slash - path), path);
-}
 
 static bool has_cache(const char* directory) {
     std::array<char, host_path_size> cache{};

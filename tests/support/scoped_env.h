@@ -1,10 +1,13 @@
-// An environment variable or the current directory changed for one test.
+// An environment variable or the current directory changed for one test,
+// and a small drive of mixed-case names for the tests of the PC's files.
 #pragma once
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace test {
 
@@ -44,5 +47,23 @@ class ScopedCwd {
   private:
     std::filesystem::path old_;
 };
+
+// A drive D: under `parent`: DIC\JISYO.IDX, DIC\Sub\Mixed.Txt and
+// font\FONT.14 (holding "idx", "m" and "font"); gives its root.
+inline std::string make_small_drive(const std::string& parent) {
+    const std::string d = parent + "/drive_d";
+    std::filesystem::create_directories(d + "/DIC/Sub");
+    std::filesystem::create_directories(d + "/font");
+    for (const auto& [name, bytes] :
+         {std::pair{"/DIC/JISYO.IDX", "idx"}, std::pair{"/font/FONT.14", "font"},
+          std::pair{"/DIC/Sub/Mixed.Txt", "m"}}) {
+        std::FILE* f = std::fopen((d + name).c_str(), "wb");
+        if (f != nullptr) {
+            std::fputs(bytes, f);
+            std::fclose(f);
+        }
+    }
+    return d;
+}
 
 }  // namespace test

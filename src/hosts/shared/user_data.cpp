@@ -16,8 +16,13 @@
 
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/host_paths.h"
 
 namespace hosts {
+
+using pc::format;
+using pc::is_directory;
+using pc::parent_of;
 
 // The files of drive C:, each in its directory, as the build makes them.
 struct DataFile {
@@ -33,26 +38,7 @@ constexpr std::array<DataFile, 3> data_files{{
 constexpr mode_t private_directory_mode = 0700;  // the user's data and its parents
 constexpr mode_t data_directory_mode = 0755;     // font/ and dic/ inside it
 
-static bool is_directory(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// snprintf that tells whether the whole text fitted.
-template <typename... Args>
-static bool format(char* out, std::size_t size, const char* pattern, Args... args) {
-    int n = std::snprintf(out, size, pattern, args...);
-    return n >= 0 && static_cast<std::size_t>(n) < size;
-}
-
 // ---- where the data is -------------------------------------------------------------
-
-// The directory that holds `path`'s last part: "/usr/bin" of "/usr/bin/tav".
-static bool parent_of(const char* path, char* parent, std::size_t size) {
-    const char* slash = std::strrchr(path, '/');
-    if (!slash || slash == path) return false;
-    return format(parent, size, "%.*s", static_cast<int>(slash - path), path);
-}
 
 // The installed data of the executable `exe_path`: <prefix>/share/tav/drive_c
 // for <prefix>/bin/<program>, whether or not it exists. false for a

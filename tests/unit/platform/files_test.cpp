@@ -29,14 +29,7 @@ class DosFiles : public ::testing::Test {
   protected:
     test::TempDir dir;
     std::string d;  // root of drive D:
-    void SetUp() override {
-        d = dir.path() + "/drive_d";
-        fs::create_directories(d + "/DIC/Sub");
-        fs::create_directories(d + "/font");
-        test::write_file(d + "/DIC/JISYO.IDX", "idx");
-        test::write_file(d + "/font/FONT.14", "font");
-        test::write_file(d + "/DIC/Sub/Mixed.Txt", "m");
-    }
+    void SetUp() override { d = test::make_small_drive(dir.path()); }
 };
 
 TEST_F(DosFiles, DrivePathsMatchEveryPartWithoutRegardToCase) {

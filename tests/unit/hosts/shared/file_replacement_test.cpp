@@ -30,12 +30,7 @@ class FileReplacement : public ::testing::Test {
     test::TempDir dir;
     std::string d;  // root of drive D:
     void SetUp() override {
-        d = dir.path() + "/drive_d";
-        fs::create_directories(d + "/DIC/Sub");
-        fs::create_directories(d + "/font");
-        test::write_file(d + "/DIC/JISYO.IDX", "idx");
-        test::write_file(d + "/font/FONT.14", "font");
-        test::write_file(d + "/DIC/Sub/Mixed.Txt", "m");
+        d = test::make_small_drive(dir.path());
         hosts::attach_host_files();
     }
     void TearDown() override { pc::attach_host({}); }
