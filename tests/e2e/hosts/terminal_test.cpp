@@ -401,9 +401,18 @@ TEST_F(TerminalRecovery, EveryEndingLeavesTheUnsavedBytes) {
         if (ending == "kill-server") {
             term.stop();
         } else if (ending == "SIGKILL") {
-            // A copy is due a second after the last one at the latest;
-            // the margin is for a loaded machine.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+            // Nothing runs at SIGKILL: what survives is the copy written
+            // while the editor waited for keys, which is due within a
+            // second of the last change. Waited for (not timed: a loaded
+            // machine may take longer), then killed.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            for (;;) {
+                const std::vector<std::string> kept = test::recovery_copies(ws);
+                if (kept.size() == 1 && test::recovery_copy_text(kept[0]) == unsaved) break;
+                ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+                    << "no copy of the unsaved text while the editor waited";
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
             EXPECT_EQ(kill(pid, SIGKILL), 0);
         } else {
             EXPECT_EQ(kill(pid, ending == "SIGTERM" ? SIGTERM : SIGSEGV), 0);
