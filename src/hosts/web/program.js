@@ -123,9 +123,15 @@
     } catch (e) {
       if (!(e && e.name === 'ExitStatus')) throw e;
     }
-    // The first screen is up (or the editor ended): the rest follows.
-    if (font) font.fetch();
-    for (const file of host.lateFiles) file.fetch();
+    // The first screen is up (or the editor ended): the rest follows, the
+    // font first, which the keys wait for, then the dictionary text.
+    const fetchLate = () => { for (const file of host.lateFiles) file.fetch(); };
+    if (font) {
+      font.fetch();
+      font.arrival.then(fetchLate);
+    } else {
+      fetchLate();
+    }
   }
 
   // The process has ended: keep what it wrote, then either open the file
