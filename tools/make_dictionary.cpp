@@ -37,8 +37,10 @@
 // spelled out as ipadic inflects them (add_spelled_forms): on the lines of the
 // same stem with every letter an ending can start with, and on the whole
 // reading's line where that line is read first (うちあわs /打合/ gives
-// うちあわせ /打合せ/), each word once in a line. The word a writer picks is
-// then taken from, and learnt in, the first line the editor reads.
+// うちあわせ /打合せ/), each word once in a line; the usual okurigana goes
+// before the shorter one the rules allow (願い before 願; かわt /変わ/変/,
+// add_fuller_stems). The word a writer picks is then taken from, and learnt
+// in, the first line the editor reads.
 
 #include <iconv.h>
 
@@ -430,10 +432,46 @@ void collect_spelled_forms(const Lines& lines, bool from_base, const Costs& cost
     }
 }
 
+// The nouns of verbs that are written without their okurigana as a rule,
+// 謡 虞 趣 氷 印 頂 帯 畳 卸 煙 恋 志 次 隣 富 恥 話 光 舞 折 係 掛 組 肥 並 巻
+// 割 (話, not 話し, for the noun): in a line of their reading they stay
+// before the verb's form.
+const std::set<std::string> nouns_without_okurigana = {
+    "\x97\x77", "\x8B\xF1", "\x8E\xEF", "\x95\x58", "\x88\xF3", "\x92\xB8", "\x91\xD1",
+    "\x8F\xF4", "\x89\xB5", "\x89\x8C", "\x97\xF6", "\x8E\x75", "\x8E\x9F", "\x97\xD7",
+    "\x95\x78", "\x92\x70", "\x98\x62", "\x8C\xF5", "\x95\x91", "\x90\xDC", "\x8C\x57",
+    "\x8A\x7C", "\x91\x67", "\x94\xEC", "\x95\xC0", "\x8A\xAA", "\x8A\x84"};
+
+// Whether `shorter` is `fuller` with some of its kana left out, the same
+// kanji in the same order (落し of 落とし, 願 of 願い): the shorter
+// okurigana that the rules allow besides the usual one.
+bool is_shorter_okurigana(const std::string& shorter, const std::string& fuller) {
+    if (shorter.size() >= fuller.size()) return false;
+    auto length_at = [](const std::string& s, std::size_t at) -> std::size_t {
+        const std::uint8_t b = byte_at(s, at);
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
+    };
+    std::size_t i = 0, j = 0;
+    while (j < fuller.size()) {
+        const std::size_t n = length_at(fuller, j);
+        if (i < shorter.size() && length_at(shorter, i) == n &&
+            shorter.compare(i, n, fuller, j, n) == 0) {
+            i += n, j += n;
+        } else if (is_hiragana_at(fuller, j)) {
+            j += n;
+        } else {
+            return false;
+        }
+    }
+    return i == shorter.size();
+}
+
 // Puts the spelled words into the lines. A word ipadic gives a clearly lower
 // cost than the first of a whole reading's own words goes before them (近く
 // before 地殻, 若い before 和賀井), the others after (漢字 before 感じ, 私
-// before 渡し); the base's words before the fill's. In an okuri-ari line the
+// before 渡し); so does a word whose shorter okurigana is one of the line's
+// own (願い before 願, 問い before 問), unless that is a noun written without
+// okurigana (話 before 話し); the base's words before the fill's. In an okuri-ari line the
 // base's own words stay first (ひろi /広/, then 拾 for 拾い). The base's words
 // on a reading the base lacks are marked for the fill's ranking.
 void add_spelled_forms(Lines& lines, const Costs& costs) {
@@ -459,6 +497,10 @@ void add_spelled_forms(Lines& lines, const Costs& costs) {
         auto early = [&](const Spelled& f) {
             if (!f.from_base) return false;
             if (okuri) return !in_base;
+            if (std::any_of(own.words.begin(), own.words.end(), [&](const std::string& w) {
+                    return !nouns_without_okurigana.count(w) && is_shorter_okurigana(w, f.word);
+                }))
+                return true;
             return own.words.empty() ||
                    cost_of(f.word) + spelled_word_margin < cost_of(own.words[0]);
         };
@@ -477,6 +519,48 @@ void add_spelled_forms(Lines& lines, const Costs& costs) {
             for (const Spelled& f : forms)
                 if (f.from_base) lines.base_words.insert(reading + '\0' + f.word);
         }
+    }
+}
+
+// An okuri-ari word on the line of a longer stem with its kana, where that
+// line holds the word's shorter okurigana: かw /変/ gives 変わ on かわt /変/,
+// before 変, so that かわった reads 変わった first (the editor reads the
+// longer stem's line first). Only the base's words, only beside their
+// shorter form.
+void add_fuller_stems(Lines& lines, const Costs& costs) {
+    std::map<std::string, std::vector<std::string>> fuller;  // by the longer stem's line
+    auto has = [&](const std::string& r) { return lines.base.count(r) || lines.fill.count(r); };
+    for (const auto& [reading, cands] : lines.base) {
+        if (!has_okurigana_letter(reading)) continue;
+        const std::string stem = reading.substr(0, reading.size() - 1);
+        for (const auto& c : cands.words) {
+            auto s = costs.spelled.find(stem + '\0' + c);
+            if (s == costs.spelled.end()) continue;
+            for (const std::string& form : s->second) {
+                const std::string whole = form.substr(0, form.find('\0'));
+                const std::string ending = whole.substr(stem.size());
+                for (std::size_t j = 2; j < ending.size(); j += 2) {
+                    if (!is_hiragana_at(ending, j - 2)) break;
+                    const std::string rest = ending.substr(j);
+                    for (char l = 'a'; l <= 'z'; ++l) {
+                        const std::string line = stem + ending.substr(0, j) + l;
+                        if (letter_starts(l, rest) && has(line))
+                            fuller[line].push_back(c + ending.substr(0, j));
+                    }
+                }
+            }
+        }
+    }
+    for (auto& [reading, words] : fuller) {
+        auto b = lines.base.find(reading);
+        Candidates& own = b != lines.base.end() ? b->second : lines.fill[reading];
+        Candidates merged;
+        for (const std::string& w : own.words) {
+            for (const std::string& f : words)
+                if (is_shorter_okurigana(w, f)) merged.add(f);
+            merged.add(w);
+        }
+        own = merged;
     }
 }
 
@@ -617,6 +701,7 @@ int main(int argc, char** argv) {
     // reading (or the fill's, when only the fill has one); the fill's follow
     // in the fill's lines.
     add_spelled_forms(lines, costs);
+    add_fuller_stems(lines, costs);
     std::vector<Item> items = rank_items(lines, holders, costs);
 
     std::map<std::uint16_t, Group> groups;

@@ -480,6 +480,30 @@ TEST(MakeDictionary, OneListPerReadingWithTheBaseFirstAndEachWordOnce) {
     EXPECT_EQ(candidates_in(m, "いt"), (List{"言"}));
 }
 
+// The usual okurigana before the shorter one the rules allow, whatever the
+// costs say: the noun 願い before the line's 願, but the noun 話, which is
+// written without it, before 話し; and on the line of a longer stem, which
+// the editor reads first, the word with that stem's kana (変わ on かわt, so
+// that かわった reads 変わった), each beside its shorter form.
+TEST(MakeDictionary, TheUsualOkuriganaComesBeforeTheShorterOne) {
+    test::TempDir dir;
+    const std::string base = convert(
+        "ねがい /願/\nねがi /願/\nはなし /話/\nはなs /話/\nかw /変/\nかわt /変/代/\n", "EUC-JP");
+    const std::string costs =
+        convert(cost_line("願い", 5000, "ネガイ") + cost_line("願", 4000, "ネガイ") +
+                    cost_line("話し", 5000, "ハナシ") + cost_line("話", 4000, "ハナシ") +
+                    "変わっ,1,1,7000,動詞,自立,*,*,五段・ラ行,連用タ接続,変わる,カワッ,カワッ\n",
+                "EUC-JP");
+    Made m = make_dictionary(dir, {{"", base}, {"--rank", costs}});
+    ASSERT_EQ(m.status, 0);
+    EXPECT_EQ(check_dictionary(m.idx, m.dic), "");
+    using List = std::vector<std::string>;
+    EXPECT_EQ(candidates_in(m, "ねがい"), (List{"願い", "願"}));
+    EXPECT_EQ(candidates_in(m, "はなし"), (List{"話", "話し"}));
+    EXPECT_EQ(candidates_in(m, "かわt"), (List{"変わ", "変", "代"}));
+    EXPECT_EQ(candidates_in(m, "かw"), (List{"変"}));
+}
+
 // A group's room goes to the base, then to the fill's words by rank: the
 // lowest costs, then the words the costs do not know, those that more
 // dictionaries hold first, and each line's first word before its second.
