@@ -237,4 +237,19 @@ TEST_F(RowDrawing, RamFontLeavesGlyphsMissingFromAShortFileBlank) {
     EXPECT_EQ(font_file_reads, 0u);
 }
 
+// The web page's font file holds its first part at the start and grows
+// whole in place later: the resident glyphs then come from the file again.
+TEST_F(RowDrawing, RamFontDrawsWhatTheFileHoldsOnceTheResidentGlyphsAreReadAgain) {
+    ASSERT_TRUE(ram_font_build);
+    install_font(test::fixture_font(300));
+    test::write_file(dir.file("c/font/FONT.14"), test::fixture_font(screen_test::fixture_glyphs));
+    draw("\x82\xA0\x88\x9F", 0);
+    EXPECT_TRUE(test::area_blank(test::screen_from_video_memory(), 24, 4, 39, 19));
+    reread_resident_glyphs();
+    draw("\x82\xA0\x88\x9F", 0);
+    const test::Screen s = test::screen_from_video_memory();
+    EXPECT_EQ(test::fixture_glyph_at(s, 8, 4), 210);
+    EXPECT_EQ(test::fixture_glyph_at(s, 24, 4), 524);
+}
+
 }  // namespace
