@@ -375,3 +375,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, DosBox, ::testing::ValuesIn(dos_cases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+// make_dos_exe on the DOS build's linked program: the sizes it reports,
+// and a data segment that would pass 64 KB refused with no executable
+// written. The same program with the build's heap and stack fits.
+TEST(DosExecutable, ReportsTheSegmentsAndRefusesOnesThatPass64KB) {
+    const char* drive = std::getenv("TAV_DOS_DRIVE");
+    if (drive == nullptr || *drive == '\0')
+        GTEST_SKIP() << "TAV_DOS_DRIVE is not set (make dos-test sets it)";
+    const std::string elf = std::string(drive) + "/../tav_dos_ram.elf";
+    ASSERT_TRUE(fs::exists(elf)) << elf;
+    test::TempDir dir;
+    struct Case {
+        const char* heap;
+        const char* stack;
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"43024", "5120", 0, "of 65536 bytes; data "},
+        {"60000", "5120", 1, "does not fit: the data, heap and stack pass 64 KB"},
+    };
+    for (const Case& c : cases) {
+        const std::string exe = dir.file(std::string("T") + c.heap + ".EXE");
+        auto r = hosts_test::run(
+            {std::string(TAV_BUILD_DIR) + "/tools/make_dos_exe", elf, exe, c.heap, c.stack}, {});
+        EXPECT_EQ(r.status, c.status) << c.heap << ": " << r.out;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << c.heap << ": " << r.out;
+        EXPECT_EQ(fs::exists(exe), c.status == 0) << c.heap;
+        if (c.status == 0) {
+            const std::string bytes = test::read_file(exe);
+            ASSERT_GE(bytes.size(), 32u);
+            EXPECT_EQ(bytes.substr(0, 2), "MZ");
+            // No relocations; minimum and maximum allocation alike.
+            EXPECT_EQ(bytes[6] | bytes[7], 0);
+            EXPECT_EQ(bytes.substr(10, 2), bytes.substr(12, 2));
+        }
+    }
+}
