@@ -8,6 +8,7 @@
 // in JISYO.DIC where it was read, is done here (store_entry_line).
 #include "input/dictionary.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -232,16 +233,15 @@ bool read_line(std::uint8_t* d) {
     last_line_pos = read_pos;
     // A line longer than the buffer is cut at 1023 bytes; the rest of it is
     // passed over so that the next read starts at the next line.
-    std::size_t n = 0;
-    bool ended = false;
-    while (read_pos < block_end) {
-        std::uint8_t b = block_buffer[read_pos++ - block_start];
-        if (n < line_buffer_size - 1) d[n++] = b;
-        if (b == lf_byte) {
-            ended = true;
-            break;
-        }
-    }
+    // The line's end is found first and its bytes copied in one go.
+    const std::uint8_t* from = block_buffer + (read_pos - block_start);
+    const std::uint8_t* end = block_buffer + (block_end - block_start);
+    const std::uint8_t* lf = std::find(from, end, lf_byte);
+    const bool ended = lf != end;
+    const auto line = static_cast<std::size_t>(lf - from) + (ended ? 1 : 0);  // LF included
+    const std::size_t n = line < line_buffer_size - 1 ? line : line_buffer_size - 1;
+    std::memcpy(d, from, n);
+    read_pos += static_cast<std::int32_t>(line);
     d[n] = 0;
     // The line is whole when it was not cut and its end is known: its LF, or
     // the end of a group that is held whole.

@@ -56,17 +56,19 @@ struct Output {
     std::array<TermRow, screen_rows> shown{};  // what the terminal shows
     int cursor_row = -1;                       // where the cursor is; -1: not known
     int cursor_column = -1;
-    bool reverse = false;  // reverse video is on
-    std::array<char, output_bytes> buffer{};
-    std::size_t used = 0;
-    std::array<Sequence, screen_rows*(screen_columns + 1)>
-        addresses{};                                      // one column past the picture too
+    bool reverse = false;                                 // reverse video is on
+    std::size_t used = 0;                                 // bytes gathered in `output_buffer`
     std::array<Sequence, most_shifted + 1> insertions{};  // by the cells inserted
     std::array<Sequence, most_shifted + 1> deletions{};
     // What the bottom right corner shows when it could not be written.
     enum class Corner : std::uint8_t { written, erased, kept } corner = Corner::written;
 };
 Output out;
+// The large parts of the output's state start as zeros, so that they take
+// no memory until they are used.
+std::array<char, output_bytes> output_buffer{};
+std::array<Sequence, screen_rows*(screen_columns + 1)>
+    addresses{};  // one column past the picture too
 
 constexpr TermCell blank_cell{};
 
@@ -88,22 +90,22 @@ void write_all(const char* bytes, std::size_t count) {
 }
 
 void flush_buffer() {
-    write_all(out.buffer.data(), out.used);
+    write_all(output_buffer.data(), out.used);
     out.used = 0;
 }
 
 int gather_byte(int c) {
-    if (out.used == out.buffer.size()) flush_buffer();
-    out.buffer[out.used++] = static_cast<char>(c);
+    if (out.used == output_buffer.size()) flush_buffer();
+    output_buffer[out.used++] = static_cast<char>(c);
     return c;
 }
 
 // A piece gathered is a terminal sequence or one character, far shorter
 // than the buffer: after a flush it always fits.
 void gather(const char* bytes, std::size_t count) {
-    assert(count <= out.buffer.size());
-    if (out.used + count > out.buffer.size()) flush_buffer();
-    std::memcpy(out.buffer.data() + out.used, bytes, count);
+    assert(count <= output_buffer.size());
+    if (out.used + count > output_buffer.size()) flush_buffer();
+    std::memcpy(output_buffer.data() + out.used, bytes, count);
     out.used += count;
 }
 
@@ -179,8 +181,7 @@ void move_to(int row, int column) {
     }
     const bool kept = row >= 0 && row < screen_rows && column >= 0 && column <= screen_columns;
     Sequence* address =
-        kept ? &out.addresses[static_cast<std::size_t>(row * (screen_columns + 1) + column)]
-             : nullptr;
+        kept ? &addresses[static_cast<std::size_t>(row * (screen_columns + 1) + column)] : nullptr;
     if (address != nullptr && !address->made)
         make_sequence(*address, tiparm(out.strings.address, row, column));
     if (address != nullptr && address->made) {
@@ -450,7 +451,7 @@ bool start_term_output(int fd, int width, int height) {
     if (s.plain_video == nullptr) s.reverse_video = nullptr;  // it could not be turned off
     s.margin_wraps = tigetflag("am") > 0;
     s.last_column_waits = tigetflag("xenl") > 0;
-    for (Sequence& sequence : out.addresses) sequence.made = false;
+    for (Sequence& sequence : addresses) sequence.made = false;
     for (Sequence& sequence : out.insertions) sequence.made = false;
     for (Sequence& sequence : out.deletions) sequence.made = false;
     term_output_cleared();
