@@ -1,10 +1,13 @@
 // Kana-to-kanji conversion side by side with libskk, the library behind
 // ibus-skk and fcitx-skk, on the same SKK dictionaries the build's JISYO.DIC
 // is made from and the same readings: romaji typed, then the conversion
-// key. Prints conversions per second of each and their ratio.
+// key. Prints conversions per second of each and their ratio, and exits
+// non-zero when the ratio is below its budget.
 //   tav_skk_compare [SKK-JISYO files...]   (default: S, M, ML and L)
 #include <libskk/libskk.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +25,8 @@ namespace {
 constexpr const char* readings[] = {"kanji",  "sakana", "nihon", "sekai",
                                     "kotoba", "tegami", "yasai", "kagami"};
 constexpr double seconds_per_side = 1.0;
+constexpr int rounds = 3;
+constexpr double least_ratio = 4.5;  // conversions a second over libskk's, the median round
 
 using Clock = std::chrono::steady_clock;
 
@@ -139,16 +144,32 @@ int main(int argc, char** argv) {
         }
     }
     bench::prepare_work_directory();
-    const Result tav_cycle = run_tav(false);
+    // Three rounds, each side in turn, so that a change of the machine's
+    // load falls on both: the ratio is the median of the rounds'.
+    std::array<Result, rounds> tav_cycles;
+    std::array<Result, rounds> skks;
+    std::array<double, rounds> ratios{};
+    for (int i = 0; i < rounds; ++i) {
+        tav_cycles[i] = run_tav(false);
+        skks[i] = run_libskk(files);
+        ratios[i] = tav_cycles[i].per_second() / skks[i].per_second();
+    }
     const Result tav_space = run_tav(true);
-    const Result skk = run_libskk(files);
+    std::array<double, rounds> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    const double ratio = sorted[rounds / 2];
     std::printf("%-40s %12s %10s %10s\n", "conversion (8 three-unit readings)", "per second",
                 "runs", "found");
-    print("tav: romaji + Space", tav_cycle);
+    for (int i = 0; i < rounds; ++i) {
+        print("tav: romaji + Space", tav_cycles[i]);
+        print("libskk: romaji + SPC", skks[i]);
+    }
     print("tav: Space alone", tav_space);
-    print("libskk: romaji + SPC", skk);
-    std::printf("ratio tav / libskk (romaji + conversion key): %.1f\n",
-                tav_cycle.per_second() / skk.per_second());
+    const bool met = ratio >= least_ratio;
+    std::printf(
+        "ratio tav / libskk (romaji + conversion key): %.1f %.1f %.1f, median %.1f, "
+        "budget >= %.1f: %s\n",
+        ratios[0], ratios[1], ratios[2], ratio, least_ratio, met ? "met" : "MISSED");
     std::filesystem::remove_all(bench::work_directory());
-    return 0;
+    return met ? 0 : 1;
 }

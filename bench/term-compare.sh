@@ -15,8 +15,10 @@
 # - memory: resident memory (VmRSS) after typing into that document.
 # The floor under the CPU per key is measured the same way on
 # tav_key_floor, which only waits for a key, reads it and writes five bytes.
-# Each ratio is TAV's over nano's; a ratio above 1.00 is MISSED and the
-# script exits non-zero.
+# Each ratio is TAV's over nano's, against its budget: CPU per key 0.50,
+# bytes per key 1.00, start-up 0.70, resident memory 0.90 (the copies on,
+# as a user has them); a ratio above its budget is MISSED and the script
+# exits non-zero.
 #   bench/term-compare.sh [BUILD_DIR [RUNS]]     (default build, 20)
 set -eu
 
@@ -117,15 +119,15 @@ tav_start=$(startup tav "'$tav'")
 nano_start=$(startup nano "nano --ignorercfiles")
 
 status=0
-verdict() {  # ratio
-    awk -v r="$1" 'BEGIN { print (r <= 1.0 ? "met" : "MISSED") }'
+verdict() {  # ratio budget
+    awk -v r="$1" -v b="$2" 'BEGIN { print (r <= b ? "met" : "MISSED") }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-row() {  # what, tav, nano, unit
+row() {  # what, tav, nano, unit, budget
     r=$(ratio "$2" "$3")
-    v=$(verdict "$r")
+    v=$(verdict "$r" "$5")
     [ "$v" = met ] || status=1
-    printf '%-26s %12s %12s %8s  %s\n' "$1" "$2 $4" "$3 $4" "$r" "$v"
+    printf '%-26s %12s %12s %8s %7s  %s\n' "$1" "$2 $4" "$3 $4" "$r" "<= $5" "$v"
 }
 
 # Each line is split into its fields.
@@ -145,13 +147,13 @@ tav_runs=$1 tav_median=$2 tav_low=$3 tav_high=$4 tav_rss=$5
 set -- $nano_start
 nano_median=$2 nano_low=$3 nano_high=$4 nano_rss=$5
 
-printf '%-26s %12s %12s %8s  %s\n' "" tav nano ratio verdict
-row "CPU per key ($tav_keys keys)" "$tav_cpu" "$nano_cpu" ns
+printf '%-26s %12s %12s %8s %7s  %s\n' "" tav nano ratio budget verdict
+row "CPU per key ($tav_keys keys)" "$tav_cpu" "$nano_cpu" ns 0.50
 printf '%-26s %12s %12s %8s\n' "  floor: wait, read, write" "$floor_cpu ns" "" \
     "$(ratio "$floor_cpu" "$nano_cpu")"
-row "bytes written per key" "$tav_bytes" "$nano_bytes" B
+row "bytes written per key" "$tav_bytes" "$nano_bytes" B 1.00
 printf '%-26s %12s %12s\n' "  to files meanwhile" "$tav_other B" "$nano_other B"
-row "start-up, median of $tav_runs" "$tav_median" "$nano_median" us
+row "start-up, median of $tav_runs" "$tav_median" "$nano_median" us 0.70
 printf '%-26s %12s %12s\n' "  lowest .. highest" "$tav_low..$tav_high" "$nano_low..$nano_high"
-row "resident memory, 16000 B" "$tav_rss" "$nano_rss" kB
+row "resident memory, 16000 B" "$tav_rss" "$nano_rss" kB 0.90
 exit $status
