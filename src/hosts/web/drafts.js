@@ -16,10 +16,10 @@
 // ".", a path), is offered as damaged, with what is wrong: it can only be
 // discarded, and nothing of it is ever written.
 //
-// page.js calls in at a few points: beforeStart (the offer), startIn (the
-// directory the editor starts in) and the host's text hook; single_tab.js
-// calls leave before another tab takes the editor over, and hands the
-// stored draft over.
+// program.js calls in at beforeStart (the offer) and startIn (the directory
+// the editor starts in), host_object.js's text hook at textState;
+// single_tab.js calls leave before another tab takes the editor over, and
+// hands the stored draft over.
 'use strict';
 
 window.tavDrafts = (function () {
@@ -203,9 +203,10 @@ window.tavDrafts = (function () {
     if (timer === null) timer = setTimeout(keepNow, keepDelay);
   }
 
-  // The web host's report (page.js's host.text): the text and `modified` at
-  // a wait for a key or at the end. Gives 1 when the text is to count as
-  // unsaved: a recovered draft, at the first wait after it was opened.
+  // The web host's report (host_object.js's host.text): the text and
+  // `modified` at a wait for a key or at the end. Gives 1 when the text is
+  // to count as unsaved: a recovered draft, at the first wait after it was
+  // opened.
   function textState(host, modified, text, moment) {
     let unsaved = modified === 1;
     let answer = 0;
