@@ -147,6 +147,13 @@ namespace {
 // Shift-JIS, from lead bytes 0xED, 0xEE and 0xFA to 0xFC, lie beyond it).
 constexpr std::uint16_t stand_in_code = 0x222E;
 
+// Row 13, empty in JIS X 0208, holds NEC's signs in Windows' Shift-JIS
+// (①, Ⅰ, ㈱ …, lead byte 0x87); the glyphs its cells number are kanji of
+// later rows, so its codes show the stand-in rather than a wrong kanji.
+constexpr bool is_nec_sign_row(std::uint16_t jis_code) {
+    return (jis_code >> 8) == 0x2D;
+}
+
 // Glyph n into glyph_buffer, from memory or the file; false when the file
 // does not hold it.
 bool fetch_glyph(std::int32_t n) {
@@ -161,7 +168,7 @@ bool fetch_glyph(std::int32_t n) {
 }  // namespace
 
 void draw_glyph(std::uint16_t jis_code, std::int16_t x, std::int16_t y) {
-    const std::int32_t n = glyph_index(jis_code);
+    const std::int32_t n = glyph_index(is_nec_sign_row(jis_code) ? stand_in_code : jis_code);
     if (n == no_glyph) return;
     if (!fetch_glyph(n)) {
         // Beyond the end of the file. Below the second-level kanji the cell

@@ -387,15 +387,17 @@ TEST(TavEditFiles, PlusLineShowsTheLineWithTheRowsAroundIt) {
 }
 
 // IBM's extensions (0xFA40) and NEC's selection of them (0xED40) lie beyond
-// the font: each shows the stand-in 〓 (0x81AC), and the file keeps them.
+// the font, and NEC's signs (① 0x8740, ㈱ 0x878D) have no glyph of their
+// own: each shows the stand-in 〓 (0x81AC), and the file keeps them.
 TEST(TavEditFiles, CodesTheFontLacksShowTheStandIn) {
     Workspace ws;
-    const std::string file = "\xFA\x40\xED\x40\x82\xA0\r\n";
+    const std::string file = "\xFA\x40\xED\x40\x87\x40\x87\x8D\x82\xA0\r\n";
     test::write_file(ws.work + "/doc.txt", file);
     RunResult r = edit(ws, "doc.txt", "");
     EXPECT_EQ(r.status, 2) << r.err;
     const test::Screen s = test::read_screen(ws.screen_file());
-    EXPECT_EQ(test::hex(test::row_text(s, 0)), test::hex("\x81\xAC\x81\xAC\x82\xA0\x11"));
+    EXPECT_EQ(test::hex(test::row_text(s, 0)),
+              test::hex("\x81\xAC\x81\xAC\x81\xAC\x81\xAC\x82\xA0\x11"));
     EXPECT_EQ(test::hex(test::read_file(ws.work + "/doc.txt")), test::hex(file));
 }
 
