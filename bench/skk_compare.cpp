@@ -25,7 +25,7 @@ namespace {
 constexpr const char* readings[] = {"kanji",  "sakana", "nihon", "sekai",
                                     "kotoba", "tegami", "yasai", "kagami"};
 constexpr double seconds_per_side = 1.0;
-constexpr int rounds = 3;
+constexpr std::size_t rounds = 3;
 constexpr double least_ratio = 4.5;  // conversions a second over libskk's, the median round
 
 using Clock = std::chrono::steady_clock;
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     std::array<Result, rounds> tav_cycles;
     std::array<Result, rounds> skks;
     std::array<double, rounds> ratios{};
-    for (int i = 0; i < rounds; ++i) {
+    for (std::size_t i = 0; i < rounds; ++i) {
         tav_cycles[i] = run_tav(false);
         skks[i] = run_libskk(files);
         ratios[i] = tav_cycles[i].per_second() / skks[i].per_second();
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     const double ratio = sorted[rounds / 2];
     std::printf("%-40s %12s %10s %10s\n", "conversion (8 three-unit readings)", "per second",
                 "runs", "found");
-    for (int i = 0; i < rounds; ++i) {
+    for (std::size_t i = 0; i < rounds; ++i) {
         print("tav: romaji + Space", tav_cycles[i]);
         print("libskk: romaji + SPC", skks[i]);
     }
