@@ -109,12 +109,13 @@ std::string run_font_case(const std::uint8_t* data, std::size_t size) {
                 break;
             }
             // A glyph from the second-level kanji on that the file does not
-            // hold shows the stand-in 〓 (glyph 107, code 0x222E) instead.
+            // hold, and every code of row 13 (NEC's signs), show the stand-in
+            // 〓 (glyph 107, code 0x222E) instead.
             const auto in_file = [&](long glyph) {
                 return glyph >= 0 && static_cast<std::size_t>(glyph + 1) * 28 <= font.size();
             };
             long n = expected_glyph(code);
-            if (n >= 3489 && !in_file(n)) n = 107;
+            if ((n >= 3489 && !in_file(n)) || (code >> 8) == 0x2D) n = 107;
             const bool whole = in_file(n);
             auto expected = before;
             for (int line = 0; line < 14; ++line) {
