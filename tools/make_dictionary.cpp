@@ -408,28 +408,40 @@ struct Spelled {
     bool from_base;
 };
 
-void collect_spelled_forms(const Lines& lines, bool from_base, const Costs& costs,
-                           std::map<std::string, std::vector<Spelled>>& out) {
-    for (const auto& [reading, cands] : from_base ? lines.base : lines.fill) {
+// Calls found(reading, stem, word, form) for every inflected form ipadic
+// gives a word of an okuri-ari line of `readings` (form: "whole reading NUL
+// word", as Costs::spelled holds it).
+template <typename Found>
+void for_each_spelled_form(const std::map<std::string, Candidates>& readings, const Costs& costs,
+                           Found found) {
+    for (const auto& [reading, cands] : readings) {
         if (!has_okurigana_letter(reading)) continue;
         const std::string stem = reading.substr(0, reading.size() - 1);
         for (const auto& c : cands.words) {
             auto s = costs.spelled.find(stem + '\0' + c);
             if (s == costs.spelled.end()) continue;
-            for (const std::string& form : s->second) {
-                const std::size_t nul = form.find('\0');
-                const std::string whole = form.substr(0, nul);
-                const long cost = costs.of.at(form);
-                const long score = cost + cost_per_stem_char * static_cast<long>(stem.size() / 2);
-                const std::string ending = whole.substr(stem.size());
-                for (char l = 'a'; l <= 'z'; ++l)
-                    if (l != reading.back() && letter_starts(l, ending))
-                        out[stem + l].push_back({score, c, from_base});
-                if (is_shadowed(lines, whole, stem.size()))
-                    out[whole].push_back({score, form.substr(nul + 1), from_base});
-            }
+            for (const std::string& form : s->second) found(reading, stem, c, form);
         }
     }
+}
+
+void collect_spelled_forms(const Lines& lines, bool from_base, const Costs& costs,
+                           std::map<std::string, std::vector<Spelled>>& out) {
+    for_each_spelled_form(from_base ? lines.base : lines.fill, costs,
+                          [&](const std::string& reading, const std::string& stem,
+                              const std::string& c, const std::string& form) {
+                              const std::size_t nul = form.find('\0');
+                              const std::string whole = form.substr(0, nul);
+                              const long cost = costs.of.at(form);
+                              const long score =
+                                  cost + cost_per_stem_char * static_cast<long>(stem.size() / 2);
+                              const std::string ending = whole.substr(stem.size());
+                              for (char l = 'a'; l <= 'z'; ++l)
+                                  if (l != reading.back() && letter_starts(l, ending))
+                                      out[stem + l].push_back({score, c, from_base});
+                              if (is_shadowed(lines, whole, stem.size()))
+                                  out[whole].push_back({score, form.substr(nul + 1), from_base});
+                          });
 }
 
 // The nouns of verbs that are written without their okurigana as a rule,
@@ -530,27 +542,21 @@ void add_spelled_forms(Lines& lines, const Costs& costs) {
 void add_fuller_stems(Lines& lines, const Costs& costs) {
     std::map<std::string, std::vector<std::string>> fuller;  // by the longer stem's line
     auto has = [&](const std::string& r) { return lines.base.count(r) || lines.fill.count(r); };
-    for (const auto& [reading, cands] : lines.base) {
-        if (!has_okurigana_letter(reading)) continue;
-        const std::string stem = reading.substr(0, reading.size() - 1);
-        for (const auto& c : cands.words) {
-            auto s = costs.spelled.find(stem + '\0' + c);
-            if (s == costs.spelled.end()) continue;
-            for (const std::string& form : s->second) {
-                const std::string whole = form.substr(0, form.find('\0'));
-                const std::string ending = whole.substr(stem.size());
-                for (std::size_t j = 2; j < ending.size(); j += 2) {
-                    if (!is_hiragana_at(ending, j - 2)) break;
-                    const std::string rest = ending.substr(j);
-                    for (char l = 'a'; l <= 'z'; ++l) {
-                        const std::string line = stem + ending.substr(0, j) + l;
-                        if (letter_starts(l, rest) && has(line))
-                            fuller[line].push_back(c + ending.substr(0, j));
-                    }
-                }
-            }
-        }
-    }
+    for_each_spelled_form(lines.base, costs,
+                          [&](const std::string&, const std::string& stem, const std::string& c,
+                              const std::string& form) {
+                              const std::string whole = form.substr(0, form.find('\0'));
+                              const std::string ending = whole.substr(stem.size());
+                              for (std::size_t j = 2; j < ending.size(); j += 2) {
+                                  if (!is_hiragana_at(ending, j - 2)) break;
+                                  const std::string rest = ending.substr(j);
+                                  for (char l = 'a'; l <= 'z'; ++l) {
+                                      const std::string line = stem + ending.substr(0, j) + l;
+                                      if (letter_starts(l, rest) && has(line))
+                                          fuller[line].push_back(c + ending.substr(0, j));
+                                  }
+                              }
+                          });
     for (auto& [reading, words] : fuller) {
         auto b = lines.base.find(reading);
         Candidates& own = b != lines.base.end() ? b->second : lines.fill[reading];
