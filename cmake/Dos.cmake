@@ -20,9 +20,12 @@ endforeach()
 enable_language(ASM)
 
 # The heap the system takes at start-up (the text and the dictionary's
-# group, with their headers) and the stack kept above it.
+# group, with their headers) and the stack kept above it: the deepest the
+# DOSBox tests reach is 1,272 bytes (a save), the reserve more than twice
+# that for the drivers' interrupts (process.cpp warns of a stack that
+# reaches its lowest 512 bytes).
 set(TAV_DOS_HEAP_BYTES 43024)
-set(TAV_DOS_STACK_BYTES 5120)
+set(TAV_DOS_STACK_BYTES 3072)
 
 set(dos_options -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pie -fno-pic
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector

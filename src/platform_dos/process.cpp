@@ -56,15 +56,19 @@ void set_errno(std::uint16_t dos_error) {
 namespace {
 
 // Bytes kept for the stack at the top of the data segment, above the heap.
-// The deepest stack the tests reach is a save (its replacement's two paths
-// in one frame) under the key loop: about 9 KB.
+// The deepest stack the DOSBox runs reach is a save under the key loop,
+// about 1.3 KB; the rest is room for the interrupts of the machine's own
+// drivers, which run on this stack too.
 constexpr std::uintptr_t stack_reserve = TAV_DOS_STACK_BYTES;
+// The reserve's lowest bytes, which no run should reach: one that does
+// says so as it ends.
+constexpr std::uintptr_t stack_guard = 512;
 constexpr std::uintptr_t segment_size = 0x10000;
 
 struct ProcessState {
     std::array<char, 80> program{};     // the program's path from the environment
     std::array<char, 128> arguments{};  // the command tail, its words cut by zeros
-    std::array<char*, 16> argv{};
+    std::array<char*, 8> argv{};        // the program and the first words (the editor reads one)
     std::size_t argc = 0;
 };
 ProcessState process;
@@ -109,9 +113,10 @@ void read_arguments() {
     process.argv[process.argc] = nullptr;
 }
 
-// The stack's reserve is painted at the start; a build with
-// TAV_DOS_STACK_REPORT says at the end how deep the stack went, which is
-// how the reserve's size was chosen.
+// The stack's reserve is painted at the start; at the end a build with
+// TAV_DOS_STACK_REPORT says how deep the stack went (which is how the
+// reserve's size was chosen), and every build does when the stack reached
+// the guard at the reserve's bottom, close to the heap's last buffer.
 constexpr std::uint8_t stack_paint = 0x5A;
 
 void paint_stack() {
@@ -123,14 +128,19 @@ void paint_stack() {
 }
 
 [[noreturn]] void exit_to_dos(int status) {
-#if defined(TAV_DOS_STACK_REPORT)
     const auto* p = reinterpret_cast<const std::uint8_t*>(heap_limit());
     while (*p == stack_paint) ++p;
-    pc::console_printf(
-        "stack: %u of %u bytes used\n",
-        static_cast<unsigned>(segment_size - 16 - reinterpret_cast<std::uintptr_t>(p)),
-        static_cast<unsigned>(stack_reserve - 16));
+    const auto deepest = reinterpret_cast<std::uintptr_t>(p);
+#if defined(TAV_DOS_STACK_REPORT)
+    constexpr bool report = true;
+#else
+    const bool report = deepest < heap_limit() + stack_guard;
 #endif
+    if (report) {
+        pc::console_printf("stack: %u of %u bytes used\n",
+                           static_cast<unsigned>(segment_size - 16 - deepest),
+                           static_cast<unsigned>(stack_reserve - 16));
+    }
     close_all_streams();
     Registers r;
     r.ax = static_cast<std::uint16_t>(0x4C00 | (status & 0xFF));

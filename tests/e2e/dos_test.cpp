@@ -393,8 +393,8 @@ TEST(DosExecutable, ReportsTheSegmentsAndRefusesOnesThatPass64KB) {
         const char* said;
     };
     const Case cases[] = {
-        {"43024", "5120", 0, "of 65536 bytes; data "},
-        {"60000", "5120", 1, "does not fit: the data, heap and stack pass 64 KB"},
+        {"43024", "3072", 0, "of 65536 bytes; data "},
+        {"60000", "3072", 1, "does not fit: the data, heap and stack pass 64 KB"},
     };
     for (const Case& c : cases) {
         const std::string exe = dir.file(std::string("T") + c.heap + ".EXE");
