@@ -92,15 +92,22 @@ test("the browser's own action is prevented for the editor's keys, not for the b
     // A key the system's input method is composing with is not the editor's.
     await page.evaluate(() => document.dispatchEvent(new KeyboardEvent('keydown',
       { key: 'a', code: 'KeyA', isComposing: true, bubbles: true, cancelable: true })));
+    // The browser's undo, redo, find and reload are the editor's keys; of the
+    // Command key's only Apple's undo and redo.
     await web.typeKeys(page, cdp, [
-      ...web.keysOfTokens(['F1', 'Esc', 'Tab', 'BS', 'C-d', 'F10', { text: ' ' }, 'Up']),
+      ...web.keysOfTokens(['F1', 'Esc', 'Tab', 'BS', 'C-d', 'F10', { text: ' ' }, 'Up',
+        'C-z', 'C-y', 'Del', 'F5', 'C-f', 'Esc']),
+      k('z', 'KeyZ', { meta: true }), k('z', 'KeyZ', { meta: true, shift: true }),
+      k('a', 'KeyA', { meta: true, none: true }),
       k('F12', 'F12', none), k('Shift', 'ShiftLeft', { shift: true, none: true }),
       ...web.keysOfTokens(['F10']),
     ]);
     assert.deepEqual(await page.evaluate(() => window.seenKeys), [
       ['a', false], ['F1', true], ['Escape', true], ['Tab', true], ['Backspace', true], ['d', true],
-      ['F10', true], [' ', true], ['ArrowUp', true], ['F12', false], ['Shift', false],
-      ['F10', true],
+      ['F10', true], [' ', true], ['ArrowUp', true],
+      ['z', true], ['y', true], ['Delete', true], ['F5', true], ['f', true], ['Escape', true],
+      ['z', true], ['z', true], ['a', false],
+      ['F12', false], ['Shift', false], ['F10', true],
     ]);
   } finally {
     await context.close();

@@ -147,7 +147,8 @@ export async function keysTaken(page) {
 
 // A key as the browser reports it: `key`, `code` and the modifiers held.
 export function webKey(key, code, mods = {}) {
-  return { key, code, shift: !!mods.shift, ctrl: !!mods.ctrl, alt: !!mods.alt, none: !!mods.none };
+  return { key, code, shift: !!mods.shift, ctrl: !!mods.ctrl, alt: !!mods.alt, meta: !!mods.meta,
+    none: !!mods.none };
 }
 
 const usShifted = '~!@#$%^&*()_+{}|:"<>?';
@@ -176,6 +177,7 @@ const namedKeys = {
   Left: webKey('ArrowLeft', 'ArrowLeft'), Right: webKey('ArrowRight', 'ArrowRight'),
   Home: webKey('Home', 'Home'), End: webKey('End', 'End'),
   PgUp: webKey('PageUp', 'PageUp'), PgDn: webKey('PageDown', 'PageDown'),
+  Del: webKey('Delete', 'Delete'),
 };
 
 // The browser keys for a list of key-script tokens ("text" strings are
@@ -208,8 +210,8 @@ export function scriptOfTokens(tokens) {
 
 // Sends one key as trusted events (keydown with its character, keyup).
 export async function sendKey(cdp, k) {
-  const modifiers = (k.alt ? 1 : 0) | (k.ctrl ? 2 : 0) | (k.shift ? 8 : 0);
-  const text = [...k.key].length === 1 && !k.ctrl && !k.alt ? k.key : undefined;
+  const modifiers = (k.alt ? 1 : 0) | (k.ctrl ? 2 : 0) | (k.meta ? 4 : 0) | (k.shift ? 8 : 0);
+  const text = [...k.key].length === 1 && !k.ctrl && !k.alt && !k.meta ? k.key : undefined;
   await cdp.send('Input.dispatchKeyEvent', {
     type: text ? 'keyDown' : 'rawKeyDown', key: k.key, code: k.code, text, unmodifiedText: text,
     modifiers,

@@ -29,6 +29,8 @@ const bar = (name, keys = 1) => ({ bar: name, keys });
 const android = (text) => ({ android: text, keys: [...text].length });
 // A Backspace on an empty field, which only its beforeinput tells.
 const emptyBackspace = { emptyBackspace: true, keys: 1 };
+// The field's own undo or redo (a keyboard's undo key, shaking the phone).
+const history = (inputType) => ({ history: inputType, keys: 1 });
 
 // Runs the steps, each when the editor waits, and checks that each gives
 // the keys it should: a composition step's keys are what its texts changed,
@@ -63,6 +65,11 @@ async function run(page, cdp, steps) {
     } else if (step.emptyBackspace) {
       await page.evaluate(() => document.getElementById('soft-input').dispatchEvent(
         new InputEvent('beforeinput', { inputType: 'deleteContentBackward', cancelable: true, bubbles: true })));
+    } else if (step.history) {
+      const prevented = await page.evaluate((inputType) => !document.getElementById('soft-input')
+        .dispatchEvent(new InputEvent('beforeinput', { inputType, cancelable: true, bubbles: true })),
+      step.history);
+      assert.ok(prevented, `the field's own ${step.history} is prevented`);
     }
     taken += step.keys;
     await web.waitForState(page, 'waiting', taken);
@@ -104,7 +111,8 @@ test('on a phone the screen spans the width at 4:3 above the key bar, the guide 
     assert.equal(layout.guideShown, false, 'the guide is folded');
     assert.deepEqual(layout.field, ['off', 'off', 'off', 'false']);
     const names = ['Esc', 'Tab', 'Ctrl', 'Home', 'End', 'PgUp', 'PgDn', 'Up', 'Left', 'Down', 'Right',
-      'BS', 'Space', 'Enter', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10'];
+      'BS', 'Space', 'Enter', 'C-z', 'C-y', 'C-f', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8',
+      'F9', 'F10'];
     assert.deepEqual(layout.buttons.map((b) => b.key).sort(), [...names].sort());
     for (const b of layout.buttons) {
       assert.ok(b.width >= 44 && b.height >= 44, `${b.key} is ${b.width} x ${b.height}`);
@@ -210,6 +218,15 @@ const buttons = [
       bar('F10'), insert('ab'), bar('BS'), bar('Tab'), bar('Enter')],
     tokens: [{ text: 'kanji' }, 'Space', 'Space', 'Enter', { text: 'ka' }, 'Esc', 'F10',
       { text: 'ab' }, 'BS', 'Tab', 'Enter'],
+  },
+  {
+    // Find looks for the guide's "F1" after the cursor.
+    name: "Undo, Redo and Find, and the field's own undo and redo",
+    steps: [bar('F10'), insert('abc'), bar('C-z'), bar('C-y'), history('historyUndo'),
+      history('historyRedo'), bar('Ctrl', 0), bar('C-z'), bar('C-f'), insert('F1'), bar('Enter'),
+      insert('x')],
+    tokens: ['F10', { text: 'abc' }, 'C-z', 'C-y', 'C-z', 'C-y', 'C-z', 'C-f', { text: 'F1' }, 'Enter',
+      { text: 'x' }],
   },
   {
     name: 'F4 to F9 while composing',

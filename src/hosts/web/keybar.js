@@ -10,7 +10,8 @@
   const toggle = document.getElementById('keybar-button');
   if (!bar) return;
 
-  // [token, label, accessible name, KeyboardEvent key, KeyboardEvent code]
+  // [token, label, accessible name, KeyboardEvent key, KeyboardEvent code,
+  //  with Ctrl]
   const keys = [
     ['Esc', 'Esc', 'Escape', 'Escape', 'Escape'],
     ['Tab', 'Tab', 'Tab', 'Tab', 'Tab'],
@@ -26,6 +27,9 @@
     ['BS', 'BS', 'Backspace', 'Backspace', 'Backspace'],
     ['Space', 'Space', 'Space (converts)', ' ', 'Space'],
     ['Enter', 'Enter', 'Enter', 'Enter', 'Enter'],
+    ['C-z', 'Undo', 'Undo (Ctrl+Z)', 'z', 'KeyZ', true],
+    ['C-y', 'Redo', 'Redo (Ctrl+Y)', 'y', 'KeyY', true],
+    ['C-f', 'Find', 'Find (Ctrl+F; F5 finds again)', 'f', 'KeyF', true],
   ];
   for (let n = 1; n <= 10; n++) keys.push(['F' + n, 'F' + n, 'F' + n, 'F' + n, 'F' + n]);
 
@@ -36,7 +40,7 @@
     if (ctrlButton) ctrlButton.setAttribute('aria-pressed', held ? 'true' : 'false');
   }
 
-  for (const [token, label, name, key, code] of keys) {
+  for (const [token, label, name, key, code, withCtrl] of keys) {
     const button = document.createElement('button');
     button.type = 'button';
     button.dataset.key = token;
@@ -56,7 +60,7 @@
         holdCtrl(!ctrlHeld);
         return;
       }
-      const ctrl = takeCtrl();
+      const ctrl = takeCtrl() || !!withCtrl;
       const page = window.tavPage;
       if (page && page.deliver) page.deliver({ key, code, ctrl, time: performance.now() });
     });

@@ -13,6 +13,17 @@
     return !!(event.getModifierState && event.getModifierState(name));
   }
 
+  // Apple's undo and redo, Cmd+Z and Cmd+Shift+Z, are the editor's Ctrl+Z
+  // and Ctrl+Y. The Z goes by the letter on the key, as Ctrl+letter does,
+  // and by its place where the layout's key is no Latin letter.
+  function appleUndoKey(event) {
+    if (!event.metaKey || event.ctrlKey || event.altKey) return null;
+    const latin = event.key.length === 1 && /[a-z]/i.test(event.key);
+    const z = latin ? event.key.toLowerCase() === 'z' : event.code === 'KeyZ';
+    if (!z) return null;
+    return event.shiftKey ? { key: 'y', code: 'KeyY' } : { key: 'z', code: 'KeyZ' };
+  }
+
   document.addEventListener('keydown', (event) => {
     if (event.isComposing || event.keyCode === 229) return;
     if (tavScreenText.isCopyOfSelection(event)) return;  // the browser copies it
@@ -20,6 +31,14 @@
     if (event.altKey && !event.ctrlKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
       event.preventDefault();
       if (!event.repeat) tavMonitor.toggleFullScreen();
+      return;
+    }
+    const undo = appleUndoKey(event);
+    if (undo) {
+      if (!tavPage.running()) return;
+      event.preventDefault();
+      tavPage.deliver({ ...undo, shift: false, ctrl: true, alt: false, altGraph: false,
+        capsLock: false, numLock: false, time: performance.now(), stamp: event.timeStamp });
       return;
     }
     if (passedKeys.has(event.key) || event.metaKey) return;

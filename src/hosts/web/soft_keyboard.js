@@ -33,10 +33,10 @@
     return !!(bar && bar.takeCtrl());
   }
 
-  function deliver(key, code) {
+  function deliver(key, code, ctrl = takeCtrl()) {
     const page = window.tavPage;
     if (!page || !page.deliver) return;
-    page.deliver({ key, code, ctrl: takeCtrl(), time: performance.now() });
+    page.deliver({ key, code, ctrl, time: performance.now() });
   }
 
   function typeCharacter(ch) {
@@ -75,6 +75,16 @@
           event.preventDefault();
           deliver('Backspace', 'Backspace');
         }
+        break;
+      case 'historyUndo':
+      case 'historyRedo':
+        // The field's own undo (a keyboard's undo key, the system's undo
+        // gesture) would bring back text the editor has already taken:
+        // it is the editor's undo and redo instead.
+        event.preventDefault();
+        takeCtrl();  // a Ctrl held on the key bar goes with it
+        if (event.inputType === 'historyUndo') deliver('z', 'KeyZ', true);
+        else deliver('y', 'KeyY', true);
         break;
       case 'insertFromPaste':
       case 'insertFromDrop':

@@ -73,7 +73,9 @@ TEST(KeyScript, TokensTypeTheirKeys) {
         {"Home End PgUp PgDn Ins Del",
          {{0, 0x47}, {0, 0x4F}, {0, 0x49}, {0, 0x51}, {0, 0x52}, {0, 0x53}}},
         {"Paste", {{0, 0xFF}}},
-        {"C-a C-c C-i C-t C-z", {{1, 0x1E}, {3, 0x2E}, {9, 0x17}, {0x14, 0x14}, {26, 0x2C}}},
+        {"C-a C-c C-i C-t C-z C-y C-f",
+         {{1, 0x1E}, {3, 0x2E}, {9, 0x17}, {0x14, 0x14}, {26, 0x2C}, {25, 0x15}, {6, 0x21}}},
+        {"F5", {{0, 0x3F}}},
         {"00:3B 0d:1c FF:00", {{0, 0x3B}, {13, 0x1C}, {0xFF, 0}}},
         {"Enter # F1 is in a comment\n\tEsc", {{13, 0x1C}, {27, 0x01}}},
         {"\xEF\xBB\xBF"

@@ -111,6 +111,13 @@ TEST(WindowKeys, CtrlLetterFollowsTheLetterOnTheKeyAndOtherKeysTheirPlace) {
     const Case cases[] = {
         {"fr Ctrl+Z (US W place)", {press(SDL_SCANCODE_W, 'z', KMOD_LCTRL)}, {{0x1A, 0x2C}}},
         {"de Ctrl+Y (US Z place)", {press(SDL_SCANCODE_Z, 'y', KMOD_LCTRL)}, {{0x19, 0x15}}},
+        {"US Ctrl+Z, Ctrl+Y, Ctrl+F",
+         {press(SDL_SCANCODE_Z, 'z', KMOD_LCTRL), press(SDL_SCANCODE_Y, 'y', KMOD_RCTRL),
+          press(SDL_SCANCODE_F, 'f', KMOD_LCTRL)},
+         {{0x1A, 0x2C}, {0x19, 0x15}, {0x06, 0x21}}},
+        {"Ctrl+Shift+Z is Ctrl+Z",
+         {press(SDL_SCANCODE_Z, 'z', KMOD_LCTRL | KMOD_LSHIFT)},
+         {{0x1A, 0x2C}}},
         {"fr Ctrl+Q (US A place)", {press(SDL_SCANCODE_A, 'q', KMOD_RCTRL)}, {{0x11, 0x10}}},
         {"Ctrl+I is not Tab", {press(SDL_SCANCODE_I, 'i', KMOD_LCTRL)}, {{0x09, 0x17}}},
         {"Ctrl+Shift+V", {press(SDL_SCANCODE_V, 'v', KMOD_LCTRL | KMOD_LSHIFT)}, {{0x16, 0x2F}}},
@@ -120,6 +127,13 @@ TEST(WindowKeys, CtrlLetterFollowsTheLetterOnTheKeyAndOtherKeysTheirPlace) {
         {"Shift+Tab", {press(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT)}, {{0, 0x0F}}},
         {"Enter", {press(SDL_SCANCODE_RETURN, SDLK_RETURN)}, {{13, 0x1C}}},
         {"Home", {press(SDL_SCANCODE_HOME, SDLK_HOME)}, {{0, 0x47}}},
+        {"F5", {press(SDL_SCANCODE_F5, SDLK_F5)}, {{0, 0x3F}}},
+        // Delete, whatever Num Lock says, and the keypad's Del without it.
+        {"Delete", {press(SDL_SCANCODE_DELETE, SDLK_DELETE)}, {{0, 0x53}}},
+        {"Delete with Num Lock", {press(SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NUM)}, {{0, 0x53}}},
+        {"keypad Del without Num Lock",
+         {press(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD)},
+         {{0, 0x53}}},
         // Keys by place drop the text SDL sends for them.
         {"keypad 1 with Num Lock",
          typed(SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NUM, "1"),
