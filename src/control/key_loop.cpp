@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "control/document_file.h"
+#include "control/find_command.h"
 #include "control/typing.h"
 #include "editing/cursor_movement.h"
 #include "editing/desktop_clipboard.h"
@@ -50,6 +51,8 @@ enum class Command : std::uint8_t {
     paste,
     text_size,
     paste_clipboard,
+    find,
+    find_again,
 };
 
 // A command matches only when both codes match: Tab (9, 0x0F) is typed,
@@ -59,7 +62,7 @@ struct CommandKey {
     Command command;
 };
 
-constexpr std::array<CommandKey, 20> CommandTable = {{
+constexpr std::array<CommandKey, 22> CommandTable = {{
     {pc::keys::f1, Command::help},
     {pc::keys::f2, Command::save_prompt},
     {pc::keys::f3, Command::quit},
@@ -80,6 +83,8 @@ constexpr std::array<CommandKey, 20> CommandTable = {{
     {pc::keys::ctrl_v, Command::paste},
     {pc::keys::ctrl_i, Command::text_size},
     {pc::keys::paste, Command::paste_clipboard},
+    {pc::keys::ctrl('f'), Command::find},
+    {pc::keys::f5, Command::find_again},
 }};
 
 constexpr std::uint8_t escape = pc::character::escape;
@@ -315,6 +320,12 @@ void key_loop() {
                 break;
             case Command::paste_clipboard:
                 paste_clipboard();
+                break;
+            case Command::find:
+                if (find_prompt() == FindEnd::quit && quit_requested()) return;
+                break;
+            case Command::find_again:
+                if (find_again() == FindEnd::quit && quit_requested()) return;
                 break;
         }
     }

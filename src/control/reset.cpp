@@ -2,6 +2,7 @@
 // loop.
 #include "control/reset.h"
 
+#include "control/find_command.h"
 #include "control/key_loop.h"
 #include "control/startup.h"
 #include "editing/line_commands.h"
@@ -27,6 +28,7 @@ void reset_all() {
     reset_cursor_mark();
     reset_text_state();
     reset_key_loop_state();
+    reset_find();
     reset_startup_state();
     pc::reset_keyboard();
     pc::reset_graphics_state();

@@ -11,6 +11,7 @@
 #include "editing/insert_delete.h"
 #include "input/char_forms.h"
 #include "input/kanji_conversion.h"
+#include "input/text_prompt.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "screen/row_drawing.h"
@@ -59,18 +60,6 @@ std::size_t length_of(const std::uint8_t* s) {
 
 bool in_set(const char* set, std::uint8_t c) {
     return c != 0 && std::strchr(set, static_cast<char>(c)) != nullptr;
-}
-
-// The number of bytes of s, at most `room`, that hold whole characters: a
-// lead byte counts with the byte after it.
-std::size_t whole_characters(const std::uint8_t* s, std::size_t length, std::size_t room) {
-    std::size_t n = 0;
-    while (n < length) {
-        std::size_t step = (is_lead_byte(s[n]) && n + 1 < length) ? 2 : 1;
-        if (n + step > room) break;
-        n += step;
-    }
-    return n;
 }
 
 // Appends character c to a key record, unless it is full (the 38-byte limit
@@ -146,7 +135,7 @@ void finish_final_n() {
 // with the keys typed for them, begin the next composition, in which the
 // character is then taken as usual. What is shown is never thrown away.
 void commit_kana_and_go_on() {
-    insert_text(kana_text.data());
+    commit_composed(kana_text.data());
     std::array<std::uint8_t, max_search_key + 1> pending{};
     std::size_t n = length_of(pending_romaji.data());
     if (n > max_search_key) n = max_search_key;
@@ -181,7 +170,7 @@ void typed_character_step(std::uint8_t c) {
     if (commit_before_letter) {
         finish_final_n();
         rebuild_composition_line();
-        insert_text(composition_line.data());
+        commit_composed(composition_line.data());
         blank_status_row();
         empty_composition();
     }
@@ -229,6 +218,24 @@ bool backspace_step() {
 
 }  // namespace
 
+std::size_t whole_characters(const std::uint8_t* s, std::size_t length, std::size_t room) {
+    std::size_t n = 0;
+    while (n < length) {
+        std::size_t step = (is_lead_byte(s[n]) && n + 1 < length) ? 2 : 1;
+        if (n + step > room) break;
+        n += step;
+    }
+    return n;
+}
+
+void commit_composed(const std::uint8_t* s) {
+    if (active_prompt != nullptr) {
+        prompt_append(*active_prompt, s);
+    } else {
+        insert_text(s);
+    }
+}
+
 RomajiAnswer lookup_romaji(const std::uint8_t* pending, std::array<std::uint8_t, 5>& kana) {
     kana[0] = 0;
     std::size_t n = length_of(pending);
@@ -272,15 +279,26 @@ void append_unit(const std::uint8_t* text, std::uint8_t letter) {
 }
 
 void show_composition(const std::uint8_t* text) {
-    if (text[0] == 0) {
+    const TextPrompt* prompt = active_prompt;
+    if (text[0] == 0 && prompt == nullptr) {
         clear_row(status_row);
         return;
     }
     // A conversion's candidate can be longer than the row: as many whole
-    // characters as fit are shown, then the mark.
+    // characters as fit are shown, then the mark. Inside a prompt its label
+    // and its text stand before the composition.
     std::array<std::uint8_t, 80> shown{};
-    std::size_t n = whole_characters(text, length_of(text), status_text_room);
-    std::memcpy(shown.data(), text, n);
+    std::size_t n = 0;
+    auto add = [&shown, &n](const std::uint8_t* part) {
+        std::size_t m = whole_characters(part, length_of(part), status_text_room - n);
+        std::memcpy(shown.data() + n, part, m);
+        n += m;
+    };
+    if (prompt != nullptr) {
+        add(reinterpret_cast<const std::uint8_t*>(prompt->label));
+        add(prompt->text.data());
+    }
+    add(text);
     shown[n] = input_mark[0];
     shown[n + 1] = input_mark[1];
     shown[n + 2] = 0;
@@ -311,13 +329,13 @@ void compose_kana(std::uint8_t c) {
         } else if (character == 0 && (scan == scan_shift_tab || scan == scan_f9)) {
             if (entered_keys[0] != 0) {
                 to_full_width(entered_keys.data());
-                insert_text(entered_keys.data());
+                commit_composed(entered_keys.data());
                 blank_status_row();
                 return;
             }
         } else if (character == 0 && scan == scan_f8) {
             if (entered_keys[0] != 0) {
-                insert_text(entered_keys.data());
+                commit_composed(entered_keys.data());
                 blank_status_row();
                 return;
             }
@@ -355,7 +373,7 @@ void compose_kana(std::uint8_t c) {
             finish_final_n();
             blank_status_row();
             to_full_width(kana_text.data());
-            insert_text(kana_text.data());
+            commit_composed(kana_text.data());
             return;
         }
         read_key(scan, character);

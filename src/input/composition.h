@@ -43,7 +43,16 @@ enum class RomajiAnswer { match, prefix, no_match };
 // kana receives the kana of a match (zero-terminated, at most 4 bytes).
 RomajiAnswer lookup_romaji(const std::uint8_t* pending, std::array<std::uint8_t, 5>& kana);
 void append_unit(const std::uint8_t* text, std::uint8_t letter);
+// Shows text on the status row followed by the mark "＿" (after the active
+// prompt's label and text, if any); an empty text outside a prompt blanks
+// the row.
 void show_composition(const std::uint8_t* text);
+// Where committed kana, keys and candidates go: the active prompt's text
+// (text_prompt.h), or the document at the cursor through insert_text.
+void commit_composed(const std::uint8_t* s);
+// The number of bytes of s (`length` bytes), at most `room`, that hold
+// whole characters: a lead byte counts with the byte after it.
+std::size_t whole_characters(const std::uint8_t* s, std::size_t length, std::size_t room);
 void compose_kana(std::uint8_t c);
 void reset_composition();  // for tests
 

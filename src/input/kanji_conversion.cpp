@@ -12,7 +12,6 @@
 #include <array>
 #include <cstring>
 
-#include "editing/insert_delete.h"
 #include "input/composition.h"
 #include "input/dictionary.h"
 #include "platform/key_codes.h"
@@ -211,7 +210,7 @@ std::uint8_t convert_to_kanji() {
                 offer_next();
             }
         } else if (character > key_space || character == key_enter) {
-            insert_text(conversion_output.data());
+            commit_composed(conversion_output.data());
             if (shown_candidate != nullptr) learn_candidate(shown_candidate);
             return static_cast<std::uint8_t>(character);
         } else {

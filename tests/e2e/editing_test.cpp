@@ -10,8 +10,11 @@
 namespace {
 
 using test::fixture_char_at;
+using test::mark_at;
+using test::numbered_lines;
 using test::row_y;
 using test::RunResult;
+using test::screen_after;
 using test::Workspace;
 
 struct EditCase {
@@ -20,17 +23,6 @@ struct EditCase {
     const char* keys;  // after F10 (direct mode), before the save
     std::string saved;
 };
-
-std::string numbered_lines(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        text += 'L';
-        if (i < 10) text += '0';
-        text += std::to_string(i);
-        if (i + 1 < count) text += "\r\n";
-    }
-    return text;
-}
 
 const EditCase edit_cases[] = {
     {"type_inside", "abc", "Right \"x\"", "axbc"},
@@ -80,14 +72,6 @@ void PrintTo(const EditCase& c, std::ostream* os) {
 INSTANTIATE_TEST_SUITE_P(Cases, Editing, ::testing::ValuesIn(edit_cases),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
-test::Screen screen_after(const std::string& document, const std::string& keys) {
-    Workspace ws;
-    test::write_file(ws.work + "/DOC.TXT", document);
-    RunResult r = test::run_tav(ws.run({"DOC.TXT"}, keys));
-    EXPECT_EQ(r.status, 2) << r.err;
-    return test::read_screen(ws.screen_file());
-}
-
 // The fixture character at a text cell, ignoring the cell's last pixel
 // column: erasing the cursor mark clears it whatever was drawn there.
 int char_at(const test::Screen& s, int x, int row) {
@@ -108,12 +92,6 @@ int line_number_on_row(const test::Screen& s, int row) {
     int ones = char_at(s, 24, row);
     if (char_at(s, 8, row) != 'L' || tens < '0' || ones < '0') return -1;
     return (tens - '0') * 10 + (ones - '0');
-}
-
-bool mark_at(const test::Screen& s, int x, int row) {
-    for (int y = row_y(row); y < row_y(row) + 16; ++y)
-        if (!s.pixel(x, y)) return false;
-    return true;
 }
 
 TEST(EditingScreen, DownAtRowTenScrollsOneRow) {

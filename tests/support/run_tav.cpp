@@ -259,4 +259,29 @@ Screen read_screen(const std::string& path) {
     return screen;
 }
 
+Screen screen_after(const std::string& document, const std::string& keys) {
+    Workspace ws;
+    write_file(ws.work + "/DOC.TXT", document);
+    RunResult r = run_tav(ws.run({"DOC.TXT"}, keys));
+    EXPECT_EQ(r.status, 2) << r.err;
+    return read_screen(ws.screen_file());
+}
+
+std::string numbered_lines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += 'L';
+        if (i < 10) text += '0';
+        text += std::to_string(i);
+        if (i + 1 < count) text += "\r\n";
+    }
+    return text;
+}
+
+bool mark_at(const Screen& s, int x, int row) {
+    for (int y = row_y(row); y < row_y(row) + 16; ++y)
+        if (!s.pixel(x, y)) return false;
+    return true;
+}
+
 }  // namespace test

@@ -80,4 +80,13 @@ std::string recovery_copy_text(const std::string& path);
 // Reads the screen file that a run left; fails the test when missing.
 Screen read_screen(const std::string& path);
 
+// The screen after the keys, with `document` as DOC.TXT; the run must still
+// wait for a key after the last one.
+Screen screen_after(const std::string& document, const std::string& keys);
+// Lines "L00" to "L<count - 1>" joined by CR LF.
+std::string numbered_lines(int count);
+// Whether pixel column x is set over the 16 lines of text row `row`: the
+// cursor mark stands there.
+bool mark_at(const Screen& s, int x, int row);
+
 }  // namespace test
