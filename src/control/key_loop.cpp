@@ -15,11 +15,13 @@
 #include "editing/desktop_clipboard.h"
 #include "editing/insert_delete.h"
 #include "editing/line_commands.h"
+#include "editing/undo_redo.h"
 #include "input/kanji_conversion.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "screen/row_drawing.h"
 #include "screen/text_rows.h"
+#include "text/edit_journal.h"
 #include "text/geometry.h"
 #include "text/text_buffer.h"
 
@@ -53,6 +55,9 @@ enum class Command : std::uint8_t {
     paste_clipboard,
     find,
     find_again,
+    undo,
+    redo,
+    delete_forward,
 };
 
 // A command matches only when both codes match: Tab (9, 0x0F) is typed,
@@ -62,7 +67,7 @@ struct CommandKey {
     Command command;
 };
 
-constexpr std::array<CommandKey, 22> CommandTable = {{
+constexpr std::array<CommandKey, 25> CommandTable = {{
     {pc::keys::f1, Command::help},
     {pc::keys::f2, Command::save_prompt},
     {pc::keys::f3, Command::quit},
@@ -85,6 +90,9 @@ constexpr std::array<CommandKey, 22> CommandTable = {{
     {pc::keys::paste, Command::paste_clipboard},
     {pc::keys::ctrl('f'), Command::find},
     {pc::keys::f5, Command::find_again},
+    {pc::keys::ctrl('z'), Command::undo},
+    {pc::keys::ctrl('y'), Command::redo},
+    {pc::keys::del, Command::delete_forward},
 }};
 
 constexpr std::uint8_t escape = pc::character::escape;
@@ -255,6 +263,7 @@ void key_loop() {
         std::uint16_t character = 0;
         read_key(scan, character);
         const CommandKey* key = find_command(scan, character);
+        journal_key(cursor_offset, key != nullptr);
         if (key == nullptr) {
             type_char(static_cast<std::uint8_t>(character));
             continue;
@@ -326,6 +335,15 @@ void key_loop() {
                 break;
             case Command::find_again:
                 if (find_again() == FindEnd::quit && quit_requested()) return;
+                break;
+            case Command::undo:
+                undo();
+                break;
+            case Command::redo:
+                redo();
+                break;
+            case Command::delete_forward:
+                delete_forward();
                 break;
         }
     }

@@ -15,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "screen/cursor_mark.h"
 #include "screen/font_store.h"
+#include "text/edit_journal.h"
 #include "text/text_buffer.h"
 
 namespace tav {
@@ -27,6 +28,7 @@ void reset_all() {
     reset_line_commands();
     reset_cursor_mark();
     reset_text_state();
+    reset_journal();
     reset_key_loop_state();
     reset_find();
     reset_startup_state();

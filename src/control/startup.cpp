@@ -17,6 +17,7 @@
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "screen/font_store.h"
+#include "text/edit_journal.h"
 #include "text/text_buffer.h"
 
 namespace tav {
@@ -162,6 +163,7 @@ int tav_main(int argc, char** argv) {
     load_font();
     open_dictionary();
     allocate_text_buffer();
+    allocate_journal();
     if (!check_arguments(argc, argv)) pc::end_process(0);
     set_graphics_mode();
     if (choose_document_path()) {

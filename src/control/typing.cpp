@@ -9,6 +9,7 @@
 #include "editing/insert_delete.h"
 #include "input/composition.h"
 #include "platform/key_codes.h"
+#include "text/edit_journal.h"
 #include "text/sjis_codes.h"
 #include "text/text_buffer.h"
 
@@ -40,7 +41,10 @@ void type_char(std::uint8_t c) {
     }
     if (c < 0x20) return;
     if (kana_mode == 1 && c >= 0x21 && c <= 0x7E) {
+        // What the composition commits is a step of its own.
+        end_journal_step();
         compose_kana(c);
+        end_journal_step();
         return;
     }
     if (is_lead_byte(c)) return;

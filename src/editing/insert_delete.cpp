@@ -15,6 +15,7 @@
 #include "screen/cursor_mark.h"
 #include "screen/row_drawing.h"
 #include "screen/text_rows.h"
+#include "text/edit_journal.h"
 #include "text/geometry.h"
 #include "text/sjis_codes.h"
 #include "text/text_buffer.h"
@@ -160,7 +161,11 @@ EditEnd lay_out_after_edit(std::int16_t line, std::uint16_t at, std::int32_t shi
 // bytes go, the layout from display line `first` (whose start the edit did
 // not move) and every row are made again, the cursor where it was.
 void take_back_insertion(std::uint16_t at, std::size_t n, std::int16_t first, bool was_modified) {
+    // The insertion leaves the journal as it leaves the text.
+    forget_inserted_tail(static_cast<std::uint16_t>(n));
+    const bool was_paused = pause_journal(true);
     remove_bytes(at, static_cast<std::uint16_t>(n));
+    pause_journal(was_paused);
     if (!was_modified) mark_saved();
     layout_resume_line = first;
     update_layout(static_cast<std::int16_t>(top_line + lines_read_from_top));
@@ -168,8 +173,11 @@ void take_back_insertion(std::uint16_t at, std::size_t n, std::int16_t first, bo
     locate_cursor();
 }
 
-void insert_with_step(const std::uint8_t* s, CursorStep step) {
-    const std::size_t n = std::strlen(reinterpret_cast<const char*>(s));
+// Where the bytes of an insertion come from: the string given, or the
+// journal's step that undo or redo makes again.
+enum class Source : std::uint8_t { string, undo_step, redo_step };
+
+void insert_with_step(const std::uint8_t* s, std::size_t n, CursorStep step, Source source) {
     if (text_length + n - 2 > text_capacity) {
         report_capacity_limit();
         return;
@@ -189,7 +197,12 @@ void insert_with_step(const std::uint8_t* s, CursorStep step) {
     if (lead_pairs) cursor_x = static_cast<std::int16_t>(cursor_x - half_width_advance);
 
     const bool was_modified = modified != 0;
-    insert_bytes(at, s, static_cast<std::uint16_t>(n));
+    if (source == Source::string) {
+        insert_bytes(at, s, static_cast<std::uint16_t>(n));
+    } else {
+        open_gap(at, static_cast<std::uint16_t>(n));
+        copy_step_bytes(source == Source::undo_step, TextBuffer + at);
+    }
 
     const EditEnd end = lay_out_after_edit(line, at, static_cast<std::int32_t>(n), trusted,
                                            at_line_start, from_previous);
@@ -223,25 +236,9 @@ void insert_with_step(const std::uint8_t* s, CursorStep step) {
     show_cursor_mark();
 }
 
-}  // namespace
-
-void insert_text(const std::uint8_t* s) {
-    insert_with_step(s, CursorStep::one_line);
-}
-
-void insert_pasted_text(const std::uint8_t* s) {
-    insert_with_step(s, CursorStep::after_text);
-}
-
-void delete_chars(std::int16_t k) {
-    // The bytes of the next k characters, never reaching past the text.
-    std::uint16_t p = cursor_offset;
-    bool tab_deleted = false;
-    for (std::int16_t j = 0; j < k && p < text_length; ++j) {
-        if (TextBuffer[p] == tab_byte) tab_deleted = true;
-        p = static_cast<std::uint16_t>(p + char_bytes(p));
-    }
-    const std::uint16_t n = static_cast<std::uint16_t>(p - cursor_offset);
+// Removes the `n` bytes at the cursor (`tab_deleted` when a TAB is among
+// them) with the re-layout and redraw every deletion has.
+void delete_at_cursor(std::uint16_t n, bool tab_deleted) {
     if (cursor_offset + n > text_length - 2) return;
 
     hide_cursor_mark();
@@ -261,6 +258,43 @@ void delete_chars(std::int16_t k) {
     if (end.previous_changed)
         place_cursor_on_offset(at, static_cast<std::int16_t>(line - 1), CursorStep::one_line);
     show_cursor_mark();
+}
+
+}  // namespace
+
+void insert_text(const std::uint8_t* s) {
+    insert_with_step(s, std::strlen(reinterpret_cast<const char*>(s)), CursorStep::one_line,
+                     Source::string);
+}
+
+void insert_pasted_text(const std::uint8_t* s) {
+    insert_with_step(s, std::strlen(reinterpret_cast<const char*>(s)), CursorStep::after_text,
+                     Source::string);
+}
+
+void insert_journal_bytes(bool to_undo, std::uint16_t n) {
+    insert_with_step(nullptr, n, CursorStep::after_text,
+                     to_undo ? Source::undo_step : Source::redo_step);
+}
+
+void delete_chars(std::int16_t k) {
+    // The bytes of the next k characters, never reaching past the text.
+    std::uint16_t p = cursor_offset;
+    bool tab_deleted = false;
+    for (std::int16_t j = 0; j < k && p < text_length; ++j) {
+        if (TextBuffer[p] == tab_byte) tab_deleted = true;
+        p = static_cast<std::uint16_t>(p + char_bytes(p));
+    }
+    delete_at_cursor(static_cast<std::uint16_t>(p - cursor_offset), tab_deleted);
+}
+
+void delete_bytes(std::uint16_t n) {
+    if (cursor_offset + n > text_length - 2) return;
+    bool tab_deleted = false;
+    for (std::uint16_t p = cursor_offset; p < cursor_offset + n; ++p) {
+        if (TextBuffer[p] == tab_byte) tab_deleted = true;
+    }
+    delete_at_cursor(n, tab_deleted);
 }
 
 std::int16_t count_chars(const std::uint8_t* s) {

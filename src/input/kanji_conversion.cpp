@@ -59,6 +59,8 @@ constexpr std::uint8_t scan_up = pc::scan::up;
 constexpr std::uint8_t scan_left = pc::scan::left;
 constexpr std::uint8_t scan_right = pc::scan::right;
 constexpr std::uint8_t slash = 0x2F;
+constexpr pc::Key undo_key = pc::keys::ctrl('z');
+constexpr pc::Key redo_key = pc::keys::ctrl('y');
 
 std::size_t length_of(const std::uint8_t* s) {
     return std::strlen(reinterpret_cast<const char*>(s));
@@ -176,8 +178,11 @@ std::uint8_t convert_to_kanji() {
         std::uint16_t scan = 0;
         std::uint16_t character = 0;
         read_key(scan, character);
-        if (character == pc::keys::paste.character && scan == pc::keys::paste.scan) {
-            // Nothing is pasted into a conversion, and it goes on.
+        if ((character == pc::keys::paste.character && scan == pc::keys::paste.scan) ||
+            (character == undo_key.character && scan == undo_key.scan) ||
+            (character == redo_key.character && scan == redo_key.scan)) {
+            // Nothing is pasted into a conversion, nor undone or redone in
+            // it, and it goes on.
             continue;
         }
         if (character == key_space) {

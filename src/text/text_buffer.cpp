@@ -11,6 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/process.h"
+#include "text/edit_journal.h"
 #include "text/geometry.h"
 
 namespace tav {
@@ -213,9 +214,11 @@ void install_document(const std::uint8_t* bytes, std::uint16_t n, bool unsaved) 
     cursor_column = 0;
     locate_cursor();
     text_state.modified = unsaved ? 1 : 0;
+    clear_journal(unsaved);
 }
 
 void insert_bytes(std::uint16_t at, const std::uint8_t* s, std::uint16_t n) {
+    journal_insertion(at, s, n);
     std::memmove(TextBuffer + at + n, TextBuffer + at, std::size_t{text_length} - at);
     std::memcpy(TextBuffer + at, s, n);
     text_length = static_cast<std::uint16_t>(text_length + n);
@@ -223,17 +226,29 @@ void insert_bytes(std::uint16_t at, const std::uint8_t* s, std::uint16_t n) {
 }
 
 void remove_bytes(std::uint16_t at, std::uint16_t n) {
+    journal_removal(at, TextBuffer + at, n);
     std::memmove(TextBuffer + at, TextBuffer + at + n, std::size_t{text_length} - at - n);
     text_length = static_cast<std::uint16_t>(text_length - n);
     text_state.modified = 1;
 }
 
+void open_gap(std::uint16_t at, std::uint16_t n) {
+    std::memmove(TextBuffer + at + n, TextBuffer + at, std::size_t{text_length} - at);
+    text_length = static_cast<std::uint16_t>(text_length + n);
+}
+
 void mark_saved() {
     text_state.modified = 0;
+    journal_saved();
 }
 
 void mark_unsaved() {
     text_state.modified = 1;
+    journal_unsaved();
+}
+
+void set_modified(bool unsaved) {
+    text_state.modified = unsaved ? 1 : 0;
 }
 
 void allocate_text_buffer() {

@@ -115,7 +115,8 @@ struct TextPlace {
 TextPlace place_of_offset(std::uint16_t offset, std::int16_t from);
 
 // ---- the document's bytes ----------------------------------------------------
-// Every change of the text goes through these, which keep `modified`.
+// Every change of the text goes through these, which keep `modified` and
+// the journal of changes (edit_journal.h).
 
 // The `n` bytes at `bytes` (at most text_capacity; they may be TextBuffer's
 // own) become the document: the end marker after them, the layout built
@@ -129,6 +130,11 @@ void insert_bytes(std::uint16_t at, const std::uint8_t* s, std::uint16_t n);
 void remove_bytes(std::uint16_t at, std::uint16_t n);
 void mark_saved();    // the file holds the text now
 void mark_unsaved();  // the file does not hold the text (a save that failed, a recovered draft)
+// Undo and redo, which change the bytes with the journal paused: `n` bytes
+// of room at offset `at` (the rest of the text moving up), which the caller
+// fills; and `modified` as the journal finds the text.
+void open_gap(std::uint16_t at, std::uint16_t n);
+void set_modified(bool unsaved);
 
 void allocate_text_buffer();  // takes TextBuffer from the heap once; ends the process on failure
 void reset_text_state();      // text_state to its start values (TextBuffer stays), for tests
