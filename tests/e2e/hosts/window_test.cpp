@@ -364,8 +364,10 @@ TEST_F(WindowHost, ALostDisplayWritesTheCopyBeforeTheEnd) {
 
 TEST_F(WindowHost, CtrlKeysAndShiftTabReachTheEditor) {
     // Ctrl+I shows the size apart from Tab, which is typed; Shift+Tab types
-    // nothing; Ctrl+D takes the line and Ctrl+V puts it back twice.
-    const char* keys = "F10 \"ab\" Tab C-i S-Tab Home C-d C-v C-v";
+    // nothing; Ctrl+D takes the line and Ctrl+V puts it back twice; Ctrl+Z,
+    // Ctrl+Y, Delete, F5 and Ctrl+F with Esc are the editor's undo, redo,
+    // delete forward and find.
+    const char* keys = "F10 \"ab\" Tab C-i S-Tab Home C-d C-v C-v C-z C-y C-z Home Del F5 C-f Esc";
     test::RunResult script = test::run_tav(ws.run({"keys.txt"}, keys));
     ASSERT_EQ(script.status, 2) << script.err;
     test::Screen expected = test::read_screen(ws.screen_file());
@@ -373,7 +375,8 @@ TEST_F(WindowHost, CtrlKeysAndShiftTabReachTheEditor) {
     ASSERT_NO_FATAL_FAILURE(start_editor("keys.txt"));
     xdotool({"key", "F10"});
     xdotool({"type", "--delay", "30", "ab"});
-    xdotool({"key", "Tab", "ctrl+i", "shift+Tab", "Home", "ctrl+d", "ctrl+v", "ctrl+v"});
+    xdotool({"key", "Tab", "ctrl+i", "shift+Tab", "Home", "ctrl+d", "ctrl+v", "ctrl+v", "ctrl+z",
+             "ctrl+y", "ctrl+z", "Home", "Delete", "F5", "ctrl+f", "Escape"});
     WindowImage image;
     EXPECT_EQ(wait_for_screen(expected, image), 0) << "pixels that differ from the script host's";
     // Unsaved text: F3 asks, n ends without writing.
