@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libsdl2-dev libncurses-dev libpng-dev zlib1g-dev libx11-dev
-  xfonts-shinonome console-setup-linux fonts-misaki skkdic skkdic-extra mecab-ipadic
+  xfonts-shinonome console-setup-linux fonts-misaki skkdic skkdic-extra mecab-ipadic edict
   clang libclang-rt-14-dev clang-format-14 clang-format valgrind shellcheck
   xvfb xauth xdotool xclip tmux x11-apps x11-utils x11-xkb-utils xkb-data
   dpkg-dev man-db groff-base strace lintian desktop-file-utils appstream git

@@ -5,10 +5,14 @@
 //
 //   FILE          an SKK dictionary of the base: every reading and candidate
 //                 of it goes in first, in its own order (named first, first in)
+//   --own FILE    a base dictionary of common words: each of its words counts
+//                 as common
 //   --fill FILE   an SKK dictionary whose entries fill the room the base
 //                 leaves in each group, the more common words first
 //   --rank FILE   a mecab-ipadic CSV file (EUC-JP): the costs of its words
 //                 rank the fill (a lower cost is a more common word)
+//   --common FILE EDICT (EUC-JP): the words it marks as common lead their
+//                 lines and fill the room first
 //
 // SKK dictionaries are EUC-JP unless their first line says "coding: utf-8".
 //
@@ -340,20 +344,104 @@ void read_costs(const char* path, const Converters& conv, Costs& costs) {
     }
 }
 
+// ---- common words from EDICT ---------------------------------------------------------
+
+// The words EDICT marks as common, "(P)": those of the priority lists of
+// newspaper frequency and of the common-word lists. By "reading NUL word" in
+// Shift-JIS, the reading in hiragana; and by "stem NUL word's stem" for the
+// words with a kana ending (はな NUL 話 for 話す, た NUL 食 and たべ NUL 食べ
+// for 食べる), so that an okuri-ari line's
+// word and every inflected form of it count as common.
+struct Common {
+    std::set<std::string> words, stems;
+    bool of(const std::string& reading, const std::string& word) const;
+};
+
+// Katakana to hiragana, character by character; the rest stays.
+std::string hiragana_of(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::uint8_t a = byte_at(text, i);
+        if (!tav::is_lead_byte(a) || i + 1 == text.size()) {
+            out += text[i++];
+            continue;
+        }
+        const std::uint8_t b = byte_at(text, i + 1);
+        if (a == 0x83 && b >= 0x40 && b <= 0x93 && b != 0x7F) {
+            out += static_cast<char>(0x82);
+            out += static_cast<char>(0x9F + (b < 0x7F ? b - 0x40 : b - 0x41));
+        } else {
+            out += text.substr(i, 2);
+        }
+        i += 2;
+    }
+    return out;
+}
+
+// The length of the kana ending a word shares with its reading, the word's
+// start not being kana (書く and かく: 2), or 0.
+std::size_t shared_ending(const std::string& reading, const std::string& word) {
+    std::size_t end = word.size();
+    while (end >= 2 && is_hiragana_at(word, end - 2)) end -= 2;
+    const std::size_t ending = word.size() - end;
+    if (end == 0 || ending == 0 || ending >= reading.size() ||
+        reading.compare(reading.size() - ending, ending, word, end, ending) != 0)
+        return 0;
+    return ending;
+}
+
+bool Common::of(const std::string& reading, const std::string& word) const {
+    if (words.count(reading + '\0' + word)) return true;
+    if (has_okurigana_letter(reading))
+        return stems.count(reading.substr(0, reading.size() - 1) + '\0' + word) != 0;
+    const std::size_t ending = shared_ending(reading, word);
+    return ending != 0 && stems.count(reading.substr(0, reading.size() - ending) + '\0' +
+                                      word.substr(0, word.size() - ending)) != 0;
+}
+
+// EDICT's lines: "word [reading] /gloss/.../(P)/", or "kana /gloss/.../"
+// for a word written in kana; EUC-JP.
+void read_common(const char* path, const Converters& conv, Common& common) {
+    std::ifstream in = open_input(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("/(P)/") == std::string::npos) continue;
+        const std::size_t space = line.find(' ');
+        if (space == std::string::npos) continue;
+        std::string reading;
+        if (line.compare(space, 2, " [") == 0) {
+            const std::size_t close = line.find(']', space);
+            if (close == std::string::npos) continue;
+            reading = line.substr(space + 2, close - space - 2);
+        }
+        auto word = to_shift_jis(conv.from_euc, line.substr(0, space));
+        auto kana = to_shift_jis(conv.from_euc, reading.empty() ? line.substr(0, space) : reading);
+        if (!word || !kana) continue;
+        const std::string r = hiragana_of(*kana);
+        common.words.insert(r + '\0' + *word);
+        // Every stem the ending allows: 食べる gives た 食 and たべ 食べ.
+        for (std::size_t ending = shared_ending(r, *word); ending != 0; ending -= 2)
+            common.stems.insert(r.substr(0, r.size() - ending) + '\0' +
+                                word->substr(0, word->size() - ending));
+    }
+}
+
 // ---- choosing the words -------------------------------------------------------------
 
 // One candidate of one reading, as the fill sees it.
 struct Item {
     bool base = false;      // from a base dictionary: always taken first
+    bool common = false;    // fill: a word EDICT marks as common, taken before the others
     long rank = 0;          // base: the order taken; fill: lower is more common
     std::size_t order = 0;  // where it stands in its line
     std::string reading, candidate;
 };
 
-// Ranks of the fill: the word's cost when the costs know it, a guess from
-// its length otherwise, raised for its place in its line, lowered for each
-// further dictionary that holds it (L and ML: the SKK team's choice of the
-// commoner words weighs more than ipadic's costs, which alone let common
+// The fill takes first the words EDICT marks as common, then the others;
+// each of the two by rank: the word's cost when the costs know it, a guess
+// from its length otherwise, raised for its place in its line, lowered for
+// each further dictionary that holds it (L and ML: the SKK team's choice of
+// the commoner words weighs more than ipadic's costs, which alone let common
 // words lose their room to rare ones).
 constexpr long unknown_cost = 11000;        // about the costs of rare nouns
 constexpr long cost_per_place = 300;        // each candidate before it in its line
@@ -570,8 +658,25 @@ void add_fuller_stems(Lines& lines, const Costs& costs) {
     }
 }
 
+// Where each word of a reading stands in its line: the base's words, then
+// the fill's, and of them first those EDICT marks as common, each part in
+// that order (砂糖 before 佐藤, 読み before 黄泉).
+std::map<std::string, std::size_t> places_in_line(const Lines& lines, const std::string& reading,
+                                                  const Common& common) {
+    std::vector<std::string> words;
+    if (auto b = lines.base.find(reading); b != lines.base.end()) words = b->second.words;
+    if (auto f = lines.fill.find(reading); f != lines.fill.end())
+        for (const std::string& w : f->second.words)
+            if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
+    std::stable_partition(words.begin(), words.end(),
+                          [&](const std::string& w) { return common.of(reading, w); });
+    std::map<std::string, std::size_t> places;
+    for (std::size_t i = 0; i < words.size(); ++i) places.emplace(words[i], i);
+    return places;
+}
+
 std::vector<Item> rank_items(Lines& lines, const std::map<std::string, int>& holders,
-                             const Costs& costs) {
+                             const Costs& costs, const Common& common) {
     std::vector<Item> items;
     long base_rank = 0;
     // The base: its dictionaries in turn, shorter readings first within
@@ -586,17 +691,16 @@ std::vector<Item> rank_items(Lines& lines, const std::map<std::string, int>& hol
         return std::make_pair(source(x->first), x->first.size()) <
                std::make_pair(source(y->first), y->first.size());
     });
-    for (auto* l : base)
-        for (std::size_t i = 0; i < l->second.words.size(); ++i)
-            items.push_back({true, base_rank++, i, l->first, l->second.words[i]});
-    // The fill, line by line, after the base's words of each line.
+    for (auto* l : base) {
+        const auto places = places_in_line(lines, l->first, common);
+        for (const std::string& w : l->second.words)
+            items.push_back({true, false, base_rank++, places.at(w), l->first, w});
+    }
+    // The fill, line by line.
     for (const auto& [reading, fill] : lines.fill) {
         std::set<std::string> taken;
-        std::size_t order = 0;
-        if (auto b = lines.base.find(reading); b != lines.base.end()) {
-            taken = b->second.seen;
-            order = b->second.words.size();
-        }
+        if (auto b = lines.base.find(reading); b != lines.base.end()) taken = b->second.seen;
+        const auto places = places_in_line(lines, reading, common);
         for (std::size_t i = 0; i < fill.words.size(); ++i) {
             const std::string& c = fill.words[i];
             if (!taken.insert(c).second) continue;
@@ -609,11 +713,11 @@ std::vector<Item> rank_items(Lines& lines, const std::map<std::string, int>& hol
             if (lines.base_words.count(key)) rank -= bonus_of_base_words;
             auto h = holders.find(key);
             if (h != holders.end()) rank -= bonus_per_source * (h->second - 1);
-            items.push_back({false, rank, order++, reading, c});
+            items.push_back({false, common.of(reading, c), rank, places.at(c), reading, c});
         }
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
-        return std::tie(y.base, x.rank) < std::tie(x.base, y.rank);
+        return std::tie(y.base, y.common, x.rank) < std::tie(x.base, x.common, y.rank);
     });
     return items;
 }
@@ -670,17 +774,25 @@ int main(int argc, char** argv) {
 
     Lines lines;
     Costs costs;
+    Common common;
     std::map<std::string, int> holders;  // "reading NUL word" of the fill: how many hold it
     long rank_files = 0;
     for (int a = 3; a < argc; ++a) {
         const std::string option = argv[a];
+        if (option == "--common" && a + 1 < argc) {
+            read_common(argv[++a], conv, common);
+            std::printf("make_dictionary: %zu common words from %s\n", common.words.size(),
+                        argv[a]);
+            continue;
+        }
         if (option == "--rank" && a + 1 < argc) {
             read_costs(argv[++a], conv, costs);
             ++rank_files;
             continue;
         }
         const bool fill = option == "--fill" && a + 1 < argc;
-        if (fill) ++a;
+        const bool own = option == "--own" && a + 1 < argc;
+        if (fill || own) ++a;
         SourceCounts counts;
         std::vector<Entry> entries = read_skk(argv[a], conv, counts);
         std::set<std::string> held;  // "reading NUL word" of this dictionary
@@ -690,6 +802,7 @@ int main(int argc, char** argv) {
             for (const std::string& c : e.candidates) {
                 if (fill && held.insert(e.reading + '\0' + c).second)
                     ++holders[e.reading + '\0' + c];
+                if (own) common.words.insert(e.reading + '\0' + c);
                 line.add(c);
             }
         }
@@ -708,7 +821,7 @@ int main(int argc, char** argv) {
     // in the fill's lines.
     add_spelled_forms(lines, costs);
     add_fuller_stems(lines, costs);
-    std::vector<Item> items = rank_items(lines, holders, costs);
+    std::vector<Item> items = rank_items(lines, holders, costs, common);
 
     std::map<std::uint16_t, Group> groups;
     long kept = 0, no_room = 0, groups_refused = 0, base_no_room = 0;

@@ -557,6 +557,93 @@ TEST(MakeDictionary, FillsTheRoomOfAGroupByRank) {
     EXPECT_EQ(seconds, 0);
 }
 
+// EDICT's common words, "(P)", lead their lines, the base's order kept
+// otherwise: an okuri-ari line's word counts as common through its word with
+// the kana ending (降る), a whole reading's inflected form through its verb
+// (言う for 言って), a katakana word through its reading; words of the
+// project's own list (--own) count as common. Entries without (P) count for
+// nothing.
+TEST(MakeDictionary, CommonWordsLeadTheirLines) {
+    test::TempDir dir;
+    const std::string own = convert(";; -*- coding: utf-8 -*-\nにじ /二時/\n", "UTF-8");
+    const std::string base = convert(
+        "さとう /佐藤/砂糖/\nふr /振/降/\nよみ /黄泉/読み/\nかい /会/貝/\nぱん /版/パン/\n"
+        "にじ /虹/\n",
+        "EUC-JP");
+    const std::string fill = convert("いって /一手/言って/\nさとう /左党/\n", "EUC-JP");
+    const std::string edict = convert(
+        "　？？？ /EDICT/\n"
+        "佐藤 [さとう] /(n) x/\n"
+        "砂糖 [さとう] /(n) sugar/(P)/\n"
+        "左党 [さとう] /(n) x/(P)/\n"
+        "振る [ふる] /(v5r) to wave/\n"
+        "降る [ふる] /(v5r) to fall/(P)/\n"
+        "読み [よみ] /(n) reading/(P)/\n"
+        "会 [かい] /(n) meeting/(P)/\n"
+        "貝 [かい] /(n) shellfish/(P)/\n"
+        "パン /(n) bread/(P)/\n"
+        "虹 [にじ] /(n) rainbow/(P)/\n"
+        "一手 [ひとて] /(n) x/(P)/\n"
+        "言う [いう] /(v5u) to say/(P)/\n",
+        "EUC-JP");
+    Made m =
+        make_dictionary(dir, {{"--own", own}, {"", base}, {"--fill", fill}, {"--common", edict}});
+    ASSERT_EQ(m.status, 0);
+    EXPECT_EQ(check_dictionary(m.idx, m.dic), "");
+    using List = std::vector<std::string>;
+    const std::pair<const char*, List> cases[] = {
+        {"さとう", {"砂糖", "左党", "佐藤"}},  // the fill's common word before the base's rare one
+        {"ふr", {"降", "振"}},
+        {"よみ", {"読み", "黄泉"}},
+        {"かい", {"会", "貝"}},  // both common: the base's order
+        {"ぱん", {"パン", "版"}},
+        {"にじ", {"二時", "虹"}},        // the own list's word, not EDICT's, stays first
+        {"いって", {"言って", "一手"}},  // 一手 is common read ひとて, not いって
+    };
+    for (const auto& [reading, list] : cases) EXPECT_EQ(candidates_in(m, reading), list) << reading;
+}
+
+// A full group takes the fill's common words before the others, whatever
+// their costs: here every fifth word is common and has no cost, the others
+// have low ones, and the group holds less than all of them.
+TEST(MakeDictionary, CommonWordsTakeTheRoomOfAGroupFirst) {
+    test::TempDir dir;
+    std::string fill, costs, edict;
+    constexpr int count = 1200;
+    int commons = 0;
+    for (int n = 0; n < count; ++n) {
+        std::string reading = "\xA4\xA2", katakana = "\xA5\xA2";
+        for (int c : {0xA1 + n / 83, 0xA1 + n % 83}) {
+            reading += '\xA4', reading += static_cast<char>(c);
+            katakana += '\xA5', katakana += static_cast<char>(c);
+        }
+        const std::string word = "w" + std::to_string(1000 + n) + "-abcdefgh";
+        fill += reading + " /" + word + "/\n";
+        if (n % 5 == 0) {
+            edict += word + " [" + reading + "] /(n) x/(P)/\n";
+            ++commons;
+        } else {
+            costs += word + ",1285,1285," + std::to_string(1000 + n) + ",x,x,x,x,x,x," + word +
+                     "," + katakana + ",x\n";
+        }
+    }
+    Made m = make_dictionary(dir, {{"", convert("あい /愛/\n", "EUC-JP")},
+                                   {"--fill", fill},
+                                   {"--rank", costs},
+                                   {"--common", edict}});
+    ASSERT_EQ(m.status, 0);
+    EXPECT_EQ(check_dictionary(m.idx, m.dic), "");
+    int common_in = 0, others_in = 0;
+    for (int n = 0; n < count; ++n) {
+        const bool in =
+            m.dic.find("/w" + std::to_string(1000 + n) + "-abcdefgh/") != std::string::npos;
+        (n % 5 == 0 ? common_in : others_in) += in;
+    }
+    EXPECT_EQ(common_in, commons);
+    EXPECT_GT(others_in, 0);
+    EXPECT_LT(others_in, count - commons) << "the group should not hold every word";
+}
+
 // ---- the built-in 8 x 8 set ------------------------------------------------------------
 
 using Cell = std::array<std::uint8_t, 8>;
