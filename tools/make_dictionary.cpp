@@ -350,11 +350,18 @@ void read_costs(const char* path, const Converters& conv, Costs& costs) {
 // newspaper frequency and of the common-word lists. By "reading NUL word" in
 // Shift-JIS, the reading in hiragana; and by "stem NUL word's stem" for the
 // words with a kana ending (はな NUL 話 for 話す, た NUL 食 and たべ NUL 食べ
-// for 食べる), so that an okuri-ari line's
-// word and every inflected form of it count as common.
+// for 食べる), so that an okuri-ari line's word and every inflected form of
+// it count as common.
 struct Common {
     std::set<std::string> words, stems;
-    bool of(const std::string& reading, const std::string& word) const;
+    // How common a word of a line is: 0 a common word with this reading (海
+    // read うみ, and an okuri-ari line's word of a common word: 生 in うm
+    // through 生む), 1 only a form of a common word (生み in うみ, 買わ in
+    // かわ: no word of its own), 2 neither.
+    int level(const std::string& reading, const std::string& word) const;
+    bool of(const std::string& reading, const std::string& word) const {
+        return level(reading, word) < 2;
+    }
 };
 
 // Katakana to hiragana, character by character; the rest stays.
@@ -390,13 +397,15 @@ std::size_t shared_ending(const std::string& reading, const std::string& word) {
     return ending;
 }
 
-bool Common::of(const std::string& reading, const std::string& word) const {
-    if (words.count(reading + '\0' + word)) return true;
+int Common::level(const std::string& reading, const std::string& word) const {
+    if (words.count(reading + '\0' + word)) return 0;
     if (has_okurigana_letter(reading))
-        return stems.count(reading.substr(0, reading.size() - 1) + '\0' + word) != 0;
+        return stems.count(reading.substr(0, reading.size() - 1) + '\0' + word) != 0 ? 0 : 2;
     const std::size_t ending = shared_ending(reading, word);
     return ending != 0 && stems.count(reading.substr(0, reading.size() - ending) + '\0' +
-                                      word.substr(0, word.size() - ending)) != 0;
+                                      word.substr(0, word.size() - ending)) != 0
+               ? 1
+               : 2;
 }
 
 // EDICT's lines: "word [reading] /gloss/.../(P)/", or "kana /gloss/.../"
@@ -470,9 +479,13 @@ struct Lines {
 // stem of `stem` bytes has a line already, or the editor would reach that
 // okuri-ari line only after another one, a longer stem's or a longer plain
 // reading's (くらs /暮/ before くr /暮/ for くらす): then the form needs its
-// whole reading's line.
-bool is_shadowed(const Lines& lines, const std::string& whole, std::size_t stem) {
-    auto has = [&](const std::string& r) { return lines.base.count(r) || lines.fill.count(r); };
+// whole reading's line. `made`: the readings whose lines the spelled forms
+// make, which the editor reads as well (くわし /食わし/ before くわs /詳/).
+bool is_shadowed(const Lines& lines, const std::set<std::string>& made, const std::string& whole,
+                 std::size_t stem) {
+    auto has = [&](const std::string& r) {
+        return lines.base.count(r) || lines.fill.count(r) || made.count(r);
+    };
     if (has(whole)) return true;
     for (std::size_t p = stem + 2; p < whole.size(); p += 2) {
         const std::string prefix = whole.substr(0, p);
@@ -514,6 +527,7 @@ void for_each_spelled_form(const std::map<std::string, Candidates>& readings, co
 }
 
 void collect_spelled_forms(const Lines& lines, bool from_base, const Costs& costs,
+                           const std::set<std::string>& made,
                            std::map<std::string, std::vector<Spelled>>& out) {
     for_each_spelled_form(from_base ? lines.base : lines.fill, costs,
                           [&](const std::string& reading, const std::string& stem,
@@ -527,7 +541,7 @@ void collect_spelled_forms(const Lines& lines, bool from_base, const Costs& cost
                               for (char l = 'a'; l <= 'z'; ++l)
                                   if (l != reading.back() && letter_starts(l, ending))
                                       out[stem + l].push_back({score, c, from_base});
-                              if (is_shadowed(lines, whole, stem.size()))
+                              if (is_shadowed(lines, made, whole, stem.size()))
                                   out[whole].push_back({score, form.substr(nul + 1), from_base});
                           });
 }
@@ -575,9 +589,15 @@ bool is_shorter_okurigana(const std::string& shorter, const std::string& fuller)
 // base's own words stay first (ひろi /広/, then 拾 for 拾い). The base's words
 // on a reading the base lacks are marked for the fill's ranking.
 void add_spelled_forms(Lines& lines, const Costs& costs) {
-    std::map<std::string, std::vector<Spelled>> spelled;
-    collect_spelled_forms(lines, true, costs, spelled);
-    collect_spelled_forms(lines, false, costs, spelled);
+    // Twice: the second time with the lines the first one makes.
+    std::map<std::string, std::vector<Spelled>> first, spelled;
+    collect_spelled_forms(lines, true, costs, {}, first);
+    collect_spelled_forms(lines, false, costs, {}, first);
+    std::set<std::string> made;
+    for (const auto& f : first)
+        if (!lines.base.count(f.first) && !lines.fill.count(f.first)) made.insert(f.first);
+    collect_spelled_forms(lines, true, costs, made, spelled);
+    collect_spelled_forms(lines, false, costs, made, spelled);
     for (auto& entry : spelled) {
         // Named, not a structured binding: the lambdas below use it, which
         // clang 14 does not allow of a binding.
@@ -659,8 +679,9 @@ void add_fuller_stems(Lines& lines, const Costs& costs) {
 }
 
 // Where each word of a reading stands in its line: the base's words, then
-// the fill's, and of them first those EDICT marks as common, each part in
-// that order (砂糖 before 佐藤, 読み before 黄泉).
+// the fill's; of them first the common words of this reading, then the
+// forms of common words, then the others, each part in that order (砂糖
+// before 佐藤, 読み before 黄泉, 海 before 生み, 声 before 越え).
 std::map<std::string, std::size_t> places_in_line(const Lines& lines, const std::string& reading,
                                                   const Common& common) {
     std::vector<std::string> words;
@@ -668,8 +689,9 @@ std::map<std::string, std::size_t> places_in_line(const Lines& lines, const std:
     if (auto f = lines.fill.find(reading); f != lines.fill.end())
         for (const std::string& w : f->second.words)
             if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
-    std::stable_partition(words.begin(), words.end(),
-                          [&](const std::string& w) { return common.of(reading, w); });
+    std::stable_sort(words.begin(), words.end(), [&](const std::string& x, const std::string& y) {
+        return common.level(reading, x) < common.level(reading, y);
+    });
     std::map<std::string, std::size_t> places;
     for (std::size_t i = 0; i < words.size(); ++i) places.emplace(words[i], i);
     return places;

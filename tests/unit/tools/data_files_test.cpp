@@ -472,12 +472,29 @@ TEST(MakeDictionary, OneListPerReadingWithTheBaseFirstAndEachWordOnce) {
     // 拾った typed hirotta, 持ち typed mochi.
     EXPECT_EQ(candidates_in(m, "ひろt"), (List{"拾"}));
     EXPECT_EQ(candidates_in(m, "もc"), (List{"持"}));
-    // くらす comes before くらs /暮/ (暮す).
-    EXPECT_EQ(candidates_in(m, "くらす"), (List{"暮らす"}));
+    // くらす comes before くらs /暮/ (暮す); once that line is made, the
+    // editor reads it first, so it holds 暮す as well.
+    EXPECT_EQ(candidates_in(m, "くらす"), (List{"暮らす", "暮す"}));
     // 言っ is written with て: before the fill's own word, which the costs
     // do not know.
     EXPECT_EQ(candidates_in(m, "いって"), (List{"言って", "一手"}));
     EXPECT_EQ(candidates_in(m, "いt"), (List{"言"}));
+}
+
+// A line that a spelled form makes is read before the okuri-ari lines of
+// shorter stems as well: くわし /食わし/ (of くw /食/) comes before くわs /詳/,
+// so 詳しく needs the line くわしく.
+TEST(MakeDictionary, SpelledLinesShadowShorterStemsToo) {
+    test::TempDir dir;
+    const std::string base = convert("くw /食/\nくわs /詳/\n", "EUC-JP");
+    const std::string costs = convert(
+        cost_line("食わし", 7000, "クワシ") + cost_line("詳しく", 7000, "クワシク"), "EUC-JP");
+    Made m = make_dictionary(dir, {{"", base}, {"--rank", costs}});
+    ASSERT_EQ(m.status, 0);
+    EXPECT_EQ(check_dictionary(m.idx, m.dic), "");
+    using List = std::vector<std::string>;
+    EXPECT_EQ(candidates_in(m, "くわし"), (List{"食わし"}));
+    EXPECT_EQ(candidates_in(m, "くわしく"), (List{"詳しく"}));
 }
 
 // The usual okurigana before the shorter one the rules allow, whatever the
@@ -560,15 +577,15 @@ TEST(MakeDictionary, FillsTheRoomOfAGroupByRank) {
 // EDICT's common words, "(P)", lead their lines, the base's order kept
 // otherwise: an okuri-ari line's word counts as common through its word with
 // the kana ending (降る), a whole reading's inflected form through its verb
-// (言う for 言って), a katakana word through its reading; words of the
-// project's own list (--own) count as common. Entries without (P) count for
-// nothing.
+// (言う for 言って), a katakana word through its reading, after the common
+// words of the reading itself; words of the project's own list (--own)
+// count as common. Entries without (P) count for nothing.
 TEST(MakeDictionary, CommonWordsLeadTheirLines) {
     test::TempDir dir;
     const std::string own = convert(";; -*- coding: utf-8 -*-\nにじ /二時/\n", "UTF-8");
     const std::string base = convert(
         "さとう /佐藤/砂糖/\nふr /振/降/\nよみ /黄泉/読み/\nかい /会/貝/\nぱん /版/パン/\n"
-        "にじ /虹/\n",
+        "にじ /虹/\nうみ /熟み/生み/海/\n",
         "EUC-JP");
     const std::string fill = convert("いって /一手/言って/\nさとう /左党/\n", "EUC-JP");
     const std::string edict = convert(
@@ -584,7 +601,9 @@ TEST(MakeDictionary, CommonWordsLeadTheirLines) {
         "パン /(n) bread/(P)/\n"
         "虹 [にじ] /(n) rainbow/(P)/\n"
         "一手 [ひとて] /(n) x/(P)/\n"
-        "言う [いう] /(v5u) to say/(P)/\n",
+        "言う [いう] /(v5u) to say/(P)/\n"
+        "生む [うむ] /(v5m) to bear/(P)/\n"
+        "海 [うみ] /(n) sea/(P)/\n",
         "EUC-JP");
     Made m =
         make_dictionary(dir, {{"--own", own}, {"", base}, {"--fill", fill}, {"--common", edict}});
@@ -597,8 +616,9 @@ TEST(MakeDictionary, CommonWordsLeadTheirLines) {
         {"よみ", {"読み", "黄泉"}},
         {"かい", {"会", "貝"}},  // both common: the base's order
         {"ぱん", {"パン", "版"}},
-        {"にじ", {"二時", "虹"}},        // the own list's word, not EDICT's, stays first
-        {"いって", {"言って", "一手"}},  // 一手 is common read ひとて, not いって
+        {"にじ", {"二時", "虹"}},          // the own list's word, not EDICT's, stays first
+        {"いって", {"言って", "一手"}},    // 一手 is common read ひとて, not いって
+        {"うみ", {"海", "生み", "熟み"}},  // a common word, a form of one, neither
     };
     for (const auto& [reading, list] : cases) EXPECT_EQ(candidates_in(m, reading), list) << reading;
 }
