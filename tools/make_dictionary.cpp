@@ -252,6 +252,8 @@ struct Costs {
     // By the stem's reading and its word (か NUL 書): every inflected form
     // ipadic has, each "whole reading NUL word" (かく NUL 書く, かい NUL 書い).
     std::map<std::string, std::set<std::string>> spelled;
+    std::set<std::string>
+        te_forms;  // of the spelled forms, a verb's with て or た (いって NUL 言って)
     std::size_t size() const { return of.size(); }
     bool count(const std::string& key) const { return of.count(key) != 0; }
 };
@@ -340,6 +342,7 @@ void read_costs(const char* path, const Converters& conv, Costs& costs) {
              {voiced ? "\x82\xC5" : "\x82\xC4", voiced ? "\x82\xBE" : "\x82\xBD"}) {
             keep_lowest(costs, reading + particle + '\0' + *surface + particle, cost);
             costs.spelled[key].insert(reading + particle + '\0' + *surface + particle);
+            costs.te_forms.insert(reading + particle + '\0' + *surface + particle);
         }
     }
 }
@@ -354,6 +357,7 @@ void read_costs(const char* path, const Converters& conv, Costs& costs) {
 // it count as common.
 struct Common {
     std::set<std::string> words, stems;
+    std::set<std::string> nouns;  // of the words, those whose first sense is a noun's
     // How common a word of a line is: 0 a common word with this reading (海
     // read うみ, and an okuri-ari line's word of a common word: 生 in うm
     // through 生む), 1 only a form of a common word (生み in うみ, 買わ in
@@ -428,6 +432,11 @@ void read_common(const char* path, const Converters& conv, Common& common) {
         if (!word || !kana) continue;
         const std::string r = hiragana_of(*kana);
         common.words.insert(r + '\0' + *word);
+        // The first sense's parts of speech: "/(n,vs) ...".
+        const std::size_t open = line.find(" /(", space), shut = line.find(')', open);
+        if (open != std::string::npos && shut != std::string::npos &&
+            ("," + line.substr(open + 3, shut - open - 3) + ",").find(",n,") != std::string::npos)
+            common.nouns.insert(r + '\0' + *word);
         // Every stem the ending allows: 食べる gives た 食 and たべ 食べ.
         for (std::size_t ending = shared_ending(r, *word); ending != 0; ending -= 2)
             common.stems.insert(r.substr(0, r.size() - ending) + '\0' +
@@ -683,7 +692,7 @@ void add_fuller_stems(Lines& lines, const Costs& costs) {
 // forms of common words, then the others, each part in that order (砂糖
 // before 佐藤, 読み before 黄泉, 海 before 生み, 声 before 越え).
 std::map<std::string, std::size_t> places_in_line(const Lines& lines, const std::string& reading,
-                                                  const Common& common) {
+                                                  const Common& common, const Costs& costs) {
     std::vector<std::string> words;
     if (auto b = lines.base.find(reading); b != lines.base.end()) words = b->second.words;
     if (auto f = lines.fill.find(reading); f != lines.fill.end())
@@ -692,6 +701,16 @@ std::map<std::string, std::size_t> places_in_line(const Lines& lines, const std:
     std::stable_sort(words.begin(), words.end(), [&](const std::string& x, const std::string& y) {
         return common.level(reading, x) < common.level(reading, y);
     });
+    // A common verb's form with て or た before the common nouns (言って and
+    // 行って before 一手, 切って before 切手), which running text uses far less.
+    auto te_form = [&](const std::string& w) {
+        return common.level(reading, w) == 1 && costs.te_forms.count(reading + '\0' + w);
+    };
+    auto noun = [&](const std::string& w) {
+        return common.level(reading, w) == 0 && common.nouns.count(reading + '\0' + w);
+    };
+    if (auto n = std::find_if(words.begin(), words.end(), noun); n != words.end())
+        std::stable_partition(n, words.end(), te_form);
     std::map<std::string, std::size_t> places;
     for (std::size_t i = 0; i < words.size(); ++i) places.emplace(words[i], i);
     return places;
@@ -714,7 +733,7 @@ std::vector<Item> rank_items(Lines& lines, const std::map<std::string, int>& hol
                std::make_pair(source(y->first), y->first.size());
     });
     for (auto* l : base) {
-        const auto places = places_in_line(lines, l->first, common);
+        const auto places = places_in_line(lines, l->first, common, costs);
         for (const std::string& w : l->second.words)
             items.push_back({true, false, base_rank++, places.at(w), l->first, w});
     }
@@ -722,7 +741,7 @@ std::vector<Item> rank_items(Lines& lines, const std::map<std::string, int>& hol
     for (const auto& [reading, fill] : lines.fill) {
         std::set<std::string> taken;
         if (auto b = lines.base.find(reading); b != lines.base.end()) taken = b->second.seen;
-        const auto places = places_in_line(lines, reading, common);
+        const auto places = places_in_line(lines, reading, common, costs);
         for (std::size_t i = 0; i < fill.words.size(); ++i) {
             const std::string& c = fill.words[i];
             if (!taken.insert(c).second) continue;

@@ -578,14 +578,16 @@ TEST(MakeDictionary, FillsTheRoomOfAGroupByRank) {
 // otherwise: an okuri-ari line's word counts as common through its word with
 // the kana ending (降る), a whole reading's inflected form through its verb
 // (言う for 言って), a katakana word through its reading, after the common
-// words of the reading itself; words of the project's own list (--own)
+// words of the reading itself but for a verb's form with て or た, which
+// goes before the common nouns; words of the project's own list (--own)
 // count as common. Entries without (P) count for nothing.
 TEST(MakeDictionary, CommonWordsLeadTheirLines) {
     test::TempDir dir;
     const std::string own = convert(";; -*- coding: utf-8 -*-\nにじ /二時/\n", "UTF-8");
     const std::string base = convert(
         "さとう /佐藤/砂糖/\nふr /振/降/\nよみ /黄泉/読み/\nかい /会/貝/\nぱん /版/パン/\n"
-        "にじ /虹/\nうみ /熟み/生み/海/\n",
+        "にじ /虹/\nうみ /熟み/生み/海/\nきって /切手/\nきr /切/\nはじめて /初めて/\n"
+        "はじm /始/\n",
         "EUC-JP");
     const std::string fill = convert("いって /一手/言って/\nさとう /左党/\n", "EUC-JP");
     const std::string edict = convert(
@@ -603,10 +605,19 @@ TEST(MakeDictionary, CommonWordsLeadTheirLines) {
         "一手 [ひとて] /(n) x/(P)/\n"
         "言う [いう] /(v5u) to say/(P)/\n"
         "生む [うむ] /(v5m) to bear/(P)/\n"
-        "海 [うみ] /(n) sea/(P)/\n",
+        "海 [うみ] /(n) sea/(P)/\n"
+        "切手 [きって] /(n) stamp/(P)/\n"
+        "切る [きる] /(v5r) to cut/(P)/\n"
+        "初めて [はじめて] /(adv,adj-no) for the first time/(P)/\n"
+        "始める [はじめる] /(v1) to start/(P)/\n",
         "EUC-JP");
-    Made m =
-        make_dictionary(dir, {{"--own", own}, {"", base}, {"--fill", fill}, {"--common", edict}});
+    const std::string costs = convert(
+        "切っ,1,1,8107,動詞,自立,*,*,五段・ラ行,連用タ接続,切る,キッ,キッ\n"
+        "始め,1,1,7000,動詞,自立,*,*,一段,連用形,始める,ハジメ,ハジメ\n",
+        "EUC-JP");
+    Made m = make_dictionary(
+        dir,
+        {{"--own", own}, {"", base}, {"--fill", fill}, {"--common", edict}, {"--rank", costs}});
     ASSERT_EQ(m.status, 0);
     EXPECT_EQ(check_dictionary(m.idx, m.dic), "");
     using List = std::vector<std::string>;
@@ -619,6 +630,10 @@ TEST(MakeDictionary, CommonWordsLeadTheirLines) {
         {"にじ", {"二時", "虹"}},          // the own list's word, not EDICT's, stays first
         {"いって", {"言って", "一手"}},    // 一手 is common read ひとて, not いって
         {"うみ", {"海", "生み", "熟み"}},  // a common word, a form of one, neither
+        // A common verb's form with て before a common noun, not before
+        // another common word.
+        {"きって", {"切って", "切手"}},
+        {"はじめて", {"初めて", "始めて"}},
     };
     for (const auto& [reading, list] : cases) EXPECT_EQ(candidates_in(m, reading), list) << reading;
 }
