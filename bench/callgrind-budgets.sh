@@ -21,7 +21,8 @@ type/middle_of_76_ascii ram 20000 typing inside a line
 type/middle_of_76_ascii disk 20000 typing inside a line
 redraw/11_rows_kanji1 ram 150000 full redraw of eleven rows of first-level kanji
 convert/space_group_cached ram 100000 Space conversion, group cached
-convert/space_group_cached disk 100000 Space conversion, group cached'
+convert/space_group_cached disk 100000 Space conversion, group cached
+find/f5_through_16000_bytes ram 300000 F5 walking a 16000-byte text that does not hold it'
 
 status=0
 for variant in ram disk; do

@@ -222,6 +222,20 @@ std::int64_t convert_after_group_change() {
     return convert(other_group ? "sakana" : "kanji");
 }
 
+// Ctrl+F "q@" Enter in direct input: the 16000-byte text holds many q and
+// no @, so F5 then walks the whole text, comparing at every q, and says so.
+void setup_find_nowhere() {
+    start(document_16000);
+    untimed(f10_key);
+    untimed(pc::keys::ctrl('f'));
+    untimed(keys_of("q@"));
+    untimed(enter_key);
+}
+
+std::int64_t find_again() {
+    return timed(pc::keys::f5);
+}
+
 std::int64_t start_up() {
     set_collecting(true);
     const bool alive = start_editor(document_16000);
@@ -280,6 +294,7 @@ const Case cases[] = {
      },
      convert_cached},
     {"convert/space_group_change", [] { start(screenful); }, convert_after_group_change},
+    {"find/f5_through_16000_bytes", setup_find_nowhere, find_again},
     {"startup/to_first_screen", [] {}, start_up},
 };
 
