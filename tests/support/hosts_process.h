@@ -177,6 +177,14 @@ inline int child_process(int parent, const std::string& name) {
     return found;
 }
 
+// The state letter of process `pid` (R, S, T, Z…), '-' when it is gone.
+inline char process_state(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? '-' : text[close + 2];
+}
+
 // Starts an X server of the test's own (Xvfb, its messages to `log_path`)
 // with a screen of `screen` ("1024x768x24"); `display` becomes ":N", or
 // stays empty when it did not start. -noreset: the keyboard layout a test

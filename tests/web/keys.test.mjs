@@ -114,6 +114,36 @@ test("the browser's own action is prevented for the editor's keys, not for the b
   }
 });
 
+// Undo and redo from the keyboard, Ctrl's and Apple's: the canvas after
+// them is the script host's after C-z and C-y, and the undo took the typing
+// back.
+test('Ctrl+Z and Cmd+Z undo, Ctrl+Y and Cmd+Shift+Z redo, Delete deletes forward', async () => {
+  const { page, cdp, context, errors } = await web.openPage(site.chromium.browser, site.server.url);
+  try {
+    await web.waitForState(page, 'waiting', 0);
+    const typing = ['F10', { text: 'undo me' }];
+    const script = (...tokens) => web.scriptHostScreen('GUIDE.TXT', web.guideBytes(), [...typing, ...tokens]);
+    await web.typeKeys(page, cdp, web.keysOfTokens(typing));
+    const typed = await web.canvasBits(page);
+    await web.typeKeys(page, cdp, web.keysOfTokens(['C-z']));
+    const undone = await web.canvasBits(page);
+    assert.equal(web.screenDifference(undone, script('C-z')), null);
+    assert.notEqual(web.screenDifference(undone, typed), null, 'Ctrl+Z changed the screen');
+    await web.typeKeys(page, cdp, web.keysOfTokens(['C-y']));
+    assert.equal(web.screenDifference(await web.canvasBits(page), typed), null, 'Ctrl+Y redid it');
+    await web.typeKeys(page, cdp, [k('z', 'KeyZ', { meta: true })]);
+    assert.equal(web.screenDifference(await web.canvasBits(page), undone), null, 'Cmd+Z undid it');
+    await web.typeKeys(page, cdp, [k('z', 'KeyZ', { meta: true, shift: true })]);
+    assert.equal(web.screenDifference(await web.canvasBits(page), typed), null, 'Cmd+Shift+Z redid it');
+    await web.typeKeys(page, cdp, web.keysOfTokens(['Home', 'Del', 'Del']));
+    assert.equal(web.screenDifference(await web.canvasBits(page), script('C-z', 'C-y', 'C-z', 'C-y',
+      'Home', 'Del', 'Del')), null);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('Alt+Enter switches full screen and is no key of the editor', async () => {
   const { page, cdp, context } = await web.openPage(site.chromium.browser, site.server.url);
   try {

@@ -154,6 +154,36 @@ TEST_F(TerminalHost, TypesEditsAndSavesAndGivesTheTerminalBack) {
     expect_terminal_restored();
 }
 
+// Ctrl+Z and Ctrl+Y are the editor's undo and redo, not the terminal's
+// suspend characters: the editor takes them as keys and keeps running, and
+// Delete's sequence deletes forward.
+TEST_F(TerminalHost, CtrlZAndCtrlYUndoAndRedoAndNeitherStopsTheEditor) {
+    test::write_file(ws.work + "/doc.txt", "text\r\n");
+    start_editor("doc.txt");
+    keys({"F10"});
+    ASSERT_TRUE(shows(11, " 【直接】"));
+    type("abc");
+    ASSERT_TRUE(shows(0, " abctext↵"));
+    const int pid = editor_pid();
+    ASSERT_GT(pid, 0);
+    keys({"C-z"});
+    EXPECT_TRUE(shows(0, " text↵"));
+    EXPECT_NE(hosts_test::process_state(pid), 'T') << "Ctrl+Z stopped the editor";
+    keys({"C-y"});
+    EXPECT_TRUE(shows(0, " abctext↵"));
+    EXPECT_NE(hosts_test::process_state(pid), 'T') << "Ctrl+Y stopped the editor";
+    keys({"Home", "DC"});
+    EXPECT_TRUE(shows(0, " bctext↵"));
+    keys({"F2"});
+    ASSERT_TRUE(shows(11, " テキストを保存しますか？（y/n/Esc）"));
+    keys({"y"});
+    EXPECT_TRUE(shows(11, ""));
+    EXPECT_EQ(test::read_file(ws.work + "/doc.txt"), "bctext\r\n");
+    keys({"F3"});
+    EXPECT_EQ(exit_status(), "0\n");
+    expect_terminal_restored();
+}
+
 TEST_F(TerminalHost, ASignalFromOutsideGivesTheTerminalBack) {
     start_editor("doc.txt");
     keys({"F10"});

@@ -73,14 +73,6 @@ class TavEditTerminal : public ::testing::Test {
             std::atoi(tmux({"display", "-p", "-t", "tav", "#{pane_pid}"}).out.c_str()));
     }
 
-    // The state letter of process `pid` (R, S, T, Z…), '-' when it is gone.
-    static char process_state(int pid) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        const std::size_t close = text.rfind(')');
-        return close == std::string::npos || close + 2 >= text.size() ? '-' : text[close + 2];
-    }
-
     std::vector<std::string> scratch_directories() {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(scratch_root()))
@@ -179,7 +171,7 @@ TEST_F(TavEditTerminal, KilledTavEditTakesItsEditorWithIt) {
     ASSERT_GT(editor, 0);
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     EXPECT_TRUE(hosts_test::eventually(5000, [&] {
-        const char state = process_state(editor);
+        const char state = hosts_test::process_state(editor);
         return state == '-' || state == 'Z';
     })) << "the editor still runs";
     std::vector<std::string> copies = test::recovery_copies(ws);
@@ -190,6 +182,29 @@ TEST_F(TavEditTerminal, KilledTavEditTakesItsEditorWithIt) {
     const std::string stty = " " + test::read_file(modes);
     EXPECT_EQ(stty.find("-icanon"), std::string::npos) << stty;
     EXPECT_EQ(stty.find("-echo "), std::string::npos) << stty;
+    EXPECT_EQ(test::read_file(path), "text\n");
+}
+
+// Ctrl+Z goes through tav-edit to the editor as undo, stopping neither;
+// undone back to the file's text, F3 quits without a question.
+TEST_F(TavEditTerminal, CtrlZIsTheEditorsUndoAndStopsNeither) {
+    std::string path = ws.work + "/memo.txt";
+    test::write_file(path, "text\n");
+    start("memo.txt");
+    ASSERT_TRUE(shows(11, " 【memo.txt】を開きました"));
+    keys({"F10"});
+    keys({"-l", "x"});
+    ASSERT_TRUE(shows(0, " xtext↵"));
+    const int pid = session_pid();
+    ASSERT_GT(pid, 0);
+    const int editor = tav_edit_child_of(pid);
+    ASSERT_GT(editor, 0);
+    keys({"C-z"});
+    EXPECT_TRUE(shows(0, " text↵"));
+    EXPECT_NE(hosts_test::process_state(pid), 'T');
+    EXPECT_NE(hosts_test::process_state(editor), 'T');
+    keys({"F3"});
+    EXPECT_EQ(exit_status(), "0\n");
     EXPECT_EQ(test::read_file(path), "text\n");
 }
 
@@ -215,9 +230,12 @@ TEST_F(TavEditTerminal, StopOfEitherStopsBothAndGivesTheShellBack) {
     for (bool to_editor : {false, true}) {
         SCOPED_TRACE(to_editor ? "to the editor" : "to tav-edit");
         ASSERT_EQ(kill(to_editor ? editor : pid, SIGTSTP), 0);
-        EXPECT_TRUE(hosts_test::eventually(
-            5000, [&] { return process_state(pid) == 'T' && process_state(editor) == 'T'; }))
-            << process_state(pid) << process_state(editor);
+        EXPECT_TRUE(hosts_test::eventually(5000,
+                                           [&] {
+                                               return hosts_test::process_state(pid) == 'T' &&
+                                                      hosts_test::process_state(editor) == 'T';
+                                           }))
+            << hosts_test::process_state(pid) << hosts_test::process_state(editor);
         EXPECT_TRUE(hosts_test::eventually(5000, [&] {
             for (const std::string& line : term.pane())
                 if (line.find("Stopped") != std::string::npos) return true;
@@ -226,11 +244,12 @@ TEST_F(TavEditTerminal, StopOfEitherStopsBothAndGivesTheShellBack) {
         keys({"-l", "clear; fg"});
         keys({"Enter"});
         EXPECT_TRUE(shows(0, " abctext↵"));
-        EXPECT_NE(process_state(editor), 'T');
+        EXPECT_NE(hosts_test::process_state(editor), 'T');
     }
     keys({"F3"});
     keys({"n"});
-    EXPECT_TRUE(hosts_test::eventually(5000, [&] { return process_state(pid) == '-'; }));
+    EXPECT_TRUE(
+        hosts_test::eventually(5000, [&] { return hosts_test::process_state(pid) == '-'; }));
     EXPECT_EQ(test::read_file(path), "text\n");
 }
 
