@@ -28,10 +28,12 @@ constexpr char no_journal_message[] =
     "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xb8\x8c\xb3\x82\xc9\x96\xdf\x82\xb9"
     "\x82\xdc\x82\xb9\x82\xf1";
 
-// Puts the cursor on the character at byte offset `offset` (inside the
-// caller's hide and show); when its line is off the screen, the text is
-// shown from it (above) or with it on the last row (below).
+// Puts the cursor on the character at byte offset `offset`, with a hide
+// and show of its own as every cursor command; when its line is off the
+// screen, the text is shown from it (above) or with it on the last row
+// (below).
 void move_cursor_to(std::uint16_t offset) {
+    hide_cursor_mark();
     const std::int16_t from =
         top_line <= layout_resume_line && offset >= line_start[top_line] ? top_line : 0;
     const TextPlace place = place_of_offset(offset, from);
@@ -43,7 +45,7 @@ void move_cursor_to(std::uint16_t offset) {
                        : static_cast<std::int16_t>(cursor_line - (text_rows - 1));
         redraw_text(redraw_all);
     }
-    locate_cursor();
+    show_cursor_mark();
 }
 
 // Makes the step's change (`forward`) or its reverse at its offset; false
@@ -72,7 +74,6 @@ void undo() {
         if (tell_undo_exhausted()) draw_status(nothing_to_undo_message);
         return;
     }
-    hide_cursor_mark();
     const bool was_paused = pause_journal(true);
     const bool done = apply_step(step, false, true);
     pause_journal(was_paused);
@@ -80,13 +81,11 @@ void undo() {
         set_modified(!step_undone());
         move_cursor_to(step.cursor);
     }
-    show_cursor_mark();
 }
 
 void redo() {
     JournalStep step{};
     if (!step_to_redo(step)) return;
-    hide_cursor_mark();
     const bool was_paused = pause_journal(true);
     const bool done = apply_step(step, true, false);
     pause_journal(was_paused);
@@ -96,7 +95,6 @@ void redo() {
                            ? static_cast<std::uint16_t>(step.at + step.length)
                            : step.at);
     }
-    show_cursor_mark();
 }
 
 void delete_forward() {
