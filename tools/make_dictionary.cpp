@@ -252,8 +252,11 @@ struct Costs {
     // By the stem's reading and its word (か NUL 書): every inflected form
     // ipadic has, each "whole reading NUL word" (かく NUL 書く, かい NUL 書い).
     std::map<std::string, std::set<std::string>> spelled;
-    std::set<std::string>
-        te_forms;  // of the spelled forms, a verb's with て or た (いって NUL 言って)
+    // Of the spelled forms, a verb's with て or た (いって NUL 言って).
+    std::set<std::string> te_forms;
+    // The words each inflected form is a form of, "reading NUL word" of
+    // their basic forms (いって NUL 言って: いう NUL 言う, いく NUL 行く).
+    std::map<std::string, std::set<std::string>> base_of;
     std::size_t size() const { return of.size(); }
     bool count(const std::string& key) const { return of.count(key) != 0; }
 };
@@ -330,6 +333,14 @@ void read_costs(const char* path, const Converters& conv, Costs& costs) {
         }
         const std::string key = stem + '\0' + surface->substr(0, end);
         costs.spelled[key].insert(reading + '\0' + *surface);
+        // The basic form, the same kanji with another kana ending.
+        std::string basic;
+        if (auto b = to_shift_jis(conv.from_euc, f[10]);
+            b && b->size() > end && b->compare(0, end, *surface, 0, end) == 0 &&
+            is_hiragana_at(*b, end)) {
+            basic = stem + b->substr(end) + '\0' + *b;
+            costs.base_of[reading + '\0' + *surface].insert(basic);
+        }
         // A verb's form before て and た is written with them: 言って, 読んだ
         // (いって has a line of its own, 一手, that the editor reads first).
         const bool before_te = f[9] == "\xCF\xA2\xCD\xD1\xA5\xBF\xC0\xDC\xC2\xB3" ||  // 連用タ接続
@@ -343,6 +354,8 @@ void read_costs(const char* path, const Converters& conv, Costs& costs) {
             keep_lowest(costs, reading + particle + '\0' + *surface + particle, cost);
             costs.spelled[key].insert(reading + particle + '\0' + *surface + particle);
             costs.te_forms.insert(reading + particle + '\0' + *surface + particle);
+            if (!basic.empty())
+                costs.base_of[reading + particle + '\0' + *surface + particle].insert(basic);
         }
     }
 }
@@ -358,14 +371,6 @@ void read_costs(const char* path, const Converters& conv, Costs& costs) {
 struct Common {
     std::set<std::string> words, stems;
     std::set<std::string> nouns;  // of the words, those whose first sense is a noun's
-    // How common a word of a line is: 0 a common word with this reading (海
-    // read うみ, and an okuri-ari line's word of a common word: 生 in うm
-    // through 生む), 1 only a form of a common word (生み in うみ, 買わ in
-    // かわ: no word of its own), 2 neither.
-    int level(const std::string& reading, const std::string& word) const;
-    bool of(const std::string& reading, const std::string& word) const {
-        return level(reading, word) < 2;
-    }
 };
 
 // Katakana to hiragana, character by character; the rest stays.
@@ -401,13 +406,20 @@ std::size_t shared_ending(const std::string& reading, const std::string& word) {
     return ending;
 }
 
-int Common::level(const std::string& reading, const std::string& word) const {
-    if (words.count(reading + '\0' + word)) return 0;
+// How common a word of a line is: 0 a common word with this reading (海
+// read うみ, and an okuri-ari line's word of a common word: 生 in うm through
+// 生む), 1 an inflected form of a common word, no word of its own (生み in
+// うみ, 買わ in かわ, 言って in いって; not 追いこむ, whose basic form is
+// itself), 2 neither.
+int commonness(const Common& common, const Costs& costs, const std::string& reading,
+               const std::string& word) {
+    if (common.words.count(reading + '\0' + word)) return 0;
     if (has_okurigana_letter(reading))
-        return stems.count(reading.substr(0, reading.size() - 1) + '\0' + word) != 0 ? 0 : 2;
-    const std::size_t ending = shared_ending(reading, word);
-    return ending != 0 && stems.count(reading.substr(0, reading.size() - ending) + '\0' +
-                                      word.substr(0, word.size() - ending)) != 0
+        return common.stems.count(reading.substr(0, reading.size() - 1) + '\0' + word) ? 0 : 2;
+    auto b = costs.base_of.find(reading + '\0' + word);
+    if (b == costs.base_of.end()) return 2;
+    return std::any_of(b->second.begin(), b->second.end(),
+                       [&](const std::string& basic) { return common.words.count(basic) != 0; })
                ? 1
                : 2;
 }
@@ -699,15 +711,16 @@ std::map<std::string, std::size_t> places_in_line(const Lines& lines, const std:
         for (const std::string& w : f->second.words)
             if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
     std::stable_sort(words.begin(), words.end(), [&](const std::string& x, const std::string& y) {
-        return common.level(reading, x) < common.level(reading, y);
+        return commonness(common, costs, reading, x) < commonness(common, costs, reading, y);
     });
     // A common verb's form with て or た before the common nouns (言って and
     // 行って before 一手, 切って before 切手), which running text uses far less.
     auto te_form = [&](const std::string& w) {
-        return common.level(reading, w) == 1 && costs.te_forms.count(reading + '\0' + w);
+        return commonness(common, costs, reading, w) == 1 &&
+               costs.te_forms.count(reading + '\0' + w);
     };
     auto noun = [&](const std::string& w) {
-        return common.level(reading, w) == 0 && common.nouns.count(reading + '\0' + w);
+        return commonness(common, costs, reading, w) == 0 && common.nouns.count(reading + '\0' + w);
     };
     if (auto n = std::find_if(words.begin(), words.end(), noun); n != words.end())
         std::stable_partition(n, words.end(), te_form);
@@ -754,7 +767,8 @@ std::vector<Item> rank_items(Lines& lines, const std::map<std::string, int>& hol
             if (lines.base_words.count(key)) rank -= bonus_of_base_words;
             auto h = holders.find(key);
             if (h != holders.end()) rank -= bonus_per_source * (h->second - 1);
-            items.push_back({false, common.of(reading, c), rank, places.at(c), reading, c});
+            items.push_back(
+                {false, commonness(common, costs, reading, c) < 2, rank, places.at(c), reading, c});
         }
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& x, const Item& y) {

@@ -576,8 +576,9 @@ TEST(MakeDictionary, FillsTheRoomOfAGroupByRank) {
 
 // EDICT's common words, "(P)", lead their lines, the base's order kept
 // otherwise: an okuri-ari line's word counts as common through its word with
-// the kana ending (降る), a whole reading's inflected form through its verb
-// (言う for 言って), a katakana word through its reading, after the common
+// the kana ending (降る), a whole reading's inflected form through its basic
+// form (言う for 言って, not 熟む for 熟み), a katakana word through its
+// reading, after the common
 // words of the reading itself but for a verb's form with て or た, which
 // goes before the common nouns; words of the project's own list (--own)
 // count as common. Entries without (P) count for nothing.
@@ -613,7 +614,10 @@ TEST(MakeDictionary, CommonWordsLeadTheirLines) {
         "EUC-JP");
     const std::string costs = convert(
         "切っ,1,1,8107,動詞,自立,*,*,五段・ラ行,連用タ接続,切る,キッ,キッ\n"
-        "始め,1,1,7000,動詞,自立,*,*,一段,連用形,始める,ハジメ,ハジメ\n",
+        "始め,1,1,7000,動詞,自立,*,*,一段,連用形,始める,ハジメ,ハジメ\n"
+        "言っ,1,1,7813,動詞,自立,*,*,五段・ワ行促音便,連用タ接続,言う,イッ,イッ\n"
+        "生み,1,1,7000,動詞,自立,*,*,五段・マ行,連用形,生む,ウミ,ウミ\n"
+        "熟み,1,1,7000,動詞,自立,*,*,五段・マ行,連用形,熟む,ウミ,ウミ\n",
         "EUC-JP");
     Made m = make_dictionary(
         dir,
