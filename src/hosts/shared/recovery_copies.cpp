@@ -592,7 +592,12 @@ static bool take_copy() {
     std::size_t at = 0;
     put_decimal(pid.data(), pid.size(), at, static_cast<std::uint64_t>(getpid()));
     put(pid.data(), pid.size(), at, "\n", 1);
-    if (ftruncate(recovery.lock_fd, 0) == 0) (void)!pwrite(recovery.lock_fd, pid.data(), at, 0);
+    // Written over what an editor that was killed left, and cut only where
+    // that was longer: cutting the file to nothing first would free its
+    // block and take a new one (on a file system that discards freed blocks,
+    // a wait for the disk at every start after such an end).
+    if (pwrite(recovery.lock_fd, pid.data(), at, 0) == static_cast<ssize_t>(at))
+        (void)!ftruncate(recovery.lock_fd, static_cast<off_t>(at));
     return true;
 }
 

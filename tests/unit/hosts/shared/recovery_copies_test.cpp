@@ -395,6 +395,25 @@ TEST_F(Recovery, ALiveCopyBelongsToItsEditor) {
     for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
 
+// An editor that was killed leaves its lock file, unlocked, with its
+// process id: the next editor's id replaces it whole, whether the old one
+// was longer, as long or shorter.
+TEST_F(Recovery, AKilledEditorsLockFileSaysTheNextEditor) {
+    const std::string document = dir.file("a/LEFT.TXT");
+    start(document);
+    const std::string lock = copy_path() + ".lock";
+    const std::string own = std::to_string(getpid()) + "\n";
+    EXPECT_EQ(test::read_file(lock), own);
+    hosts::stop_recovery();
+    for (const std::string& left : {std::string("12345678901234567890\n"),
+                                    std::string(own.size() - 1, '9') + "\n", std::string("7\n")}) {
+        test::write_file(lock, left);
+        start(document);
+        EXPECT_EQ(test::read_file(lock), own) << "left: " << left;
+        hosts::stop_recovery();
+    }
+}
+
 TEST_F(Recovery, ADirectoryThatCannotBeMadeIsSaidOnceAndNothingElseFails) {
     test::write_file(dir.file("file"), "");
     setenv("XDG_STATE_HOME", dir.file("file").c_str(), 1);
