@@ -13,7 +13,9 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "screen/font_store.h"
@@ -69,6 +71,12 @@ struct MarkTables {
     GlyphTable without_both;
 };
 
+// Columns 7 and 15 are the two a mark or an erased mark can change in a
+// cell pair: the index hashes every glyph without them, so that one table
+// finds a pair compared exactly, without column 15, without column 7 or
+// without both.
+constexpr std::uint16_t without_marked_columns = 0xFEFE;
+
 struct Reader {
     // The font file's records: the first `shared_count` where the editor
     // holds them already (its resident glyphs), the others a copy.
@@ -76,9 +84,8 @@ struct Reader {
     std::size_t shared_count = 0;
     std::vector<std::uint8_t> own;
     std::size_t glyph_count = 0;
-    std::vector<std::uint16_t> columns;    // columns_of each glyph
-    GlyphTable index;                      // every non-blank glyph
-    GlyphTable index_without_last_column;  // the same, compared without column 15
+    std::vector<std::uint16_t> columns;  // columns_of each glyph
+    GlyphTable index;                    // every glyph, without_marked_columns
     // The glyphs whose left half is blank, which are all a cell with a blank
     // left half can be: a blank between words is looked up in these small
     // tables, not in the large ones.
@@ -89,12 +96,10 @@ struct Reader {
     // other columns is none of them.
     ColumnSet right_only_columns{};
     ColumnSet right_only_columns_without_last{};
-    // Glyphs compared without column 7, and without columns 7 and 15: a
-    // cell pair whose left cell the mark stands in (the mark stands in the
-    // last column of a cell). Every glyph, blank ones too; and apart, the
-    // few with nothing in their left half but column 7, which are all a
-    // blank left cell can be (the mark over the blank before a word).
-    MarkTables under_mark;
+    // The few glyphs with nothing in their left half but column 7, compared
+    // without column 7, and without columns 7 and 15: all that a blank
+    // left cell with the mark in it can be (the mark over the blank before
+    // a word; the mark stands in the last column of a cell).
     MarkTables under_mark_right_only;
     std::array<std::uint64_t, 256> chars{};      // the 8 x 8 set, rows packed top first
     std::array<std::uint8_t, 256> char_order{};  // byte values in order of preference
@@ -264,32 +269,64 @@ std::int32_t find_glyph(const GlyphTable& table, const GlyphWords& cell) {
     }
 }
 
-constexpr auto drawn = [](std::size_t n) { return reader.columns[n] != 0; };
 constexpr auto right_half_only = [](std::size_t n) {
     return reader.columns[n] != 0 && reader.columns[n] >> 8 == 0;
 };
-constexpr auto any_glyph = [](std::size_t) { return true; };
 constexpr auto right_half_only_but_column_7 = [](std::size_t n) {
     return (reader.columns[n] >> 8 & ~last_column) == 0;
 };
 
+// The lowest glyph that equals `cell` on the columns of the first of
+// `keeps` that any glyph equals it on, each tried in turn; blank glyphs
+// only where `blank_too`. The glyphs alike but for columns 7 and 15 lie
+// along one probe sequence in the index, lowest first, so one walk finds
+// the answer for every `keeps`.
+std::int32_t find_in_index(const GlyphWords& cell, std::initializer_list<std::uint16_t> keeps,
+                           bool blank_too) {
+    const GlyphTable& table = reader.index;
+    if (table.slots.empty()) return -1;
+    std::array<GlyphWords, 2> masks{};
+    std::array<GlyphWords, 2> wanted{};
+    std::size_t tries = 0;
+    for (std::uint16_t keep : keeps) {
+        masks[tries] = keep_words(keep);
+        wanted[tries] = masked(cell, masks[tries]);
+        ++tries;
+    }
+    const GlyphWords key = masked(cell, table.keep);
+    std::int32_t best = -1;
+    std::size_t best_try = tries;
+    for (auto i = static_cast<std::size_t>(hash_glyph(key) >> table.shift);; ++i) {
+        const std::int32_t entry = table.slots[i & table.mask];
+        if (entry == 0) return best;
+        const auto n = static_cast<std::size_t>(entry - 1);
+        if (!blank_too && reader.columns[n] == 0) continue;
+        const GlyphWords glyph = glyph_words(n);
+        if (masked(glyph, table.keep) != key) continue;
+        for (std::size_t t = 0; t < best_try; ++t) {
+            if (masked(glyph, masks[t]) != wanted[t]) continue;
+            best = static_cast<std::int32_t>(n);
+            best_try = t;
+            break;
+        }
+        if (best_try == 0) return best;
+    }
+}
+
 // The columns and the tables every cell may need, for the glyphs the
-// reader holds; the tables for the mark are made when first needed. The
-// two large tables are filled in the same pass as the columns, so that
-// each glyph's words are made once (they are sized for every glyph).
+// reader holds; the tables for the mark over a blank left cell are made
+// when first needed. The index is filled in the same pass as the columns,
+// so that each glyph's words are made once.
 void index_font() {
     const auto without_last = static_cast<std::uint16_t>(~last_glyph_column);
     reader.columns.resize(reader.glyph_count);
     reader.right_only_columns = {};
     reader.right_only_columns_without_last = {};
-    size_table(reader.index, all_columns, reader.glyph_count);
-    size_table(reader.index_without_last_column, without_last, reader.glyph_count);
+    size_table(reader.index, without_marked_columns, reader.glyph_count);
     for (std::size_t n = 0; n < reader.glyph_count; ++n) {
         const GlyphWords glyph = glyph_words(n);
         reader.columns[n] = columns_of(glyph);
-        if (!drawn(n)) continue;  // a blank glyph is no character to find
         insert_glyph(reader.index, glyph, n);
-        insert_glyph(reader.index_without_last_column, glyph, n);
         if (!right_half_only(n)) continue;
         const auto right = static_cast<std::uint8_t>(reader.columns[n] & 0xFF);
         add_to(reader.right_only_columns, right);
@@ -298,24 +335,19 @@ void index_font() {
     }
     fill_table(reader.right_only, all_columns, right_half_only);
     fill_table(reader.right_only_without_last_column, without_last, right_half_only);
-    reader.under_mark = {};
     reader.under_mark_right_only = {};
 }
 
-// The tables for the mark in the left cell of a pair whose left cell is
-// blank (or not), made the first time they are needed.
-const MarkTables& tables_under_mark(bool blank_left) {
-    MarkTables& tables = blank_left ? reader.under_mark_right_only : reader.under_mark;
+constexpr auto keep_but_mark = static_cast<std::uint16_t>(~last_left_half_column);
+constexpr auto keep_but_both = static_cast<std::uint16_t>(keep_but_mark & ~last_glyph_column);
+
+// The tables for the mark in the blank left cell of a pair, made the first
+// time they are needed.
+const MarkTables& tables_under_mark_right_only() {
+    MarkTables& tables = reader.under_mark_right_only;
     if (!tables.without_mark_column.slots.empty()) return tables;
-    const auto keep = static_cast<std::uint16_t>(~last_left_half_column);
-    const auto keep_both = static_cast<std::uint16_t>(keep & ~last_glyph_column);
-    if (blank_left) {
-        fill_table(tables.without_mark_column, keep, right_half_only_but_column_7);
-        fill_table(tables.without_both, keep_both, right_half_only_but_column_7);
-    } else {
-        fill_table(tables.without_mark_column, keep, any_glyph);
-        fill_table(tables.without_both, keep_both, any_glyph);
-    }
+    fill_table(tables.without_mark_column, keep_but_mark, right_half_only_but_column_7);
+    fill_table(tables.without_both, keep_but_both, right_half_only_but_column_7);
     return tables;
 }
 
@@ -473,12 +505,14 @@ std::int32_t match_full_under_mark(const GlyphWords& cell, int mark, bool blank_
         // Both comparisons leave out column 15 only. The cell has pixels
         // elsewhere, so no blank glyph is like it, and with a blank left half
         // only a glyph with one is.
-        return find_glyph(
-            blank_left ? reader.right_only_without_last_column : reader.index_without_last_column,
-            cell);
+        if (blank_left) return find_glyph(reader.right_only_without_last_column, cell);
+        return find_in_index(cell, {static_cast<std::uint16_t>(~last_glyph_column)}, false);
     }
     if (mark == 7) {
-        const MarkTables& tables = tables_under_mark(blank_left);
+        // Blank glyphs too: the cell may have pixels only where a glyph
+        // loses them without the two columns.
+        if (!blank_left) return find_in_index(cell, {keep_but_mark, keep_but_both}, true);
+        const MarkTables& tables = tables_under_mark_right_only();
         std::int32_t n =
             find_glyph(tables.without_mark_column, masked(cell, tables.without_mark_column.keep));
         if (n >= 0) return n;
@@ -516,10 +550,8 @@ std::int32_t match_full(const RowPixels& pixels, int k) {
     if (pixels.mark_x >= 0 && mark >= 0 && mark < 16)
         return match_full_under_mark(cell, mark, blank_left);
     if (blank_left) return match_right_only(cell);
-    std::int32_t n = find_glyph(reader.index, cell);
-    if (n >= 0) return n;
-    const GlyphTable& cut = reader.index_without_last_column;
-    return find_glyph(cut, masked(cell, cut.keep));
+    return find_in_index(cell, {all_columns, static_cast<std::uint16_t>(~last_glyph_column)},
+                         false);
 }
 
 }  // namespace

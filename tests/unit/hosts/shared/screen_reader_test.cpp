@@ -19,6 +19,7 @@
 #include "platform/video_memory.h"
 #include "screen/cursor_mark.h"
 #include "screen/font_store.h"
+#include "screen/glyph_ranges.h"
 #include "screen/row_drawing.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
@@ -210,6 +211,51 @@ TEST_F(ScreenReader, TheMarkOnAGlyphWithItsLastColumnSetStillMatches) {
         EXPECT_EQ(cells[2], right) << c.name;
         EXPECT_EQ(cells[3], full(0x3022)) << c.name;
         EXPECT_EQ(hosts::find_cursor_mark(pc::video_memory).cell(), c.mark_cell) << c.name;
+    }
+}
+
+// Glyphs alike but for column 15 or column 7, the two a mark can hide: a
+// glyph drawn whole is read as itself even where a lower one matches it
+// without those columns, and only the mark's hiding a column that tells
+// them apart makes it the lower one.
+TEST_F(ScreenReader, LookAlikeGlyphsAreToldApartWhereTheMarkDoesNotHideTheDifference) {
+    std::string font = test::fixture_font(font_glyphs);
+    const auto record = [&](std::uint16_t jis) {
+        return static_cast<std::size_t>(tav::glyph_of_jis(jis)) * tav::glyph_size;
+    };
+    // 唖 becomes 亜 with column 15 of line 5 changed, 娃 亜 with column 7.
+    std::memcpy(&font[record(0x3022)], &font[record(0x3021)], tav::glyph_size);
+    std::memcpy(&font[record(0x3023)], &font[record(0x3021)], tav::glyph_size);
+    font[record(0x3022) + 2 * 5 + 1] ^= 0x01;
+    font[record(0x3023) + 2 * 5] ^= 0x01;
+    test::write_file(dir.file("c/font/FONT.14"), font);
+    tav::reset_font_store();
+    std::strcpy(tav::font_path.data(), "c:\\font\\font.14");
+    tav::load_font();
+    hosts::set_reader_font(
+        std::span(reinterpret_cast<const std::uint8_t*>(font.data()), font.size()));
+
+    const struct {
+        const char* name;
+        const char* sjis;
+        int cursor_x;  // -1: no mark
+        std::uint16_t read;
+    } cases[] = {
+        {"亜", "\x88\x9f", -1, 0x3021},
+        {"唖 drawn whole", "\x88\xa0", -1, 0x3022},
+        {"娃 drawn whole", "\x88\xa1", -1, 0x3023},
+        {"唖 with the mark over column 15", "\x88\xa0", 16, 0x3021},
+        {"唖 with the mark over column 7", "\x88\xa0", 8, 0x3022},
+        {"娃 with the mark over column 15", "\x88\xa1", 16, 0x3023},
+        {"娃 with the mark over column 7", "\x88\xa1", 8, 0x3021},
+    };
+    for (const auto& c : cases) {
+        pc::video_memory.fill(0);
+        draw(6, c.sjis);
+        if (c.cursor_x >= 0) draw_mark(6, c.cursor_x);
+        hosts::ScreenRow cells = read(6);
+        EXPECT_EQ(cells[1], full(c.read)) << c.name;
+        EXPECT_EQ(cells[2], right) << c.name;
     }
 }
 
