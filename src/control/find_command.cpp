@@ -20,7 +20,7 @@
 
 namespace tav {
 
-FindState find_state;  // the text found last (find_command.h)
+FindState find_state;  // the text looked for last (find_command.h)
 
 namespace {
 

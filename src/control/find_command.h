@@ -9,10 +9,11 @@
 
 namespace tav {
 
-// The text found last, with its start value: reset_find assigns a fresh one.
+// The text looked for last, with its start value: reset_find assigns a
+// fresh one.
 struct FindState {
     std::array<std::uint8_t, prompt_text_room + 1> find_text{};  // zero-terminated
-    std::uint16_t find_length = 0;                               // bytes; 0: nothing found yet
+    std::uint16_t find_length = 0;                               // bytes; 0: nothing looked for yet
 };
 extern FindState find_state;
 
@@ -21,7 +22,7 @@ extern FindState find_state;
 enum class FindEnd : std::uint8_t { done, quit };
 
 FindEnd find_prompt();  // Ctrl+F
-FindEnd find_again();   // F5: the text of the last find, or the prompt when there is none
+FindEnd find_again();   // F5: the text looked for last, or the prompt when there is none
 void reset_find();      // for tests
 
 }  // namespace tav

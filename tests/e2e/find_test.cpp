@@ -39,6 +39,7 @@ const FindCase find_cases[] = {
     {"line_end_is_never_matched", "ab\r\ncd", "F10 C-f \"bc\" Enter \"|\"", "|ab\r\ncd"},
     {"f5_finds_the_next", "axaxax", "F10 C-f \"x\" Enter F5 \"|\"", "axa|xax"},
     {"f5_wraps_round", "axaxax", "F10 C-f \"x\" Enter F5 F5 F5 \"|\"", "a|xaxax"},
+    {"f5_after_no_match_looks_again", "ab", "F10 C-f \"zz\" Enter \"zz\" F5 \"|\"", "|zzab"},
     {"f5_first_opens_the_prompt", "axaxax", "F10 F5 \"x\" Enter \"|\"", "a|xaxax"},
     {"escape_leaves_the_cursor", "abcx", "F10 Right C-f \"x\" Esc \"|\"", "a|bcx"},
     {"escape_in_composition_keeps_the_prompt", "かなか",
