@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace pc {
 
@@ -45,5 +46,30 @@ bool set_adapter_mode(bool graphics);
 // The emulated PC's video memory, which the hosts read to show the screen.
 extern std::array<std::uint8_t, video_memory_size> video_memory;
 bool pixel_at(int x, int y);  // true for a foreground pixel
+
+// The emulated PC notes which pixel lines the procedures above wrote, two
+// at a time: entry i stands for line i of each bank, pixel lines 2i and
+// 2i + 1. The host that shows the screen looks again only at the lines
+// written since it last forgot the notes. A pair may be noted that was
+// written with what it held already, or not written at all (beside a
+// cell, or past the end); a pair written is never left out. Writes
+// straight into `video_memory` are not noted.
+constexpr std::size_t line_pair_notes = 128;  // the 102 lines of a bank and room to spare
+extern std::array<std::uint8_t, line_pair_notes> line_pairs_written;
+// True when a line from `first` to `last` (0 to 199) was noted: eight
+// notes at a time.
+inline bool lines_written(int first, int last) {
+    auto pair = static_cast<std::size_t>(first / 2);
+    const auto end = static_cast<std::size_t>(last / 2 + 1);
+    for (; pair + 8 <= end; pair += 8) {
+        std::uint64_t notes = 0;
+        std::memcpy(&notes, line_pairs_written.data() + pair, sizeof notes);
+        if (notes != 0) return true;
+    }
+    for (; pair < end; ++pair)
+        if (line_pairs_written[pair] != 0) return true;
+    return false;
+}
+void forget_lines_written();
 
 }  // namespace pc

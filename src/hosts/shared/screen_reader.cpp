@@ -656,34 +656,40 @@ int reader_glyph_count() {
 // Lines 14 and 15 of a row hold nothing but the mark: only where both have
 // a pixel in the same column is the whole column looked at, and a row whose
 // two lines share none is passed over eight cells at a time.
+CursorMark find_cursor_mark_in_row(const VideoMemory& video, int row) {
+    int y = row_top(row);
+    const std::uint8_t* line_14 = &video[pc::video_offset(0, y + row_lines - 2)];
+    const std::uint8_t* line_15 = &video[pc::video_offset(0, y + row_lines - 1)];
+    std::array<std::uint64_t, screen_columns / 8> both{};
+    std::uint64_t any = 0;
+    for (std::size_t w = 0; w < both.size(); ++w) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, line_14 + 8 * w, 8);
+        std::memcpy(&b, line_15 + 8 * w, 8);
+        both[w] = a & b;
+        any |= both[w];
+    }
+    if (any == 0) return {};
+    for (std::size_t w = 0; w < both.size(); ++w) {
+        if (both[w] == 0) continue;
+        for (int k = static_cast<int>(8 * w); k < static_cast<int>(8 * w + 8); ++k) {
+            std::uint8_t column = line_14[k] & line_15[k];
+            for (int j = row_lines - 3; j >= 0 && column != 0; --j)
+                column &= video[pc::video_offset(8 * k, y + j)];
+            if (column == 0) continue;
+            int bit = 7;
+            while ((column >> bit & 1) == 0) --bit;
+            return {true, row, 8 * k + 7 - bit};
+        }
+    }
+    return {};
+}
+
 CursorMark find_cursor_mark(const VideoMemory& video) {
     for (int row = 0; row < screen_rows; ++row) {
-        int y = row_top(row);
-        const std::uint8_t* line_14 = &video[pc::video_offset(0, y + row_lines - 2)];
-        const std::uint8_t* line_15 = &video[pc::video_offset(0, y + row_lines - 1)];
-        std::array<std::uint64_t, screen_columns / 8> both{};
-        std::uint64_t any = 0;
-        for (std::size_t w = 0; w < both.size(); ++w) {
-            std::uint64_t a = 0;
-            std::uint64_t b = 0;
-            std::memcpy(&a, line_14 + 8 * w, 8);
-            std::memcpy(&b, line_15 + 8 * w, 8);
-            both[w] = a & b;
-            any |= both[w];
-        }
-        if (any == 0) continue;
-        for (std::size_t w = 0; w < both.size(); ++w) {
-            if (both[w] == 0) continue;
-            for (int k = static_cast<int>(8 * w); k < static_cast<int>(8 * w + 8); ++k) {
-                std::uint8_t column = line_14[k] & line_15[k];
-                for (int j = row_lines - 3; j >= 0 && column != 0; --j)
-                    column &= video[pc::video_offset(8 * k, y + j)];
-                if (column == 0) continue;
-                int bit = 7;
-                while ((column >> bit & 1) == 0) --bit;
-                return {true, row, 8 * k + 7 - bit};
-            }
-        }
+        const CursorMark mark = find_cursor_mark_in_row(video, row);
+        if (mark.shown) return mark;
     }
     return {};
 }

@@ -82,8 +82,9 @@ void load_reader_font_of_system();
 void reload_reader_font_of_system();
 int reader_glyph_count();
 
-// The first cursor mark on the screen.
+// The first cursor mark on the screen, and the first on one row.
 CursorMark find_cursor_mark(const VideoMemory& video);
+CursorMark find_cursor_mark_in_row(const VideoMemory& video, int row);
 void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, ScreenRow& cells);
 
 constexpr std::uint32_t end_of_line_symbol = 0x21B5;  // one cell wide in common terminals
@@ -94,7 +95,7 @@ constexpr std::uint32_t end_of_line_symbol = 0x21B5;  // one cell wide in common
 // cell with no such character (other control bytes, unknown cells, right
 // halves). Here, so that a host asking for every cell of a row does not pay
 // a call for each.
-inline std::uint32_t unicode_of_cell(const ScreenCell& cell) {
+constexpr std::uint32_t unicode_of_cell(const ScreenCell& cell) {
     switch (cell.kind) {
         case CellKind::blank:
             return ' ';

@@ -281,10 +281,17 @@ std::uint64_t word_of(const TermCell& cell) {
     return word;
 }
 
+// True when `count` cells of `a` from `i` are those of `b` from `j`.
+bool same_cells(const TermRow& a, int i, const TermRow& b, int j, int count) {
+    return std::memcmp(&a[static_cast<std::size_t>(i)], &b[static_cast<std::size_t>(j)],
+                       static_cast<std::size_t>(count) * sizeof(TermCell)) == 0;
+}
+
 // The cells that differ between two rows: false when none do. Both rows
 // hold whole characters (a wide one's right half follows it), so that the
 // span begins and ends with whole characters of both.
 bool changed_span(const TermRow& before, const TermRow& after, int& from, int& to) {
+    if (same_cells(before, 0, after, 0, screen_columns)) return false;
     from = 0;
     while (from < screen_columns && word_of(before[static_cast<std::size_t>(from)]) ==
                                         word_of(after[static_cast<std::size_t>(from)]))
@@ -335,6 +342,13 @@ bool plan_shift(const TermRow& before, const TermRow& after, int at, int shift, 
     };
     const int first = shift > 0 ? at + n : at;
     int from = first;
+    // Most shifts line the rest of the row up whole, which one comparison
+    // of the moved cells tells.
+    const bool lined_up =
+        shift > 0 ? same_cells(before, first - n, after, first, screen_columns - first)
+                  : same_cells(before, first + n, after, first, screen_columns - n - first) &&
+                        all_blank(after, screen_columns - n);
+    if (lined_up) from = screen_columns;
     while (from < screen_columns && moved(from) == word_of(after[static_cast<std::size_t>(from)]))
         ++from;
     plan.rest = from < screen_columns;
@@ -406,6 +420,14 @@ void update_row(int row, const TermRow& before, const TermRow& after, int from, 
     Shift chosen;
     bool shift = false;
     auto consider = [&](int n) {
+        // A plan writes at least its terminal string and the cells it
+        // inserts: one that cannot come out smaller than the best so far,
+        // or than writing the cells, is not worked out.
+        const Sequence* sequence = shift_sequence(n > 0, n > 0 ? n : -n);
+        if (sequence == nullptr) return;
+        const std::size_t least =
+            sequence->size + (n > 0 ? cells_size(after, from, from + n - 1) : 0);
+        if (least >= plain + address_bytes || (shift && least >= best)) return;
         if (!plan_shift(before, after, from, n, plan)) return;
         const int edit_end = n > 0 ? from + n : from;
         const std::size_t written = plain + (to + 1 != edit_end ? address_bytes : 0);

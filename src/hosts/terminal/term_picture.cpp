@@ -1,5 +1,6 @@
 // The system's screen shown in the terminal. A row is read back only when
-// its pixels or the cursor mark on it changed since it was last read; the
+// video memory was written in its lines (the emulated PC notes the lines
+// written) or the cursor mark on it changed since it was last read; the
 // output then writes only what of it changed.
 #define NCURSES_NOMACROS
 #include "hosts/terminal/term_picture.h"
@@ -8,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <cwchar>
 
 #include "hosts/shared/screen_reader.h"
@@ -19,20 +19,32 @@ namespace hosts {
 
 namespace {
 
-constexpr std::size_t row_bytes = row_lines * pc::bytes_per_line;
-
-// The video memory a shown row was read from, and where the cursor mark
-// stood on it (-1: not on this row): the same again reads the same. A row
-// begins on an even line, so its eight even lines lie together in the even
-// bank and its eight odd lines in the odd bank.
-constexpr std::size_t bank_bytes = row_bytes / 2;
-struct RowPicture {
-    std::array<std::uint8_t, row_bytes> bytes{};  // even lines, then odd lines
+// What each shown row was read with: the cursor mark found in its lines
+// (-1: none) and the screen's mark, the first of them, when it stood on
+// this row (-1: elsewhere). A row is read again when video memory was
+// written in its lines, or the screen's mark came onto it or left it.
+struct RowShown {
+    int own_mark_x = -1;
     int mark_x = -1;
 };
 
-std::array<RowPicture, screen_rows> read_from{};  // the pixels each row shown was read from
-bool shown_valid = false;                         // `read_from` may be trusted
+std::array<RowShown, screen_rows> rows_shown{};
+bool shown_valid = false;  // `rows_shown` and the terminal's rows may be trusted
+
+bool row_written(int row) {
+    return pc::lines_written(row_top(row), row_top(row) + row_lines - 1);
+}
+
+// The terminal cell of each character of the 8 x 8 set: a control byte
+// shows as a dot.
+constexpr std::array<TermCell, 256> half_cells = [] {
+    std::array<TermCell, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        const std::uint32_t u = unicode_of_cell({CellKind::half, static_cast<std::uint16_t>(c)});
+        table[c] = u != 0 ? TermCell{u, 0} : TermCell{U'.', cell_reverse};
+    }
+    return table;
+}();
 
 // The terminal cells of a row read back. A full-width character takes its
 // two cells; one the terminal shows narrow is followed by a blank.
@@ -41,17 +53,17 @@ void term_row_of(const ScreenRow& cells, TermRow& row) {
     constexpr TermCell unknown{U'?', cell_reverse};
     for (std::size_t k = 0; k < cells.size(); ++k) {
         const ScreenCell& cell = cells[k];
-        const std::uint32_t u = unicode_of_cell(cell);
         switch (cell.kind) {
             case CellKind::blank:
             case CellKind::full_right:
                 row[k] = blank;
                 break;
             case CellKind::half:
-                // A control byte drawn from the 8 x 8 set shows as a dot.
-                row[k] = u != 0 ? TermCell{u, 0} : TermCell{U'.', cell_reverse};
+                row[k] = cell.code < half_cells.size() ? half_cells[cell.code]
+                                                       : TermCell{U'.', cell_reverse};
                 break;
             case CellKind::full: {
+                const std::uint32_t u = unicode_of_cell(cell);
                 const int width = u != 0 ? wcwidth(static_cast<wchar_t>(u)) : -1;
                 if (k + 1 >= cells.size()) {
                     row[k] = unknown;
@@ -74,35 +86,33 @@ void term_row_of(const ScreenRow& cells, TermRow& row) {
     }
 }
 
-// True when a row's pixels and the mark on it are what the row was last
-// read from; remembers them for the next time either way.
-bool row_unchanged(int row, const CursorMark& mark) {
-    RowPicture& picture = read_from[static_cast<std::size_t>(row)];
-    const int mark_x = mark.shown && mark.row == row ? mark.x : -1;
-    const int top = row_top(row);
-    const std::uint8_t* even = &pc::video_memory[pc::video_offset(0, top)];
-    const std::uint8_t* odd = &pc::video_memory[pc::video_offset(0, top + 1)];
-    std::uint8_t* kept = picture.bytes.data();
-    bool same = shown_valid && picture.mark_x == mark_x &&
-                std::memcmp(kept, even, bank_bytes) == 0 &&
-                std::memcmp(kept + bank_bytes, odd, bank_bytes) == 0;
-    if (!same) {
-        std::memcpy(kept, even, bank_bytes);
-        std::memcpy(kept + bank_bytes, odd, bank_bytes);
-    }
-    picture.mark_x = mark_x;
-    return same;
-}
-
 }  // namespace
 
 void present() {
-    CursorMark mark = find_cursor_mark(pc::video_memory);
+    // The screen's mark is the first on any row; a row's own is looked for
+    // again only where its lines were written.
+    std::array<bool, screen_rows> written{};
+    CursorMark mark;
     for (int row = 0; row < screen_rows; ++row) {
-        if (row_unchanged(row, mark)) continue;
-        ScreenRow cells;
+        RowShown& shown = rows_shown[static_cast<std::size_t>(row)];
+        written[static_cast<std::size_t>(row)] = !shown_valid || row_written(row);
+        if (written[static_cast<std::size_t>(row)]) {
+            const CursorMark own = find_cursor_mark_in_row(pc::video_memory, row);
+            shown.own_mark_x = own.shown ? own.x : -1;
+        }
+        if (!mark.shown && shown.own_mark_x >= 0) mark = {true, row, shown.own_mark_x};
+    }
+    pc::forget_lines_written();
+    for (int row = 0; row < screen_rows; ++row) {
+        RowShown& shown = rows_shown[static_cast<std::size_t>(row)];
+        const int mark_x = mark.shown && mark.row == row ? mark.x : -1;
+        if (!written[static_cast<std::size_t>(row)] && shown.mark_x == mark_x) continue;
+        shown.mark_x = mark_x;
+        // Kept from row to row: both are filled whole, and making them
+        // anew would set every cell first.
+        static ScreenRow cells;
+        static TermRow drawn;
         read_screen_row(pc::video_memory, row, mark, cells);
-        TermRow drawn;
         term_row_of(cells, drawn);
         term_output_row(row, drawn);
     }

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "platform/charset.h"
@@ -104,6 +105,78 @@ TEST(VideoMemory, ACellGoesDownTheBanksAndStopsAtItsFirstLinePastTheEnd) {
         EXPECT_TRUE(pc::video_memory == expected)
             << "offset " << c.offset << " width " << c.width << " height " << c.height;
     }
+}
+
+// Every procedure that writes video memory notes the lines it wrote: each
+// byte that changed has its pair of lines noted, and the shapes the system
+// draws note no line pair beyond theirs (a glyph one more, for its right
+// byte at the last column).
+TEST(VideoMemory, WritesNoteTheirLinesAndTheSystemsShapesNoMore) {
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        bool exact;  // no pair noted but those written (and one after)
+    };
+    std::array<std::uint8_t, 80 * 14> rows{};
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    const auto cell = [&](std::size_t offset, std::size_t width, std::size_t height) {
+        return [=, &rows] { pc::put_cell(offset, rows.data(), width, height); };
+    };
+    const Case cases[] = {
+        {"byte, even bank", [] { pc::write_video(80 * 41 + 3, 0); }, true},
+        {"byte, odd bank, last line", [] { pc::write_video(0x2000 + 80 * 99 + 79, 0); }, true},
+        {"byte past the end", [] { pc::write_video(16384, 0); }, true},
+        {"span in a line", [] { pc::fill_video(80 * 50 + 1, 0, 78); }, true},
+        {"span over three lines", [] { pc::fill_video(0x2000 + 80 * 10 + 70, 0, 170); }, true},
+        {"span across the banks", [] { pc::fill_video(0x2000 - 100, 0, 200); }, false},
+        {"whole memory", [] { pc::fill_video(0, 0, pc::video_memory_size); }, false},
+        {"span past the end", [] { pc::fill_video(16380, 0, 100); }, true},
+        {"scroll up a row", [] { pc::move_video(80 * 10, 80 * 18, 80 * 70); }, true},
+        {"scroll down, odd bank", [] { pc::move_video(0x2000 + 80 * 20, 0x2000 + 80 * 12, 800); },
+         true},
+        {"move across the banks", [] { pc::move_video(0x1F00, 0, 0x200); }, false},
+        {"character", cell(80 * 4 + 9, 1, 8), true},
+        {"character, last column", cell(80 * 90 + 79, 1, 8), true},
+        {"glyph", cell(80 * 2 + 1, 2, 14), true},
+        {"glyph, last column", cell(80 * 88 + 79, 2, 14), true},
+        {"glyph reaching past the end", cell(80 * 99 + 79, 2, 14), false},
+        {"cell in the odd bank", cell(0x2000 + 80 * 98, 2, 14), false},
+        {"wide cell", cell(80 * 90, 80, 8), false},
+        {"odd cell", cell(80 * 97, 3, 7), false},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t i = 0; i < pc::video_memory_size; ++i)
+            pc::video_memory[i] = static_cast<std::uint8_t>(i * 13 + 0x5A);
+        const auto before = pc::video_memory;
+        pc::forget_lines_written();
+        c.write();
+        // A pair of lines is line i of each bank: bytes 80 i to 80 i + 79
+        // of either.
+        std::array<bool, pc::line_pair_notes> changed{};
+        for (std::size_t i = 0; i < pc::video_memory_size; ++i)
+            if (pc::video_memory[i] != before[i]) changed[(i & 0x1FFF) / 80] = true;
+        std::size_t last_changed = 0;
+        for (std::size_t pair = 0; pair < changed.size(); ++pair) {
+            const bool noted = pc::line_pairs_written[pair] != 0;
+            if (!changed[pair]) continue;
+            last_changed = pair;
+            EXPECT_TRUE(noted) << c.name << ": pair " << pair;
+            const int line = 2 * static_cast<int>(pair);
+            if (pair < 100) {
+                EXPECT_TRUE(pc::lines_written(line, line) && pc::lines_written(0, line + 1) &&
+                            pc::lines_written(line + 1, 199))
+                    << c.name << ": pair " << pair;
+            }
+        }
+        if (!c.exact) continue;
+        for (std::size_t pair = 0; pair < changed.size(); ++pair) {
+            if (pc::line_pairs_written[pair] != 0 && !changed[pair]) {
+                EXPECT_EQ(pair, last_changed + 1) << c.name << ": pair " << pair << " noted";
+            }
+        }
+    }
+    pc::forget_lines_written();
+    EXPECT_FALSE(pc::lines_written(0, 199));
 }
 
 TEST_F(Graphics, OnlyMode6IsAvailableAndItStartsBlank) {
