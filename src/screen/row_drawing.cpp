@@ -5,11 +5,14 @@
 // business.
 #include "screen/row_drawing.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 
 #include "platform/graphics.h"
+#include "platform/video_memory.h"
 #include "screen/font_store.h"
 #include "text/geometry.h"
 #include "text/sjis_codes.h"
@@ -39,15 +42,32 @@ void blank_row_part(std::int16_t row, int from_x) {
     pc::set_color(1);
 }
 
-// One half-width byte at pixel x on the row whose top is y_row, through
-// the graphics library's 8 x 8 text output.
-void draw_half_width(std::uint8_t byte, std::int16_t x, std::int16_t y_row) {
-    const unsigned column = (static_cast<unsigned>(x) + 8) / 8;
-    const unsigned text_row = (static_cast<unsigned>(y_row) + 16) / 8;
-    pc::set_text_position(static_cast<int>(text_row), static_cast<int>(column));
-    const char text[2] = {static_cast<char>(byte), 0};
-    pc::output_text(text);
-}
+// Half-width bytes drawn side by side, from pixel x on the row whose top is
+// y_row, through the graphics library's 8 x 8 text output: one position
+// and one string for the run, each byte in the next cell of the grid, as
+// a position and a one-byte string for each would draw them.
+class HalfWidthRun {
+  public:
+    void add(std::uint8_t byte, int x) {
+        if (length_ == 0) x_ = x;
+        bytes_[length_++] = static_cast<char>(byte);
+    }
+    void draw(std::int16_t y_row) {
+        if (length_ == 0) return;
+        bytes_[length_] = 0;
+        const unsigned column = (static_cast<unsigned>(x_) + 8) / 8;
+        const unsigned text_row = (static_cast<unsigned>(y_row) + 16) / 8;
+        pc::set_text_position(static_cast<int>(text_row), static_cast<int>(column));
+        pc::output_text(bytes_.data());
+        length_ = 0;
+    }
+
+  private:
+    // A run lies on the screen: at most its 80 cells.
+    std::array<char, pc::screen_width / half_width_advance + 1> bytes_;
+    std::size_t length_ = 0;
+    int x_ = 0;
+};
 
 }  // namespace
 
@@ -72,6 +92,7 @@ void draw_row_text(const std::uint8_t* bytes, std::int16_t count, std::int16_t r
 
     const long text_offset = offset_in_text(bytes);
     const std::uint8_t* p = bytes;
+    HalfWidthRun run;
     while (count > 0) {
         std::uint8_t b = *p;
         bool pairs = is_lead_byte(b);
@@ -79,12 +100,12 @@ void draw_row_text(const std::uint8_t* bytes, std::int16_t count, std::int16_t r
             pairs = pairs_at(static_cast<std::uint16_t>(text_offset + (p - bytes)));
         }
         if (b == cr_byte) {
-            if (drawn(half_width_advance)) {
-                draw_half_width(end_of_line_mark, static_cast<std::int16_t>(x), y_row);
-            }
+            if (drawn(half_width_advance)) run.add(end_of_line_mark, x);
+            run.draw(y_row);
             return;
         }
         if (pairs) {
+            run.draw(y_row);
             std::uint8_t t = p[1];
             ++p;
             --count;
@@ -94,14 +115,21 @@ void draw_row_text(const std::uint8_t* bytes, std::int16_t count, std::int16_t r
             }
             x += full_width_advance;
         } else if (b == tab_byte) {
+            run.draw(y_row);
             x = left_x + tab_stop_width * ((x - left_x) / tab_stop_width + 1);
         } else {
-            if (drawn(half_width_advance)) draw_half_width(b, static_cast<std::int16_t>(x), y_row);
+            // A zero byte is an empty string: its cell stays blank.
+            if (b != 0 && drawn(half_width_advance)) {
+                run.add(b, x);
+            } else {
+                run.draw(y_row);
+            }
             x += half_width_advance;
         }
         ++p;
         --count;
     }
+    run.draw(y_row);
 }
 
 void clear_row(std::int16_t row) {

@@ -107,6 +107,16 @@ struct Reader {
     CharTable by_pattern_without_last_column;    // chars with column 7 clear
     bool have_charset = false;
     bool given_system_font = false;  // load_reader_font_of_system has run
+    // What the last cells with a blank left half matched, by their right
+    // half: the cells after the blank between two words, read again on
+    // every row they are on, are looked up here first.
+    struct RightOnlyMatch {
+        std::uint64_t top = 0;
+        std::uint64_t bottom = 0;
+        std::int32_t glyph = -1;
+        bool known = false;
+    };
+    std::array<RightOnlyMatch, 64> right_only_matches{};
 };
 Reader reader;
 
@@ -318,6 +328,7 @@ std::int32_t find_in_index(const GlyphWords& cell, std::initializer_list<std::ui
 // when first needed. The index is filled in the same pass as the columns,
 // so that each glyph's words are made once.
 void index_font() {
+    reader.right_only_matches = {};
     const auto without_last = static_cast<std::uint16_t>(~last_glyph_column);
     reader.columns.resize(reader.glyph_count);
     reader.right_only_columns = {};
@@ -526,7 +537,7 @@ std::int32_t match_full_under_mark(const GlyphWords& cell, int mark, bool blank_
 
 // A cell pair whose left cell is blank: one of the few glyphs with a blank
 // left half, if any has pixels in the same columns.
-std::int32_t match_right_only(const GlyphWords& cell) {
+std::int32_t match_right_only_in_tables(const GlyphWords& cell) {
     const std::uint8_t columns = columns_of_word(cell[2] | cell[3]);
     if (has(reader.right_only_columns, columns)) {
         std::int32_t n = find_glyph(reader.right_only, cell);
@@ -537,6 +548,14 @@ std::int32_t match_right_only(const GlyphWords& cell) {
         return -1;
     const GlyphTable& cut = reader.right_only_without_last_column;
     return find_glyph(cut, masked(cell, cut.keep));
+}
+
+std::int32_t match_right_only(const GlyphWords& cell) {
+    const auto slot = static_cast<std::size_t>((cell[2] * 0x9E3779B97F4A7C15ULL ^ cell[3]) >> 58);
+    Reader::RightOnlyMatch& match = reader.right_only_matches[slot];
+    if (!match.known || match.top != cell[2] || match.bottom != cell[3])
+        match = {cell[2], cell[3], match_right_only_in_tables(cell), true};
+    return match.glyph;
 }
 
 // The glyph number of the 16 x 14 glyph in cells k and k + 1, or -1.
@@ -694,9 +713,12 @@ CursorMark find_cursor_mark(const VideoMemory& video) {
     return {};
 }
 
-void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, ScreenRow& cells) {
-    RowPixels pixels;
-    gather_row(video, row, mark.shown && mark.row == row ? mark.x : -1, pixels);
+namespace {
+
+// Matches the cells of a row from cell `from` on, a cell the cells before
+// it do not cover: they are the caller's, as a reading from cell 0 gives
+// them.
+void match_row(const RowPixels& pixels, int from, ScreenRow& cells) {
     // The cells after the last drawn one are blank: most rows end in a run
     // of them, passed over here a word test each.
     int end = screen_columns;
@@ -706,15 +728,15 @@ void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, 
     // What each cell is by itself, worked out once: the decision for a cell
     // looks at the next one too.
     std::array<std::int16_t, screen_columns + 1> alone;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(end); ++i)
+    for (auto i = static_cast<std::size_t>(from); i < static_cast<std::size_t>(end); ++i)
         alone[i] = cell_alone(pixels.top[i], pixels.bottom[i]);
     alone[static_cast<std::size_t>(end)] = blank_cell;
-    if (pixels.mark_x >= 0 && pixels.mark_x < 8 * end) {
+    if (pixels.mark_x >= 8 * from && pixels.mark_x < 8 * end) {
         auto i = static_cast<std::size_t>(pixels.mark_x / 8);
         if (alone[i] != blank_cell)
             alone[i] = cell_alone_under_mark(pixels.top[i], pixels.bottom[i], pixels.mark_x % 8);
     }
-    int k = 0;
+    int k = from;
     while (k < end) {
         auto i = static_cast<std::size_t>(k);
         auto put_full = [&](std::int32_t glyph) {
@@ -755,6 +777,52 @@ void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, 
     // A glyph at the last drawn cell may have covered the first blank one.
     for (auto i = static_cast<std::size_t>(k); i < screen_columns; ++i)
         cells[i] = {CellKind::blank, 0};
+}
+
+int mark_on_row(const CursorMark& mark, int row) {
+    return mark.shown && mark.row == row ? mark.x : -1;
+}
+
+}  // namespace
+
+void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, ScreenRow& cells) {
+    RowPixels pixels;
+    gather_row(video, row, mark_on_row(mark, row), pixels);
+    match_row(pixels, 0, cells);
+}
+
+void read_screen_row_again(const VideoMemory& video, int row, const CursorMark& mark,
+                           RowRead& read) {
+    RowPixels pixels;
+    gather_row(video, row, mark_on_row(mark, row), pixels);
+    int from = 0;
+    if (read.valid) {
+        // The cells before the first whose pixels changed are matched as
+        // before, and so are those before the mark's cells, old and new
+        // (the cell under it, and the pair whose right half it is in, are
+        // matched with its column left out).
+        int changed = 0;
+        while (changed < screen_columns &&
+               pixels.top[static_cast<std::size_t>(changed)] ==
+                   read.top[static_cast<std::size_t>(changed)] &&
+               pixels.bottom[static_cast<std::size_t>(changed)] ==
+                   read.bottom[static_cast<std::size_t>(changed)])
+            ++changed;
+        if (pixels.mark_x != read.mark_x) {
+            for (int x : {pixels.mark_x, read.mark_x})
+                if (x >= 0) changed = std::min(changed, x / 8);
+        }
+        if (changed == screen_columns) return;  // the same pixels, the same cells
+        // A cell's match looks at the next cell too: the one before the
+        // change is matched again, from where its character begins.
+        from = std::max(changed - 1, 0);
+        if (read.cells[static_cast<std::size_t>(from)].kind == CellKind::full_right) --from;
+    }
+    match_row(pixels, from, read.cells);
+    std::copy(pixels.top.begin(), pixels.top.begin() + screen_columns, read.top.begin());
+    std::copy(pixels.bottom.begin(), pixels.bottom.begin() + screen_columns, read.bottom.begin());
+    read.mark_x = pixels.mark_x;
+    read.valid = true;
 }
 
 }  // namespace hosts

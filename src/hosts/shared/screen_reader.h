@@ -87,6 +87,22 @@ CursorMark find_cursor_mark(const VideoMemory& video);
 CursorMark find_cursor_mark_in_row(const VideoMemory& video, int row);
 void read_screen_row(const VideoMemory& video, int row, const CursorMark& mark, ScreenRow& cells);
 
+// A row as it was last read: its cells' pixels (the mark's column left
+// out), where the mark stood on it (-1: not there) and its cells. Read
+// again, only the cells from just before the first whose pixels changed,
+// or where the mark came or went, are matched; the ones before it stay as
+// they were read, which is what a whole reading gives. Not `valid`: read
+// whole.
+struct RowRead {
+    std::array<std::uint64_t, screen_columns> top{};
+    std::array<std::uint64_t, screen_columns> bottom{};
+    int mark_x = -1;
+    bool valid = false;
+    ScreenRow cells{};
+};
+void read_screen_row_again(const VideoMemory& video, int row, const CursorMark& mark,
+                           RowRead& read);
+
 constexpr std::uint32_t end_of_line_symbol = 0x21B5;  // one cell wide in common terminals
 
 // Unicode for a cell: full-width characters through JIS X 0208 (glibc's

@@ -29,7 +29,8 @@ struct RowShown {
 };
 
 std::array<RowShown, screen_rows> rows_shown{};
-bool shown_valid = false;  // `rows_shown` and the terminal's rows may be trusted
+std::array<RowRead, screen_rows> row_reads{};  // how each row was last read
+bool shown_valid = false;  // `rows_shown`, `row_reads` and the terminal's rows may be trusted
 
 bool row_written(int row) {
     return pc::lines_written(row_top(row), row_top(row) + row_lines - 1);
@@ -91,6 +92,8 @@ void term_row_of(const ScreenRow& cells, TermRow& row) {
 void present() {
     // The screen's mark is the first on any row; a row's own is looked for
     // again only where its lines were written.
+    if (!shown_valid)
+        for (RowRead& read : row_reads) read.valid = false;
     std::array<bool, screen_rows> written{};
     CursorMark mark;
     for (int row = 0; row < screen_rows; ++row) {
@@ -108,12 +111,12 @@ void present() {
         const int mark_x = mark.shown && mark.row == row ? mark.x : -1;
         if (!written[static_cast<std::size_t>(row)] && shown.mark_x == mark_x) continue;
         shown.mark_x = mark_x;
-        // Kept from row to row: both are filled whole, and making them
-        // anew would set every cell first.
-        static ScreenRow cells;
+        RowRead& read = row_reads[static_cast<std::size_t>(row)];
+        read_screen_row_again(pc::video_memory, row, mark, read);
+        // Kept from row to row: it is filled whole, and making it anew
+        // would set every cell first.
         static TermRow drawn;
-        read_screen_row(pc::video_memory, row, mark, cells);
-        term_row_of(cells, drawn);
+        term_row_of(read.cells, drawn);
         term_output_row(row, drawn);
     }
     shown_valid = true;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -290,6 +291,94 @@ TEST_F(ScreenReader, CellsLikeNoCharacterAreUnknown) {
     EXPECT_EQ(cells[3], blank);
     EXPECT_EQ(cells[4].kind, CellKind::unknown);
     EXPECT_EQ(hosts::unicode_of_cell(cells[2]), 0U);
+}
+
+// A row read again after the system drew over part of it (typing, the
+// mark moving, a glyph replaced, a row blanked, pixels no character has)
+// reads as the same row read whole, step after step. In its font あ has a
+// blank left half and ア only the left half's last column, as some glyphs
+// do: each is matched with the cell before it.
+TEST_F(ScreenReader, ARowReadAgainReadsAsTheRowReadWhole) {
+    std::string font = test::fixture_font(font_glyphs);
+    const auto a = static_cast<std::size_t>(tav::glyph_index(0x2422));
+    const auto ka = static_cast<std::size_t>(tav::glyph_index(0x2522));
+    for (std::size_t line = 0; line < 14; ++line) {
+        font[a * tav::glyph_size + 2 * line] = 0;
+        font[ka * tav::glyph_size + 2 * line] = static_cast<char>(line % 3 == 0 ? 0x01 : 0);
+    }
+    test::write_file(dir.file("c/font/FONT.14"), font);
+    tav::reset_font_store();
+    tav::load_font();
+    hosts::set_reader_font(
+        std::span(reinterpret_cast<const std::uint8_t*>(font.data()), font.size()));
+    // Letters and blanks between words, kana and kanji, TAB, the line end.
+    const std::vector<std::string> pieces = {"a",        "x",  " ",         "q ",       "\x82\xa0",
+                                             "\x88\x9f", "\t", "~",         "\xb1",     "\r\n",
+                                             "\x83\x41", "  ", " \x82\xa0", " \x83\x41"};
+    std::srand(34);
+    for (int row : {0, 6, 11}) {
+        hosts::RowRead again;
+        std::string text;
+        for (int step = 0; step < 300; ++step) {
+            const int what = std::rand() % 10;
+            if (what < 5) {
+                // A piece typed at a place in the text: the row drawn again.
+                const std::string& piece =
+                    pieces[static_cast<std::size_t>(std::rand()) % pieces.size()];
+                text.insert(std::min(text.size(), static_cast<std::size_t>(std::rand()) % 40),
+                            piece);
+                if (text.size() > 60) text.erase(0, text.size() - 60);
+                draw(row, text);
+            } else if (what < 8) {
+                // The mark shown after a character, or hidden again.
+                draw_mark(row, 8 * (std::rand() % 40));
+                if (what == 7)
+                    hosts::read_screen_row_again(pc::video_memory, row,
+                                                 hosts::find_cursor_mark(pc::video_memory), again);
+                tav::draw_mark_line(
+                    static_cast<std::int16_t>(tav::left_x + 8 * (std::rand() % 40) - 1),
+                    static_cast<std::int16_t>(tav::top_y + 16 * row), 0);
+            } else if (what == 8) {
+                pc::video_memory[pc::video_offset(8 * (std::rand() % 80),
+                                                  tav::top_y + 16 * row + std::rand() % 16)] ^=
+                    static_cast<std::uint8_t>(1 << (std::rand() % 8));
+            } else {
+                draw(row, "");
+                text.clear();
+            }
+            hosts::read_screen_row_again(pc::video_memory, row,
+                                         hosts::find_cursor_mark(pc::video_memory), again);
+            const hosts::ScreenRow whole = read(row);
+            for (std::size_t k = 0; k < whole.size(); ++k)
+                ASSERT_EQ(again.cells[k], whole[k])
+                    << "row " << row << ", step " << step << ", cell " << k;
+        }
+    }
+}
+
+// A glyph whose left half is blank (the cell after a blank between words
+// is looked up among those): a font given to the reader later is the one
+// it is matched against, however often the same pixels came before.
+TEST_F(ScreenReader, ACellAfterABlankIsMatchedAgainstTheFontGivenLast) {
+    std::string font = test::fixture_font(font_glyphs);
+    constexpr std::size_t a = 210;  // あ, 0x2422
+    for (std::size_t line = 0; line < 14; ++line) font[a * tav::glyph_size + 2 * line] = 0;
+    test::write_file(dir.file("c/font/FONT.14"), font);
+    tav::reset_font_store();
+    tav::load_font();
+    const auto give = [](const std::string& records) {
+        hosts::set_reader_font(
+            std::span(reinterpret_cast<const std::uint8_t*>(records.data()), records.size()));
+    };
+    give(font);
+    draw(2, " \x82\xa0");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(read(2)[2], full(0x2422)) << "reading " << i;
+    std::string other = font;
+    other[a * tav::glyph_size + 1] ^= 0x40;  // a pixel of its right half
+    give(other);
+    EXPECT_NE(read(2)[2], full(0x2422));
+    give(font);
+    EXPECT_EQ(read(2)[2], full(0x2422));
 }
 
 TEST_F(ScreenReader, GivesUnicodeForWhatItRead) {
