@@ -88,7 +88,8 @@ done
 # Everything the process does for a key is counted: the editor, reading the
 # screen back, curses, the C library, and the recovery copy written when no
 # key waits (at most once a second), into a state directory of the run's.
-term_budget=40000
+# The budget is the aim, 33,000 a key.
+term_budget=33000
 if command -v tmux >/dev/null && command -v callgrind_control >/dev/null; then
     mkdir -p "$out/term"
     "$(dirname "$0")/words-document.sh" "$out/term/DOC.TXT"
