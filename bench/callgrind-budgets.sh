@@ -19,6 +19,11 @@ budgets='type/middle_of_38_kanji ram 20000 typing inside a line
 type/middle_of_39_kanji ram 20000 typing inside a line
 type/middle_of_76_ascii ram 20000 typing inside a line
 type/middle_of_76_ascii disk 20000 typing inside a line
+undo/typed_letter_76_ascii ram 20000 undo of a typed letter, within the budget of typing it
+undo/typed_letter_76_ascii disk 20000 undo of a typed letter, within the budget of typing it
+undo/backspace_38_kanji ram 20000 undo of a Backspace, within the budget of typing
+redo/typed_letter_76_ascii ram 20000 redo of a typed letter, within the budget of typing it
+redo/typed_letter_76_ascii disk 20000 redo of a typed letter, within the budget of typing it
 redraw/11_rows_kanji1 ram 150000 full redraw of eleven rows of first-level kanji
 convert/space_group_cached ram 100000 Space conversion, group cached
 convert/space_group_cached disk 100000 Space conversion, group cached

@@ -134,6 +134,29 @@ std::int64_t type_and_take_back() {
     return ns;
 }
 
+constexpr pc::Key undo_key = pc::keys::ctrl('z');
+constexpr pc::Key redo_key = pc::keys::ctrl('y');
+
+// Undo of one step, the step made again untimed before each: a typed
+// letter (its undo deletes it) or a Backspace (its undo puts the character
+// back).
+std::int64_t undo_typed_letter() {
+    untimed(key_of('x'));
+    return timed(undo_key);
+}
+
+std::int64_t undo_backspace() {
+    untimed(backspace_key);
+    return timed(undo_key);
+}
+
+// Redo of a typed letter, undone again untimed after each.
+std::int64_t redo_typed_letter() {
+    const std::int64_t ns = timed(redo_key);
+    untimed(undo_key);
+    return ns;
+}
+
 std::int64_t enter_and_join() {
     const std::int64_t ns = timed(enter_key);
     untimed(backspace_key);
@@ -251,6 +274,15 @@ const Case cases[] = {
      type_and_take_back},
     {"type/middle_of_38_kanji", [] { setup_typing(kanji_lines_38, 19); }, type_and_take_back},
     {"type/middle_of_76_ascii", [] { setup_typing(ascii_lines_76, 38); }, type_and_take_back},
+    {"undo/typed_letter_76_ascii", [] { setup_typing(ascii_lines_76, 38); }, undo_typed_letter},
+    {"undo/backspace_38_kanji", [] { setup_typing(kanji_lines_38, 19); }, undo_backspace},
+    {"redo/typed_letter_76_ascii",
+     [] {
+         setup_typing(ascii_lines_76, 38);
+         untimed(key_of('x'));
+         untimed(undo_key);
+     },
+     redo_typed_letter},
     {"enter/middle_of_screen",
      [] {
          start(screenful);

@@ -28,14 +28,20 @@ constexpr char no_journal_message[] =
     "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xb8\x8c\xb3\x82\xc9\x96\xdf\x82\xb9"
     "\x82\xdc\x82\xb9\x82\xf1";
 
-// Puts the cursor on the character at byte offset `offset`, with a hide
-// and show of its own as every cursor command; when its line is off the
-// screen, the text is shown from it (above) or with it on the last row
-// (below).
-void move_cursor_to(std::uint16_t offset) {
-    hide_cursor_mark();
-    const std::int16_t from =
-        top_line <= layout_resume_line && offset >= line_start[top_line] ? top_line : 0;
+// Puts the cursor on the character at byte offset `offset`, the mark left
+// to the caller; when its line is off the screen, the text is shown from it
+// (above) or with it on the last row (below). The search for its line
+// starts at the cursor's own line when the offset lies at or after it.
+// Nothing when the cursor is there (cursor_offset is current between keys
+// and after this procedure).
+void place_cursor_at(std::uint16_t offset) {
+    if (offset == cursor_offset) return;
+    std::int16_t from = 0;
+    if (cursor_line <= layout_resume_line && offset >= line_start[cursor_line]) {
+        from = cursor_line;
+    } else if (top_line <= layout_resume_line && offset >= line_start[top_line]) {
+        from = top_line;
+    }
     const TextPlace place = place_of_offset(offset, from);
     cursor_line = place.line;
     cursor_column = place.column;
@@ -45,20 +51,34 @@ void move_cursor_to(std::uint16_t offset) {
                        : static_cast<std::int16_t>(cursor_line - (text_rows - 1));
         redraw_text(redraw_all);
     }
+    locate_cursor();
+}
+
+// The same as a cursor command, with a hide and show of its own, after a
+// change that left the cursor at offset `now` (a show inside an outer hide
+// does not measure the cursor again); nothing when that is `offset`.
+void move_cursor_to(std::uint16_t offset, std::uint16_t now) {
+    if (offset == now) return;
+    hide_cursor_mark();
+    locate_cursor();
+    place_cursor_at(offset);
     show_cursor_mark();
 }
 
-// Makes the step's change (`forward`) or its reverse at its offset; false
-// when the text refused it.
-bool apply_step(const JournalStep& step, bool forward, bool to_undo) {
+// Makes the step's change (`forward`) or its reverse at its offset, the
+// cursor put there first; false when the text refused it. `end` is where
+// the cursor stands afterwards: just after bytes put in, at bytes taken out.
+bool apply_step(const JournalStep& step, bool forward, bool to_undo, std::uint16_t& end) {
     const std::uint16_t before = text_length;
-    move_cursor_to(step.at);
+    place_cursor_at(step.at);
     const bool inserting = (step.kind == StepKind::insertion) == forward;
     if (inserting) {
         insert_journal_bytes(to_undo, step.length);
+        end = static_cast<std::uint16_t>(step.at + step.length);
         return text_length == before + step.length;
     }
     delete_bytes(step.length);
+    end = step.at;
     return text_length + step.length == before;
 }
 
@@ -74,27 +94,32 @@ void undo() {
         if (tell_undo_exhausted()) draw_status(nothing_to_undo_message);
         return;
     }
+    // The cursor's moves and the change inside one hide and show: each
+    // part that draws the mark itself (a redraw, the change) is followed by
+    // a move with a pair of its own or by the final show.
+    hide_cursor_mark();
     const bool was_paused = pause_journal(true);
-    const bool done = apply_step(step, false, true);
+    std::uint16_t end = 0;
+    const bool done = apply_step(step, false, true, end);
     pause_journal(was_paused);
     if (done) {
         set_modified(!step_undone());
-        move_cursor_to(step.cursor);
+        move_cursor_to(step.cursor, end);
     }
+    show_cursor_mark();
 }
 
 void redo() {
     JournalStep step{};
     if (!step_to_redo(step)) return;
+    hide_cursor_mark();
     const bool was_paused = pause_journal(true);
-    const bool done = apply_step(step, true, false);
+    std::uint16_t end = 0;
+    const bool done = apply_step(step, true, false, end);
     pause_journal(was_paused);
-    if (done) {
-        set_modified(!step_redone());
-        move_cursor_to(step.kind == StepKind::insertion
-                           ? static_cast<std::uint16_t>(step.at + step.length)
-                           : step.at);
-    }
+    // A step redone leaves the cursor where the change left it.
+    if (done) set_modified(!step_redone());
+    show_cursor_mark();
 }
 
 void delete_forward() {
