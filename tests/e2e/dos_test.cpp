@@ -17,6 +17,7 @@
 #include "support/hosts_process.h"
 #include "support/run_tav.h"
 #include "support/temp_dir.h"
+#include "text/geometry.h"
 
 namespace {
 
@@ -53,6 +54,10 @@ struct DosCase {
     // and a line the console must show instead of the script host's.
     const char* prefix = "";
     const char* console = nullptr;
+    // DOS only: keys typed after the screen is compared that must change
+    // the status row and nothing above it (a refusal the script host's
+    // machine cannot be brought to); the script host runs without them.
+    std::vector<std::string> status_only_keys = {};
 };
 
 void PrintTo(const DosCase& c, std::ostream* os) {
@@ -110,6 +115,9 @@ std::string screen_difference(const test::Screen& dos, const test::Screen& scrip
     }
     return lines;
 }
+
+// The status row's first pixel line: the text rows are above it.
+constexpr int status_row_y = tav::top_y + tav::status_row * tav::row_height;
 
 // Console output as the script host gives it: DOS writes CR LF.
 std::string without_cr(std::string s) {
@@ -269,6 +277,24 @@ TEST_P(DosBox, RunsAsTheScriptHostRunsTheSameKeys) {
         ASSERT_FALSE(capture.empty()) << "no capture";
         std::string problem;
         ASSERT_TRUE(screen_of_capture(capture, dos_screen, problem)) << problem;
+        if (!c.status_only_keys.empty()) {
+            for (const std::string& k : c.status_only_keys) {
+                xdotool({"key", xdotool_key(k)});
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const std::string after = take_capture(captures);
+            ASSERT_FALSE(after.empty()) << "no capture after the status-only keys";
+            test::Screen refused;
+            ASSERT_TRUE(screen_of_capture(after, refused, problem)) << problem;
+            const auto status_top = static_cast<std::ptrdiff_t>(test::Screen::at(0, status_row_y));
+            EXPECT_TRUE(std::equal(refused.bits.begin(), refused.bits.begin() + status_top,
+                                   dos_screen.bits.begin()))
+                << "the keys changed the text rows at" << screen_difference(refused, dos_screen);
+            EXPECT_FALSE(std::equal(refused.bits.begin() + status_top, refused.bits.end(),
+                                    dos_screen.bits.begin() + status_top))
+                << "the status row did not change";
+        }
         for (const std::string& k : c.end_keys) {
             xdotool({"key", xdotool_key(k)});
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -322,7 +348,18 @@ TEST_P(DosBox, RunsAsTheScriptHostRunsTheSameKeys) {
     std::vector<std::string> all = c.keys;
     all.insert(all.end(), c.end_keys.begin(), c.end_keys.end());
     const test::RunResult ended = script_run(all);
-    EXPECT_EQ(without_cr(test::read_file(c_drive + "/OUT.TXT")), ended.out);
+    std::string dos_console = without_cr(test::read_file(c_drive + "/OUT.TXT"));
+    if (std::string(c.prefix).starts_with("LOADFIX")) {
+        // LOADFIX's own lines around the program's.
+        const std::string amount =
+            std::string(c.prefix).substr(9, std::string(c.prefix).find(' ', 9) - 9);
+        for (const std::string& line : {amount + " kb allocated.\n", amount + " kb freed.\n"}) {
+            const std::size_t at = dos_console.find(line);
+            ASSERT_NE(at, std::string::npos) << "no \"" << line << "\" from LOADFIX";
+            dos_console.erase(at, line.size());
+        }
+    }
+    EXPECT_EQ(dos_console, ended.out);
     EXPECT_EQ(test::read_file(c_drive + "/ST.TXT"), std::to_string(ended.status) + "\r\n");
     for (const std::string& f : c.files) {
         EXPECT_TRUE(test::read_file(c_drive + "/" + f) == test::read_file(drive_c + "/" + f))
@@ -353,6 +390,36 @@ const DosCase dos_cases[] = {
      {"k", "a", "n", "j", "i", "Space", "Space", "Enter"},
      {"F3", "n"},
      {"DIC/JISYO.DIC"}},
+    // Kana committed, the line cut, both undone, the first redone: the
+    // file saved holds the kana.
+    {"typing_and_a_cut_undone_and_redone",
+     "TAV",
+     {"GUIDE.TXT"},
+     {"a", "i", "u", "Enter", "C-d", "C-z", "C-z", "C-y"},
+     {"F2", "y", "F3"},
+     {"GUIDE.TXT"}},
+    // 漢字 converted into the find prompt: the first match, then F5 to the
+    // next one below the screen, then F5 again around the end to the first.
+    {"kanji_found_and_found_again_below_the_screen",
+     "TAV",
+     {"GUIDE.TXT"},
+     {"C-f", "k", "a", "n", "j", "i", "Space", "Enter", "Enter", "F5"},
+     {"F3"},
+     {}},
+    {"kanji_found_again_around_the_end",
+     "TAV",
+     {"GUIDE.TXT"},
+     {"C-f", "k", "a", "n", "j", "i", "Space", "Enter", "Enter", "F5", "F5"},
+     {"F3"},
+     {}},
+    // The gray Delete (0E0h 53h from the keyboard) on three full-width
+    // letters, then at the end of the text, where it does nothing.
+    {"gray_delete_on_two_byte_characters_and_at_the_end",
+     "TAV",
+     {"GUIDE.TXT"},
+     {"Del", "Del", "Del", "C-e", "Del"},
+     {"F2", "y", "F3"},
+     {"GUIDE.TXT"}},
     {"font_missing", "TAV", {"GUIDE.TXT"}, {}, {}, {}, false, false},
     {"no_argument", "TAV", {}, {}, {}, {}, true, false},
     {"first_screen_on_svga_s3", "TAV", {"GUIDE.TXT"}, {}, {"F3"}, {}, true, true, "svga_s3"},
@@ -369,6 +436,24 @@ const DosCase dos_cases[] = {
      "cga",
      "LOADFIX -520 ",
      "ERROR --- cannnot allocate RAMFONT \r\n"},
+    // 430 KB taken: the program and its glyphs' block load (about 196 KB
+    // of the 201 KB left), the undo journal's 8,992 bytes do not come. The
+    // editor edits and saves as the script host does; Ctrl+Z changes only
+    // the status row (it says undo has no memory). 420 KB lets the
+    // journal come, 440 KB leaves no glyphs: a program some 5 KB larger
+    // needs a new amount.
+    {"undo_without_the_journals_memory",
+     "TAV",
+     {"GUIDE.TXT"},
+     {"Del"},
+     {"F2", "y", "F3"},
+     {"GUIDE.TXT"},
+     true,
+     true,
+     "cga",
+     "LOADFIX -430 ",
+     nullptr,
+     {"C-z"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DosBox, ::testing::ValuesIn(dos_cases),
