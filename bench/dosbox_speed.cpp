@@ -164,11 +164,37 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < 6; ++i) enter.add(key_to_last_change(x, w, XK_Return));
     for (int i = 0; i < 6; ++i) redraw.add(key_to_last_change(x, w, XK_Next));
+    // Delete at the cursor; lines cut, then the cuts undone and redone:
+    // each lays out and redraws the rows below, as Enter does.
+    Figures deleted, undone, redone, found, not_found;
+    for (int i = 0; i < 6; ++i) deleted.add(key_to_last_change(x, w, XK_Delete));
+    for (int i = 0; i < 6; ++i) key_to_last_change(x, w, XK_d, true);
+    for (int i = 0; i < 6; ++i) undone.add(key_to_last_change(x, w, XK_z, true));
+    for (int i = 0; i < 6; ++i) redone.add(key_to_last_change(x, w, XK_y, true));
+    // 漢字 found (every line has it): F5 goes to the next line's.
+    key_to_last_change(x, w, XK_f, true);
+    for (KeySym k : {KeySym{XK_k}, KeySym{XK_a}, KeySym{XK_n}, KeySym{XK_j}, KeySym{XK_i},
+                     KeySym{XK_space}, KeySym{XK_Return}, KeySym{XK_Return}})
+        key_to_last_change(x, w, k);
+    for (int i = 0; i < 6; ++i) found.add(key_to_last_change(x, w, XK_F5));
+    // "qqq" typed directly (F10) is in no line: Enter searches the whole
+    // text and says so.
+    key_to_last_change(x, w, XK_F10);
+    for (int i = 0; i < 6; ++i) {
+        key_to_last_change(x, w, XK_f, true);
+        for (int q = 0; q < 3; ++q) key_to_last_change(x, w, XK_q);
+        not_found.add(key_to_last_change(x, w, XK_Return));
+    }
     typed.print("typed character (a, a kana composed)");
     step.print("cursor step (Right)");
     conversion.print("Space conversion (kanji)");
     enter.print("Enter (a new line)");
     redraw.print("full redraw of the text rows (PgDn)");
+    deleted.print("Delete (a character)");
+    undone.print("Ctrl+Z (a line cut undone)");
+    redone.print("Ctrl+Y (the cut redone)");
+    found.print("F5 (kanji found on the next line)");
+    not_found.print("find with no match (Enter; 15000 bytes)");
     XCloseDisplay(x);
     hosts_test::stop(dosbox);
     hosts_test::stop(xvfb);
