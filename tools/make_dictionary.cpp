@@ -462,6 +462,7 @@ void read_common(const char* path, const Converters& conv, Common& common) {
 struct Item {
     bool base = false;      // from a base dictionary: always taken first
     bool common = false;    // fill: a word EDICT marks as common, taken before the others
+    bool yields = false;    // base: a rare word that gives way to the fill's common words
     long rank = 0;          // base: the order taken; fill: lower is more common
     std::size_t order = 0;  // where it stands in its line
     std::string reading, candidate;
@@ -747,8 +748,12 @@ std::vector<Item> rank_items(Lines& lines, const std::map<std::string, int>& hol
     });
     for (auto* l : base) {
         const auto places = places_in_line(lines, l->first, common, costs);
-        for (const std::string& w : l->second.words)
-            items.push_back({true, false, base_rank++, places.at(w), l->first, w});
+        for (std::size_t i = 0; i < l->second.words.size(); ++i) {
+            const std::string& w = l->second.words[i];
+            // Marked for now: the rare ones after the first of their line.
+            const bool rare = i > 0 && commonness(common, costs, l->first, w) == 2;
+            items.push_back({true, false, rare, base_rank++, places.at(w), l->first, w});
+        }
     }
     // The fill, line by line.
     for (const auto& [reading, fill] : lines.fill) {
@@ -767,12 +772,35 @@ std::vector<Item> rank_items(Lines& lines, const std::map<std::string, int>& hol
             if (lines.base_words.count(key)) rank -= bonus_of_base_words;
             auto h = holders.find(key);
             if (h != holders.end()) rank -= bonus_per_source * (h->second - 1);
-            items.push_back(
-                {false, commonness(common, costs, reading, c) < 2, rank, places.at(c), reading, c});
+            items.push_back({false, commonness(common, costs, reading, c) < 2, false, rank,
+                             places.at(c), reading, c});
         }
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
-        return std::tie(y.base, y.common, x.rank) < std::tie(x.base, x.common, y.rank);
+    // Where the base and the fill's common words need more than a group's
+    // room (the か and し groups), the base's rare words after the first of
+    // their line give way to the fill's common words; elsewhere they stay
+    // first, in the base's order.
+    std::map<std::uint16_t, std::size_t> needed;
+    std::set<std::string> readings;
+    auto group_of = [](const std::string& r) {
+        return static_cast<std::uint16_t>(byte_at(r, 0) << 8 | byte_at(r, 1));
+    };
+    std::set<std::uint16_t> with_common;  // groups the fill has common words for
+    for (const Item& item : items) {
+        if (!item.base && !item.common) continue;
+        needed[group_of(item.reading)] +=
+            item.candidate.size() + 1 +
+            (readings.insert(item.reading).second ? item.reading.size() + 3 : 0);
+        if (item.common) with_common.insert(group_of(item.reading));
+    }
+    for (Item& item : items)
+        item.yields = item.yields && with_common.count(group_of(item.reading)) &&
+                      needed[group_of(item.reading)] > group_limit;
+    auto tier = [](const Item& i) {
+        return i.base && !i.yields ? 0 : i.common ? 1 : i.yields ? 2 : 3;
+    };
+    std::stable_sort(items.begin(), items.end(), [&](const Item& x, const Item& y) {
+        return std::make_pair(tier(x), x.rank) < std::make_pair(tier(y), y.rank);
     });
     return items;
 }
@@ -879,7 +907,7 @@ int main(int argc, char** argv) {
     std::vector<Item> items = rank_items(lines, holders, costs, common);
 
     std::map<std::uint16_t, Group> groups;
-    long kept = 0, no_room = 0, groups_refused = 0, base_no_room = 0;
+    long kept = 0, no_room = 0, groups_refused = 0, base_no_room = 0, common_no_room = 0;
     for (const Item& item : items) {
         std::uint16_t key = key_of(item.reading);
         auto g = groups.find(key);
@@ -900,6 +928,7 @@ int main(int argc, char** argv) {
             group.bytes + cost > group_limit) {
             ++no_room;
             if (item.base) ++base_no_room;
+            if (item.common) ++common_no_room;
             continue;
         }
         if (fresh) {
@@ -950,8 +979,8 @@ int main(int argc, char** argv) {
     std::sort(fullness.rbegin(), fullness.rend());
     std::printf(
         "make_dictionary: kept %ld entries, %ld candidates, %zu bytes in %zu groups; %ld "
-        "candidates found no room (%ld of them of the base)",
-        entries, kept, dic.size(), fullness.size(), no_room, base_no_room);
+        "candidates found no room (%ld of them of the base, %ld common ones of the fill)",
+        entries, kept, dic.size(), fullness.size(), no_room, base_no_room, common_no_room);
     if (groups_refused) std::printf(", %ld entries beyond %zu groups", groups_refused, max_groups);
     std::printf("\nmake_dictionary: fullest groups:");
     for (std::size_t i = 0; i < fullness.size() && i < 6; ++i)

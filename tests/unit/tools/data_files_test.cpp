@@ -683,6 +683,44 @@ TEST(MakeDictionary, CommonWordsTakeTheRoomOfAGroupFirst) {
     EXPECT_LT(others_in, count - commons) << "the group should not hold every word";
 }
 
+// Where the base and the fill's common words need more than a group's room,
+// the base's rare words after the first of their line give way to the
+// common ones; the first word of a line and the rare words of a group with
+// room stay.
+TEST(MakeDictionary, TheBasesRareWordsGiveWayWhereCommonWordsLackRoom) {
+    test::TempDir dir;
+    std::string fill, edict;
+    constexpr int count = 1200;  // some 30000 bytes of common words in あ
+    for (int n = 0; n < count; ++n) {
+        std::string reading = "\xA4\xA2";
+        for (int c : {0xA1 + n / 83, 0xA1 + n % 83})
+            reading += '\xA4', reading += static_cast<char>(c);
+        const std::string word = "w" + std::to_string(1000 + n) + "-abcdefgh";
+        fill += reading + " /" + word + "/\n";
+        edict += word + " [" + reading + "] /(n) x/(P)/\n";
+    }
+    // The rare word is longer than any room a common word leaves.
+    const std::string rare = "rare-word-longer-than-a-common-one";
+    const std::string base =
+        convert("あい /藍/愛/" + rare + "/\nかい /会/貝/" + rare + "/\n", "EUC-JP");
+    Made m = make_dictionary(dir, {{"", base},
+                                   {"--fill", fill},
+                                   {"--common", edict + convert("愛 [あい] /(n) love/(P)/\n"
+                                                                "会 [かい] /(n) meeting/(P)/\n",
+                                                                "EUC-JP")}});
+    ASSERT_EQ(m.status, 0);
+    EXPECT_EQ(check_dictionary(m.idx, m.dic), "");
+    using List = std::vector<std::string>;
+    EXPECT_EQ(candidates_in(m, "あい"), (List{"愛", "藍"})) << "藍 was the first";
+    EXPECT_EQ(candidates_in(m, "かい"), (List{"会", "貝", rare}));
+    int common_in = 0;
+    for (int n = 0; n < count; ++n)
+        common_in +=
+            m.dic.find("/w" + std::to_string(1000 + n) + "-abcdefgh/") != std::string::npos;
+    EXPECT_GT(common_in, 900);
+    EXPECT_LT(common_in, count);
+}
+
 // ---- the built-in 8 x 8 set ------------------------------------------------------------
 
 using Cell = std::array<std::uint8_t, 8>;
