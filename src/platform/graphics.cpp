@@ -54,46 +54,27 @@ static inline void put_pixel(int x, int y) {
     put_bits(video_offset(x, y), static_cast<std::uint8_t>(0x80u >> (x % 8)));
 }
 
-// Pixel columns x1 to x2 (both included, already on the screen) as the
-// bytes of a line they cover: the partial bytes at the edges are drawn bit
-// by bit, the bytes in between whole. Worked out once for all the lines of
-// a rectangle.
-struct Span {
-    std::size_t first_byte = 0;
-    std::size_t last_byte = 0;
-    std::size_t from = 0;  // the bytes drawn whole: from .. to - 1
-    std::size_t to = 0;
-    std::uint8_t left_mask = 0;
-    std::uint8_t right_mask = 0;
-};
-
-static Span span_of(int x1, int x2) {
-    Span s;
+// One pixel line from x1 to x2 (both included, already on the screen): the
+// partial bytes at the edges bit by bit, the bytes in between whole.
+static void put_span(int x1, int x2, int y) {
+    std::size_t line = video_offset(0, y);
     // Both ends lie on the screen: the callers clip them to it.
-    s.first_byte = static_cast<std::size_t>(x1 / 8);
-    s.last_byte = static_cast<std::size_t>(x2 / 8);
-    s.left_mask = static_cast<std::uint8_t>(0xFFu >> (x1 % 8));
-    s.right_mask = static_cast<std::uint8_t>(0xFFu << (7 - x2 % 8));
-    if (s.first_byte == s.last_byte) {
-        s.left_mask = static_cast<std::uint8_t>(s.left_mask & s.right_mask);
-        return s;
+    const auto first_byte = static_cast<std::size_t>(x1 / 8);
+    const auto last_byte = static_cast<std::size_t>(x2 / 8);
+    auto left_mask = static_cast<std::uint8_t>(0xFFu >> (x1 % 8));
+    auto right_mask = static_cast<std::uint8_t>(0xFFu << (7 - x2 % 8));
+    if (first_byte == last_byte) {
+        put_bits(line + first_byte, static_cast<std::uint8_t>(left_mask & right_mask));
+        return;
     }
     // Edge bytes the span covers whole (rows blanked from a character's
     // cell to the text area's edge) go with the bytes in between.
-    s.from = s.left_mask == 0xFF ? s.first_byte : s.first_byte + 1;
-    s.to = s.right_mask == 0xFF ? s.last_byte + 1 : s.last_byte;
-    return s;
-}
-
-// The span on the line of video memory that starts at `line`.
-static void put_span(const Span& s, std::size_t line) {
-    if (s.first_byte == s.last_byte) {
-        put_bits(line + s.first_byte, s.left_mask);
-        return;
-    }
-    if (s.from != s.first_byte) put_bits(line + s.first_byte, s.left_mask);
-    fill_video(line + s.from, drawing_foreground ? 0xFF : 0x00, s.to - s.from);
-    if (s.to == s.last_byte) put_bits(line + s.last_byte, s.right_mask);
+    const std::size_t from = left_mask == 0xFF ? first_byte : first_byte + 1;
+    const std::size_t to = right_mask == 0xFF ? last_byte + 1 : last_byte;
+    if (from != first_byte) put_bits(line + first_byte, left_mask);
+    std::uint8_t whole = drawing_foreground ? 0xFF : 0x00;
+    fill_video(line + from, whole, to - from);
+    if (to == last_byte) put_bits(line + last_byte, right_mask);
 }
 
 // ---- modes and colour ---------------------------------------------------------------
@@ -137,8 +118,7 @@ void fill_rectangle(int x1, int y1, int x2, int y2) {
     if (y1 < 0) y1 = 0;
     if (x2 >= screen_width) x2 = screen_width - 1;
     if (y2 >= screen_height) y2 = screen_height - 1;
-    const Span span = span_of(x1, x2);
-    for (int y = y1; y <= y2; ++y) put_span(span, video_offset(0, y));
+    for (int y = y1; y <= y2; ++y) put_span(x1, x2, y);
 }
 
 void move_to(int x, int y) {

@@ -19,6 +19,10 @@ std::array<std::uint8_t, video_memory_size> video_memory{};  // mode-6 bitmap, 1
 std::array<std::uint8_t, line_pair_notes> line_pairs_written{};
 
 namespace {
+bool noting = false;  // a host asked for the notes
+}  // namespace
+
+namespace {
 
 constexpr std::size_t bank_mask = odd_bank_offset - 1;
 static_assert(bank_mask / bytes_per_line + 8 <= line_pair_notes, "a cell's notes fit");
@@ -30,18 +34,26 @@ inline std::size_t bank_line(std::size_t offset) {
 
 // Bytes `first` to `last` of video memory: the lines between them when
 // both lie in one bank, every line when the bytes reach into the other.
-inline void note_bytes(std::size_t first, std::size_t last) {
+[[gnu::noinline]] void note_lines(std::size_t first, std::size_t last) {
     if (last - first >= odd_bank_offset || ((first ^ last) & odd_bank_offset) != 0) {
         line_pairs_written.fill(1);
         return;
     }
-    const std::size_t from = bank_line(first);
-    const std::size_t to = bank_line(last);
-    if (from == to) {
-        line_pairs_written[from] = 1;  // a span of a line
-    } else {
-        std::memset(line_pairs_written.data() + from, 1, to - from + 1);
+    std::memset(line_pairs_written.data() + bank_line(first), 1,
+                bank_line(last) - bank_line(first) + 1);
+}
+
+// `count` bytes from `offset` (at least one): most often a span of one
+// line of a bank, noted at once.
+inline void note_bytes(std::size_t offset, std::size_t count) {
+    const std::size_t in_bank = offset & bank_mask;
+    const std::size_t line = in_bank / bytes_per_line;
+    if (in_bank + count <= odd_bank_offset &&
+        in_bank - line * bytes_per_line + count <= bytes_per_line) {
+        line_pairs_written[line] = 1;
+        return;
     }
+    note_lines(offset, offset + count - 1);
 }
 
 // How many of `count` bytes from `offset` lie inside video memory.
@@ -51,6 +63,11 @@ std::size_t inside(std::size_t offset, std::size_t count) {
 }
 
 }  // namespace
+
+void note_lines_written() {
+    noting = true;
+    line_pairs_written.fill(1);  // what was written before is not known
+}
 
 void forget_lines_written() {
     line_pairs_written.fill(0);
@@ -63,7 +80,7 @@ std::uint8_t read_video(std::size_t offset) {
 void write_video(std::size_t offset, std::uint8_t value) {
     if (offset < video_memory_size) {
         video_memory[offset] = value;
-        line_pairs_written[bank_line(offset)] = 1;
+        if (noting) line_pairs_written[bank_line(offset)] = 1;
     }
 }
 
@@ -71,14 +88,14 @@ void fill_video(std::size_t offset, std::uint8_t value, std::size_t count) {
     count = inside(offset, count);
     if (count == 0) return;
     std::memset(video_memory.data() + offset, value, count);
-    note_bytes(offset, offset + count - 1);
+    if (noting) note_bytes(offset, count);
 }
 
 void move_video(std::size_t to, std::size_t from, std::size_t count) {
     count = inside(from, inside(to, count));
     if (count == 0) return;
     std::memmove(video_memory.data() + to, video_memory.data() + from, count);
-    note_bytes(to, to + count - 1);
+    if (noting) note_bytes(to, count);
 }
 
 // A cell of `height` lines of `width` bytes at `to`, known to fit: lines
@@ -99,7 +116,7 @@ static void put_lines(std::uint8_t* to, const std::uint8_t* rows, std::index_seq
     if (height == 0 || width == 0 || offset >= video_memory_size) return;
     // Its lines lie at the same places of both banks, the last of them
     // (height - 1) / 2 lines of a bank below the first.
-    note_bytes(offset, offset + bytes_per_line * ((height - 1) / 2) + width - 1);
+    if (noting) note_lines(offset, offset + bytes_per_line * ((height - 1) / 2) + width - 1);
     for (std::size_t i = 0; i < height; ++i) {
         const std::size_t at = offset + odd_bank_offset * (i % 2) + bytes_per_line * (i / 2);
         if (at + width > video_memory_size) return;
@@ -116,11 +133,11 @@ void put_cell(std::size_t offset, const std::uint8_t* rows, std::size_t width, s
     constexpr std::size_t glyph_end = odd_bank_offset + bytes_per_line * 6 + 2;
     if (width == 1 && height == 8 &&
         offset + odd_bank_offset + bytes_per_line * 3 < video_memory_size) {
-        std::memset(line_pairs_written.data() + bank_line(offset), 1, 4);
+        if (noting) std::memset(line_pairs_written.data() + bank_line(offset), 1, 4);
         return put_lines<1>(video_memory.data() + offset, rows, std::make_index_sequence<8>{});
     }
     if (width == 2 && height == 14 && offset + glyph_end <= video_memory_size) {
-        std::memset(line_pairs_written.data() + bank_line(offset), 1, 8);
+        if (noting) std::memset(line_pairs_written.data() + bank_line(offset), 1, 8);
         return put_lines<2>(video_memory.data() + offset, rows, std::make_index_sequence<14>{});
     }
     put_lines_clipped(offset, rows, width, height);

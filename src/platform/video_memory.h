@@ -47,10 +47,10 @@ bool set_adapter_mode(bool graphics);
 extern std::array<std::uint8_t, video_memory_size> video_memory;
 bool pixel_at(int x, int y);  // true for a foreground pixel
 
-// The emulated PC notes which pixel lines the procedures above wrote, two
-// at a time: entry i stands for line i of each bank, pixel lines 2i and
-// 2i + 1. The host that shows the screen looks again only at the lines
-// written since it last forgot the notes. A pair may be noted that was
+// Once a host asks for it, the emulated PC notes which pixel lines the
+// procedures above wrote, two at a time: entry i stands for line i of each
+// bank, pixel lines 2i and 2i + 1. The host that shows the screen looks
+// again only at the lines written since it last forgot the notes. A pair may be noted that was
 // written with what it held already, or not written at all (beside a
 // cell, or past the end); a pair written is never left out. Writes
 // straight into `video_memory` are not noted.
@@ -70,6 +70,7 @@ inline bool lines_written(int first, int last) {
         if (line_pairs_written[pair] != 0) return true;
     return false;
 }
+void note_lines_written();  // from now on; every line counts as written
 void forget_lines_written();
 
 }  // namespace pc

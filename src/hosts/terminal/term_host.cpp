@@ -26,6 +26,7 @@
 #include "hosts/terminal/term_signals.h"
 #include "hosts/terminal/term_size_request.h"
 #include "platform/host_link.h"
+#include "platform/video_memory.h"
 
 namespace hosts {
 
@@ -145,6 +146,7 @@ bool attach_term_host() {
     ask_recovery_with(ask_recovery_on_terminal);
     link.clipboard_written = term_clipboard_written;
     pc::attach_host(link);
+    pc::note_lines_written();  // the picture reads back only what was written
     return true;
 }
 

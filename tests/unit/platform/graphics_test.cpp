@@ -144,6 +144,7 @@ TEST(VideoMemory, WritesNoteTheirLinesAndTheSystemsShapesNoMore) {
         {"wide cell", cell(80 * 90, 80, 8), false},
         {"odd cell", cell(80 * 97, 3, 7), false},
     };
+    pc::note_lines_written();
     for (const Case& c : cases) {
         for (std::size_t i = 0; i < pc::video_memory_size; ++i)
             pc::video_memory[i] = static_cast<std::uint8_t>(i * 13 + 0x5A);
