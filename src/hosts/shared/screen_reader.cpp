@@ -79,13 +79,24 @@ constexpr std::uint16_t without_marked_columns = 0xFEFE;
 
 struct Reader {
     // The font file's records: the first `shared_count` where the editor
-    // holds them already (its resident glyphs), the others a copy.
+    // holds them already (its resident glyphs), the others a copy, or, where
+    // the editor holds some, read again from `file` where one is compared
+    // (the index's tags pass over nearly every other glyph without it).
     const std::uint8_t* shared = nullptr;
     std::size_t shared_count = 0;
     std::vector<std::uint8_t> own;
+    std::FILE* file = nullptr;
+    std::size_t file_record = SIZE_MAX;  // the glyph in `from_file`
+    std::array<std::uint8_t, font_record_size> from_file{};
     std::size_t glyph_count = 0;
     std::vector<std::uint16_t> columns;  // columns_of each glyph
     GlyphTable index;                    // every glyph, without_marked_columns
+    // For each slot of the index, eight more bits of its glyph's hash, so
+    // that a probe compares only the glyphs whose bits agree.
+    std::vector<std::uint8_t> index_tags;
+    // The glyphs with nothing in their left half but perhaps column 7, in
+    // order: the few the tables below are made of.
+    std::vector<std::uint16_t> right_only_glyphs;
     // The glyphs whose left half is blank, which are all a cell with a blank
     // left half can be: a blank between words is looked up in these small
     // tables, not in the large ones.
@@ -208,9 +219,19 @@ GlyphWords words_of_record(const std::uint8_t* record) {
 #endif
 
 const std::uint8_t* glyph_record(std::size_t n) {
-    return n < reader.shared_count
-               ? reader.shared + n * font_record_size
-               : reader.own.data() + (n - reader.shared_count) * font_record_size;
+    if (n < reader.shared_count) return reader.shared + n * font_record_size;
+    if (reader.file == nullptr)
+        return reader.own.data() + (n - reader.shared_count) * font_record_size;
+    if (reader.file_record != n) {
+        // A record the file no longer holds whole is blank.
+        reader.from_file = {};
+        reader.file_record = n;
+        const auto at = static_cast<long>(n * font_record_size);
+        if (std::fseek(reader.file, at, SEEK_SET) != 0 ||
+            std::fread(reader.from_file.data(), font_record_size, 1, reader.file) != 1)
+            reader.from_file = {};
+    }
+    return reader.from_file.data();
 }
 
 // Glyphs are held as the file's records, which take less memory than
@@ -256,14 +277,15 @@ void insert_glyph(GlyphTable& table, const GlyphWords& glyph, std::size_t n) {
     table.slots[i & table.mask] = static_cast<std::uint16_t>(n + 1);
 }
 
-// A table of the glyphs `wanted` takes, compared on the columns of `keep`.
+// A table of the right_only_glyphs `wanted` takes, compared on the
+// columns of `keep`.
 template <typename Wanted>
 void fill_table(GlyphTable& table, std::uint16_t keep, Wanted wanted) {
     std::size_t entries = 0;
-    for (std::size_t n = 0; n < reader.glyph_count; ++n)
+    for (std::uint16_t n : reader.right_only_glyphs)
         if (wanted(n)) ++entries;
     size_table(table, keep, entries);
-    for (std::size_t n = 0; n < reader.glyph_count; ++n)
+    for (std::uint16_t n : reader.right_only_glyphs)
         if (wanted(n)) insert_glyph(table, glyph_words(n), n);
 }
 
@@ -286,6 +308,20 @@ constexpr auto right_half_only_but_column_7 = [](std::size_t n) {
     return (reader.columns[n] >> 8 & ~last_column) == 0;
 };
 
+// The bits of a hash below a table's slot bits, a slot's tag.
+std::uint8_t tag_of(std::uint64_t hash, const GlyphTable& table) {
+    return static_cast<std::uint8_t>(hash >> (table.shift - 8));
+}
+
+void insert_into_index(const GlyphWords& glyph, std::size_t n) {
+    GlyphTable& table = reader.index;
+    const std::uint64_t hash = hash_glyph(masked(glyph, table.keep));
+    auto i = static_cast<std::size_t>(hash >> table.shift);
+    while (table.slots[i & table.mask] != 0) ++i;
+    table.slots[i & table.mask] = static_cast<std::uint16_t>(n + 1);
+    reader.index_tags[i & table.mask] = tag_of(hash, table);
+}
+
 // The lowest glyph that equals `cell` on the columns of the first of
 // `keeps` that any glyph equals it on, each tried in turn; blank glyphs
 // only where `blank_too`. The glyphs alike but for columns 7 and 15 lie
@@ -304,11 +340,14 @@ std::int32_t find_in_index(const GlyphWords& cell, std::initializer_list<std::ui
         ++tries;
     }
     const GlyphWords key = masked(cell, table.keep);
+    const std::uint64_t hash = hash_glyph(key);
+    const std::uint8_t tag = tag_of(hash, table);
     std::int32_t best = -1;
     std::size_t best_try = tries;
-    for (auto i = static_cast<std::size_t>(hash_glyph(key) >> table.shift);; ++i) {
+    for (auto i = static_cast<std::size_t>(hash >> table.shift);; ++i) {
         const std::int32_t entry = table.slots[i & table.mask];
         if (entry == 0) return best;
+        if (reader.index_tags[i & table.mask] != tag) continue;
         const auto n = static_cast<std::size_t>(entry - 1);
         if (!blank_too && reader.columns[n] == 0) continue;
         const GlyphWords glyph = glyph_words(n);
@@ -326,24 +365,32 @@ std::int32_t find_in_index(const GlyphWords& cell, std::initializer_list<std::ui
 // The columns and the tables every cell may need, for the glyphs the
 // reader holds; the tables for the mark over a blank left cell are made
 // when first needed. The index is filled in the same pass as the columns,
-// so that each glyph's words are made once.
-void index_font() {
+// so that each glyph's words are made once: start_index for up to `count`
+// glyphs, index_glyph for each in turn, finish_index once they are in.
+void start_index(std::size_t count) {
     reader.right_only_matches = {};
-    const auto without_last = static_cast<std::uint16_t>(~last_glyph_column);
-    reader.columns.resize(reader.glyph_count);
+    reader.columns.assign(count, 0);
     reader.right_only_columns = {};
     reader.right_only_columns_without_last = {};
-    size_table(reader.index, without_marked_columns, reader.glyph_count);
-    for (std::size_t n = 0; n < reader.glyph_count; ++n) {
-        const GlyphWords glyph = glyph_words(n);
-        reader.columns[n] = columns_of(glyph);
-        insert_glyph(reader.index, glyph, n);
-        if (!right_half_only(n)) continue;
-        const auto right = static_cast<std::uint8_t>(reader.columns[n] & 0xFF);
-        add_to(reader.right_only_columns, right);
-        add_to(reader.right_only_columns_without_last,
-               static_cast<std::uint8_t>(right & ~last_column));
-    }
+    reader.right_only_glyphs.clear();
+    size_table(reader.index, without_marked_columns, count);
+    reader.index_tags.assign(reader.index.slots.size(), 0);
+}
+
+void index_glyph(std::size_t n, const GlyphWords& glyph) {
+    reader.columns[n] = columns_of(glyph);
+    insert_into_index(glyph, n);
+    if (right_half_only_but_column_7(n))
+        reader.right_only_glyphs.push_back(static_cast<std::uint16_t>(n));
+    if (!right_half_only(n)) return;
+    const auto right = static_cast<std::uint8_t>(reader.columns[n] & 0xFF);
+    add_to(reader.right_only_columns, right);
+    add_to(reader.right_only_columns_without_last, static_cast<std::uint8_t>(right & ~last_column));
+}
+
+void finish_index() {
+    const auto without_last = static_cast<std::uint16_t>(~last_glyph_column);
+    reader.columns.resize(reader.glyph_count);
     fill_table(reader.right_only, all_columns, right_half_only);
     fill_table(reader.right_only_without_last_column, without_last, right_half_only);
     reader.under_mark_right_only = {};
@@ -579,10 +626,13 @@ void set_reader_font(std::span<const std::uint8_t> records) {
     const std::size_t count = std::min(records.size() / font_record_size, most_glyphs);
     reader.shared = nullptr;
     reader.shared_count = 0;
+    reader.file = nullptr;
     reader.own.assign(records.begin(),
                       records.begin() + static_cast<std::ptrdiff_t>(count * font_record_size));
     reader.glyph_count = count;
-    index_font();
+    start_index(count);
+    for (std::size_t n = 0; n < count; ++n) index_glyph(n, glyph_words(n));
+    finish_index();
 }
 
 namespace {
@@ -615,12 +665,33 @@ bool load_reader_font(std::FILE* file, std::span<const std::uint8_t> held) {
     }
     reader.shared = shared > 0 ? held.data() : nullptr;
     reader.shared_count = shared;
+    reader.file = nullptr;
+    reader.file_record = SIZE_MAX;
     std::vector<std::uint8_t>().swap(reader.own);  // no memory kept from a font before
-    reader.own.resize((wanted - shared) * font_record_size);
-    const std::size_t got = std::fread(reader.own.data(), font_record_size, wanted - shared, file);
-    reader.own.resize(got * font_record_size);
+    start_index(wanted);
+    for (std::size_t n = 0; n < shared; ++n) index_glyph(n, glyph_words(n));
+    std::size_t got = 0;
+    if (shared > 0) {
+        // The records after the held ones are indexed a batch at a time and
+        // read again where compared.
+        std::array<std::uint8_t, 64 * font_record_size> batch;
+        while (got < wanted - shared) {
+            const std::size_t asked = std::min<std::size_t>(64, wanted - shared - got);
+            const std::size_t read = std::fread(batch.data(), font_record_size, asked, file);
+            for (std::size_t i = 0; i < read; ++i)
+                index_glyph(shared + got + i, words_of_record(batch.data() + i * font_record_size));
+            got += read;
+            if (read < asked) break;
+        }
+        reader.file = file;
+    } else {
+        reader.own.resize(wanted * font_record_size);
+        got = std::fread(reader.own.data(), font_record_size, wanted, file);
+        reader.own.resize(got * font_record_size);
+        for (std::size_t n = 0; n < got; ++n) index_glyph(n, glyph_words(n));
+    }
     reader.glyph_count = shared + got;
-    index_font();
+    finish_index();
     return reader.glyph_count > 0;
 }
 

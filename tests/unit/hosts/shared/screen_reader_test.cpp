@@ -149,7 +149,6 @@ TEST_F(ScreenReader, ReadsTheFontFileAndUsesTheRecordsHeldOnlyWhereTheyAreTheFil
         std::FILE* file = std::fopen(dir.file("c/font/FONT.14").c_str(), "rb");
         ASSERT_NE(file, nullptr);
         ASSERT_TRUE(hosts::load_reader_font(file, c.held)) << c.held_what;
-        std::fclose(file);
         EXPECT_EQ(hosts::reader_glyph_count(), font_glyphs) << c.held_what;
         hosts::ScreenRow cells = read(0);
         const std::vector<ScreenCell> expected = {blank, full(0x4F53), right, full(0x5021), right};
@@ -157,6 +156,11 @@ TEST_F(ScreenReader, ReadsTheFontFileAndUsesTheRecordsHeldOnlyWhereTheyAreTheFil
             EXPECT_EQ(cells[k], k < expected.size() ? expected[k] : blank)
                 << c.held_what << ": cell " << k;
         expect_mixed_line(read(1), c.held_what);
+        // The reader reads the records after the held ones from the file
+        // where it compares them, past the position others left it at.
+        ASSERT_EQ(std::fseek(file, 0, SEEK_END), 0);
+        EXPECT_EQ(read(0)[3], full(0x5021)) << c.held_what;
+        std::fclose(file);
     }
 }
 
