@@ -99,16 +99,22 @@ class Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Runs the script; snapshots[k] is the state after k keys (0: after
+    // Runs the script, the desktop's clipboard holding `clipboard` (for the
+    // Paste key); snapshots[k] is the state after k keys (0: after
     // start-up). `on_wait` (given the number of keys so far) runs at each
     // wait once the snapshot is taken. The status the run ended with.
-    int run(const std::string& script, std::function<void(std::size_t)> on_wait = {}) {
+    int run(const std::string& script, const std::string& clipboard = "",
+            std::function<void(std::size_t)> on_wait = {}) {
         snapshots.clear();
         test::InProcessRun run;
         run.args = {"DOC.TXT"};
         run.keys = keys_of(script);
-        run.on_wait = [this, on_wait] {
+        run.on_wait = [this, on_wait, &clipboard] {
             snapshots.push_back(take_snapshot(plain_cells_));
+            if (snapshots.size() == 1 && !clipboard.empty()) {
+                pc::fill_clipboard(reinterpret_cast<const std::uint8_t*>(clipboard.data()),
+                                   static_cast<std::uint32_t>(clipboard.size()));
+            }
             if (on_wait) on_wait(snapshots.size() - 1);
         };
         return test::run_in_process(run);
@@ -179,12 +185,7 @@ TEST_P(EditUndoRedo, UndoGivesBackTheTextBeforeAndRedoTheTextAfter) {
     const std::size_t before = keys_of(c.before).size();
     const std::size_t changed = before + keys_of(c.change).size();
     const std::string script = std::string(c.before) + " " + c.change + " C-z C-y C-z";
-    const int status = session.run(script, [&](std::size_t keys) {
-        if (keys == 0 && !c.clipboard.empty()) {
-            pc::fill_clipboard(reinterpret_cast<const std::uint8_t*>(c.clipboard.data()),
-                               static_cast<std::uint32_t>(c.clipboard.size()));
-        }
-    });
+    const int status = session.run(script, c.clipboard);
     EXPECT_EQ(status, 2);
     const std::vector<Snapshot>& s = session.snapshots;
     ASSERT_EQ(s.size(), changed + 4);
@@ -330,7 +331,7 @@ TEST(JournalBounds, TheLast100ChangesAreKeptAndTheEndIsSaidOnce) {
     const std::string script =
         "F10 " + repeated("Enter", 101) + repeated("C-z", tav::journal_steps + 1) + "C-z";
     std::size_t blanked_after = 0;
-    EXPECT_EQ(session.run(script,
+    EXPECT_EQ(session.run(script, "",
                           [&](std::size_t keys) {
                               // Once the message is there, the status row is
                               // blanked to see whether it is drawn again.
@@ -359,15 +360,7 @@ TEST(JournalBounds, The8192BytesOfChangedTextAreKeptAndOlderStepsGo) {
     for (int i = 0; i < 3000 / 30; ++i)
         block += std::string(28, static_cast<char>('a' + i % 26)) + "\r\n";
     Session session("", true);
-    EXPECT_EQ(session.run("Paste Paste Paste C-z C-z C-z C-y",
-                          [&](std::size_t keys) {
-                              if (keys == 0) {
-                                  pc::fill_clipboard(
-                                      reinterpret_cast<const std::uint8_t*>(block.data()),
-                                      static_cast<std::uint32_t>(block.size()));
-                              }
-                          }),
-              2);
+    EXPECT_EQ(session.run("Paste Paste Paste C-z C-z C-z C-y", block), 2);
     const std::vector<Snapshot>& s = session.snapshots;
     ASSERT_EQ(s.size(), 8u);
     EXPECT_EQ(s[3].text.size(), 9002u);
@@ -382,15 +375,7 @@ TEST(JournalBounds, The8192BytesOfChangedTextAreKeptAndOlderStepsGo) {
 TEST(JournalBounds, AChangeLargerThanTheJournalEmptiesIt) {
     const std::string big = lines(300, 28);  // 9000 bytes
     Session session("", true);
-    EXPECT_EQ(session.run("F10 \"ab\" Paste C-z C-y",
-                          [&](std::size_t keys) {
-                              if (keys == 0) {
-                                  pc::fill_clipboard(
-                                      reinterpret_cast<const std::uint8_t*>(big.data()),
-                                      static_cast<std::uint32_t>(big.size()));
-                              }
-                          }),
-              2);
+    EXPECT_EQ(session.run("F10 \"ab\" Paste C-z C-y", big), 2);
     const std::vector<Snapshot>& s = session.snapshots;
     ASSERT_EQ(s.size(), 7u);
     EXPECT_EQ(s[4].text, "ab" + big + "\r\n");
@@ -436,6 +421,9 @@ TEST(DeleteKey, TakesTheCharacterAtTheCursorAndNothingAtTheEnd) {
         {test::sjis("あいう"), "Right Del", test::sjis("あう") + "\r\n"},
         {"ab\r\ncd", "End Del", "abcd\r\n"},
         {"ab\r\n", "Down Del", "ab\r\n\r\n"},  // the empty last line: the end marker stays
+        // End of a wrapped line: the cursor stands at the next line's
+        // first character (77 a, then b c), which goes.
+        {std::string(77, 'a') + "bc", "End Del", std::string(77, 'a') + "c\r\n"},
     };
     for (const auto& c : cases) {
         Session session(c.document);
