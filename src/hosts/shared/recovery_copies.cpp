@@ -53,6 +53,7 @@ struct Recovery {
     std::array<char, header_size> header{};  // magic and path lines, then the rest when written
     std::size_t prefix_length = 0;           // bytes of the magic and path lines
     bool on_disk = false;                    // the copy holds `written_length`, `written_sum`
+    bool written_here = false;               // this editor wrote the copy on the disk
     // Open on the copy this editor wrote last and on the one before it,
     // which stays as `temp_name` to be written over next: -1 when none.
     int copy_fd = -1;
@@ -335,6 +336,7 @@ bool write_copy(const char* temp) {
     if (ok && from_key_wait && write_over_spare(header, at, bytes, n)) {
         fsync(recovery.directory_fd);
         recovery.on_disk = true;
+        recovery.written_here = true;
         recovery.written_length = n;
         recovery.written_sum = sum;
         return true;
@@ -382,6 +384,7 @@ bool write_copy(const char* temp) {
     // The rename is on the disk once the directory is.
     fsync(recovery.directory_fd);
     recovery.on_disk = true;
+    recovery.written_here = true;
     recovery.written_length = n;
     recovery.written_sum = sum;
     return true;
@@ -705,6 +708,7 @@ void remove_recovery_copy() {
     unlinkat(recovery.directory_fd, recovery.name.data(), 0);
     fsync(recovery.directory_fd);
     recovery.on_disk = false;
+    recovery.written_here = false;
     recovery.pending = false;
 }
 
@@ -718,6 +722,9 @@ void adopt_recovery_copy() {
 void keep_recovery_copy(bool after_keys) {
     if (!recovery.started) return;
     if (*recovery.text.modified == 0) {
+        // The file holds the text again (undone back to it): a copy this
+        // editor wrote of a later text would be offered for nothing.
+        if (recovery.on_disk && recovery.written_here) remove_recovery_copy();
         recovery.pending = false;
         return;
     }

@@ -207,6 +207,33 @@ TEST_F(Recovery, WritesWithinASecondOfAChangeAndAtMostOnceASecond) {
     EXPECT_EQ(copy_text(hosts::find_recovery_copy()), "typed more");
 }
 
+// Undone back to the saved text, the copy this editor wrote goes at the
+// next key; one found at the start and kept is left alone.
+TEST_F(Recovery, TheTextBackAtItsFileRemovesTheCopyWrittenOfALaterOne) {
+    start(dir.file("a/DOC.TXT"));
+    doc.set("typed");
+    hosts::save_recovery_copy();
+    ASSERT_EQ(copy_text(hosts::find_recovery_copy()), "typed");
+    doc.set("");
+    doc.modified = 0;
+    hosts::keep_recovery_copy(true);
+    EXPECT_EQ(hosts::find_recovery_copy().state, hosts::CopyState::none);
+    hosts::stop_recovery();
+
+    // A copy left by an earlier editor, kept at the start: no key of an
+    // unchanged text removes it.
+    doc.set("earlier");
+    start(dir.file("a/DOC.TXT"));
+    hosts::save_recovery_copy();
+    hosts::stop_recovery();
+    start(dir.file("a/DOC.TXT"));
+    ASSERT_EQ(copy_text(hosts::find_recovery_copy()), "earlier");
+    hosts::adopt_recovery_copy();
+    doc.modified = 0;
+    hosts::keep_recovery_copy(true);
+    EXPECT_EQ(copy_text(hosts::find_recovery_copy()), "earlier");
+}
+
 std::set<std::string> files_in(const std::string& directory) {
     std::set<std::string> names;
     if (DIR* d = opendir(directory.c_str())) {
