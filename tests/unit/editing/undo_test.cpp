@@ -138,6 +138,7 @@ struct UndoCase {
     const char* before;  // keys that lead to the change (they change nothing)
     const char* change;  // keys of one change, one step of the journal
     std::string clipboard = "";
+    const char* away = "";  // cursor keys after the change, before the undo
 };
 
 void PrintTo(const UndoCase& c, std::ostream* os) {
@@ -175,6 +176,8 @@ const UndoCase undo_cases[] = {
     {"conversion_committed", "ab", "Right", "\"kai\" Space Enter"},
     {"desktop_paste", "ab\r\ncd", "Down", "Paste", test::sjis("一\r\n二\r\n三")},
     {"desktop_paste_below_the_screen", lines(8, 3), "C-e", "Paste", lines(9, 4)},
+    {"undo_scrolls_back_up_to_the_change", lines(30, 5), "F10 Down Right", "\"x\"", "", "C-e"},
+    {"undo_scrolls_down_to_the_change", lines(30, 5), "F10 C-e Up", "BS", "", "C-t"},
 };
 
 class EditUndoRedo : public ::testing::TestWithParam<UndoCase> {};
@@ -184,11 +187,13 @@ TEST_P(EditUndoRedo, UndoGivesBackTheTextBeforeAndRedoTheTextAfter) {
     Session session(c.document);
     const std::size_t before = keys_of(c.before).size();
     const std::size_t changed = before + keys_of(c.change).size();
-    const std::string script = std::string(c.before) + " " + c.change + " C-z C-y C-z";
+    const std::size_t away = keys_of(c.away).size();
+    const std::string script =
+        std::string(c.before) + " " + c.change + " " + c.away + " C-z C-y C-z";
     const int status = session.run(script, c.clipboard);
     EXPECT_EQ(status, 2);
     const std::vector<Snapshot>& s = session.snapshots;
-    ASSERT_EQ(s.size(), changed + 4);
+    ASSERT_EQ(s.size(), changed + away + 4);
     const Snapshot& original = s[before];
     const Snapshot& edited = s[changed];
     ASSERT_NE(edited.text, original.text) << "the change changed nothing";
@@ -196,8 +201,8 @@ TEST_P(EditUndoRedo, UndoGivesBackTheTextBeforeAndRedoTheTextAfter) {
     EXPECT_EQ(edited.modified, 1);
 
     // Undone, redone, undone again.
-    for (std::size_t k = changed + 1; k < s.size(); ++k) {
-        const bool redone = k == changed + 2;
+    for (std::size_t k = changed + away + 1; k < s.size(); ++k) {
+        const bool redone = k == changed + away + 2;
         const Snapshot& want = redone ? edited : original;
         const Snapshot& got = s[k];
         const char* what = redone ? "after redo" : "after undo";
