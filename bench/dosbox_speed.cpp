@@ -166,9 +166,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 6; ++i) redraw.add(key_to_last_change(x, w, XK_Next));
     // Delete at the cursor; lines cut, then the cuts undone and redone:
     // each lays out and redraws the rows below, as Enter does.
-    Figures deleted, undone, redone, found, not_found;
+    Figures deleted, cut, undone, redone, found, not_found;
     for (int i = 0; i < 6; ++i) deleted.add(key_to_last_change(x, w, XK_Delete));
-    for (int i = 0; i < 6; ++i) key_to_last_change(x, w, XK_d, true);
+    for (int i = 0; i < 6; ++i) cut.add(key_to_last_change(x, w, XK_d, true));
     for (int i = 0; i < 6; ++i) undone.add(key_to_last_change(x, w, XK_z, true));
     for (int i = 0; i < 6; ++i) redone.add(key_to_last_change(x, w, XK_y, true));
     // 漢字 found (every line has it): F5 goes to the next line's.
@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
     enter.print("Enter (a new line)");
     redraw.print("full redraw of the text rows (PgDn)");
     deleted.print("Delete (a character)");
+    cut.print("Ctrl+D (a line cut)");
     undone.print("Ctrl+Z (a line cut undone)");
     redone.print("Ctrl+Y (the cut redone)");
     found.print("F5 (kanji found on the next line)");
