@@ -140,6 +140,45 @@ else
     echo "callgrind-budgets: tmux or callgrind_control missing, terminal host not counted" >&2
 fi
 
+# The terminal host's start-up: build/tav in a detached tmux window on the
+# 16000-byte document, everything the process does from its exec to the
+# first picture (the loader, the editor's start-up, reading the font for
+# the screen reader, curses, the picture written), dumped once the picture
+# is up. Recovery copies on, as a user has them.
+startup_budget=2700000
+if command -v tmux >/dev/null && command -v callgrind_control >/dev/null; then
+    mkdir -p "$out/startup"
+    "$build/bench/tav_bench" --write-document "$out/startup/DOC.TXT"
+    session=tav-startup-$$
+    tmux new-session -d -s "$session" -x 100 -y 30 \
+        "cd '$out/startup' && exec env TAV_HOST=term XDG_STATE_HOME='$out/state' \
+         TAV_DRIVE_C='$(cd "$build" && pwd)/drive_c' \
+         valgrind --tool=callgrind --callgrind-out-file='$out/startup/cg.out' \
+         '$(cd "$build" && pwd)/tav' DOC.TXT"
+    pid=$(tmux display -p -t "$session" '#{pane_pid}')
+    for _ in $(seq 100); do
+        tmux capture-pane -p -t "$session" | grep -q 'DOC.TXT' && break
+        sleep 0.2
+    done
+    sleep 1
+    callgrind_control -d "$pid" >/dev/null 2>&1
+    sleep 1
+    tmux send-keys -t "$session" F3
+    sleep 1
+    tmux kill-session -t "$session" 2>/dev/null || true
+    for dump in "$out"/startup/cg.out.*; do break; done
+    total=$(awk '/^summary: / { print $2 }' "$dump" 2>/dev/null)
+    if [ -n "$total" ]; then
+        verdict=met
+        [ "$total" -le "$startup_budget" ] || { verdict=MISSED; status=1; }
+        printf '%-36s %-5s %12s %12s %12s  %s\n' "term/start_to_first_picture" ram "$total" \
+            "$total" "$startup_budget" "$verdict"
+    else
+        echo "callgrind-budgets: no count from the terminal host's start-up" >&2
+        status=1
+    fi
+fi
+
 # File reads: a cached conversion reads JISYO.DIC never, a group change
 # once; the disk-font build reads one glyph per double-byte character drawn
 # (429 for a full redraw), the RAM-font build only second-level kanji.
