@@ -173,6 +173,27 @@ void take_back_insertion(std::uint16_t at, std::size_t n, std::int16_t first, bo
     locate_cursor();
 }
 
+// The characters of the `n` bytes at `at` when they are at most 38, hold
+// no CR, LF or TAB and do not end with a lead byte (so that, whatever the
+// line around them, they spread over two display lines at most: a line
+// holds 38 characters of any other kind); 0 otherwise.
+std::int16_t short_run_chars(std::uint16_t at, std::uint16_t n) {
+    constexpr std::int16_t most = 38;
+    std::int16_t chars = 0;
+    for (std::uint16_t p = at; p < at + n; ++chars) {
+        const std::uint8_t b = TextBuffer[p];
+        if (chars == most || b == cr_byte || b == lf_byte || b == tab_byte) return 0;
+        if (!is_lead_byte(b)) {
+            ++p;
+        } else if (p + 1 < at + n) {
+            p = static_cast<std::uint16_t>(p + 2);
+        } else {
+            return 0;  // a last lead byte pairs with whatever follows
+        }
+    }
+    return chars;
+}
+
 // Where the bytes of an insertion come from: the string given, or the
 // journal's step that undo or redo makes again.
 enum class Source : std::uint8_t { string, undo_step, redo_step };
@@ -197,11 +218,18 @@ void insert_with_step(const std::uint8_t* s, std::size_t n, CursorStep step, Sou
     if (lead_pairs) cursor_x = static_cast<std::int16_t>(cursor_x - half_width_advance);
 
     const bool was_modified = modified != 0;
+    std::int16_t chars = 0;  // characters of the text, for the cursor's step
     if (source == Source::string) {
         insert_bytes(at, s, static_cast<std::uint16_t>(n));
+        if (step == CursorStep::one_line) chars = count_chars(s);
     } else {
         open_gap(at, static_cast<std::uint16_t>(n));
         copy_step_bytes(source == Source::undo_step, TextBuffer + at);
+        chars = short_run_chars(at, static_cast<std::uint16_t>(n));
+        // A short run without line ends or TABs reaches one display line
+        // further at most: the cursor steps by its characters, as after
+        // typing. Anything else goes by the offset after it.
+        if (chars > 0) step = CursorStep::one_line;
     }
 
     const EditEnd end = lay_out_after_edit(line, at, static_cast<std::int32_t>(n), trusted,
@@ -227,7 +255,7 @@ void insert_with_step(const std::uint8_t* s, std::size_t n, CursorStep step, Sou
         place_cursor_on_offset(after, static_cast<std::int16_t>(lead_pairs ? line : line - 1),
                                step);
     } else {
-        cursor_column = static_cast<std::int16_t>(cursor_column + count_chars(s));
+        cursor_column = static_cast<std::int16_t>(cursor_column + chars);
         if (cursor_column >= line_chars[cursor_line]) {
             cursor_column = static_cast<std::int16_t>(cursor_column - line_chars[cursor_line]);
             cursor_down();
@@ -236,27 +264,29 @@ void insert_with_step(const std::uint8_t* s, std::size_t n, CursorStep step, Sou
     show_cursor_mark();
 }
 
-// Removes the `n` bytes at the cursor (`tab_deleted` when a TAB is among
-// them) with the re-layout and redraw every deletion has.
-void delete_at_cursor(std::uint16_t n, bool tab_deleted) {
-    if (cursor_offset + n > text_length - 2) return;
+// Removes the `n` bytes from offset `at` on (`tab_deleted` when a TAB is
+// among them) with the re-layout and redraw every deletion has. `at` is
+// the cursor's offset, or lies inside the character at the cursor (undo
+// of bytes that paired with a lead byte before them).
+void delete_range(std::uint16_t at, std::uint16_t n, bool tab_deleted) {
+    if (at + n > text_length - 2) return;
 
     hide_cursor_mark();
     const std::int16_t line = cursor_line;
     const bool at_line_start = cursor_column == 0;
     const bool from_previous = at_line_start && line > 0;
-    const std::uint16_t at = cursor_offset;
+    const std::uint16_t start = cursor_offset;
     const std::int16_t trusted = layout_resume_line;
 
     remove_bytes(at, n);
 
-    const EditEnd end = lay_out_after_edit(line, at, -static_cast<std::int32_t>(n), trusted,
+    const EditEnd end = lay_out_after_edit(line, start, -static_cast<std::int32_t>(n), trusted,
                                            at_line_start, from_previous || tab_deleted);
     // The text became a display line shorter: blank the row of its old
     // last line.
     clear_rows_after_end(end.walk, end.old_line_count, true);
     if (end.previous_changed)
-        place_cursor_on_offset(at, static_cast<std::int16_t>(line - 1), CursorStep::one_line);
+        place_cursor_on_offset(start, static_cast<std::int16_t>(line - 1), CursorStep::one_line);
     show_cursor_mark();
 }
 
@@ -285,16 +315,16 @@ void delete_chars(std::int16_t k) {
         if (TextBuffer[p] == tab_byte) tab_deleted = true;
         p = static_cast<std::uint16_t>(p + char_bytes(p));
     }
-    delete_at_cursor(static_cast<std::uint16_t>(p - cursor_offset), tab_deleted);
+    delete_range(cursor_offset, static_cast<std::uint16_t>(p - cursor_offset), tab_deleted);
 }
 
-void delete_bytes(std::uint16_t n) {
-    if (cursor_offset + n > text_length - 2) return;
+void delete_bytes(std::uint16_t at, std::uint16_t n) {
+    if (at + n > text_length - 2) return;
     bool tab_deleted = false;
-    for (std::uint16_t p = cursor_offset; p < cursor_offset + n; ++p) {
+    for (std::uint16_t p = at; p < at + n; ++p) {
         if (TextBuffer[p] == tab_byte) tab_deleted = true;
     }
-    delete_at_cursor(n, tab_deleted);
+    delete_range(at, n, tab_deleted);
 }
 
 std::int16_t count_chars(const std::uint8_t* s) {

@@ -12,10 +12,11 @@ void insert_text(const std::uint8_t* s);  // zero-terminated
 void insert_pasted_text(const std::uint8_t* s);
 void delete_chars(std::int16_t k);
 // Undo and redo: the `n` bytes of the journal's step to undo (`to_undo`) or
-// to redo go in at the cursor, which ends just after them; `n` bytes at the
-// cursor go.
+// to redo go in at the cursor, which ends just after them; the `n` bytes
+// from offset `at` go, `at` being the cursor's offset or inside the
+// character at the cursor.
 void insert_journal_bytes(bool to_undo, std::uint16_t n);
-void delete_bytes(std::uint16_t n);
+void delete_bytes(std::uint16_t at, std::uint16_t n);
 std::int16_t count_chars(const std::uint8_t* s);  // zero-terminated
 void report_capacity_limit();
 

@@ -28,6 +28,31 @@ constexpr char no_journal_message[] =
     "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xb8\x8c\xb3\x82\xc9\x96\xdf\x82\xb9"
     "\x82\xdc\x82\xb9\x82\xf1";
 
+// The short way back for an undo of typing: `offset` lies before the
+// cursor on its display line, at a character's start (the byte before it
+// is no lead byte, so it ends a character), with no TAB between: the
+// cursor steps back by the characters between, their widths taken off
+// its x. False when that does not hold.
+bool step_back_to(std::uint16_t offset) {
+    if (offset > cursor_offset || cursor_line > layout_resume_line ||
+        offset < line_start[cursor_line])
+        return false;
+    if (offset > line_start[cursor_line] && is_lead_byte(TextBuffer[offset - 1])) return false;
+    std::int16_t chars = 0;
+    std::int16_t width = 0;
+    for (std::uint16_t p = offset; p < cursor_offset; ++chars) {
+        if (TextBuffer[p] == tab_byte) return false;
+        const std::uint16_t n = char_bytes(p);
+        width =
+            static_cast<std::int16_t>(width + (n == 2 ? full_width_advance : half_width_advance));
+        p = static_cast<std::uint16_t>(p + n);
+    }
+    cursor_column = static_cast<std::int16_t>(cursor_column - chars);
+    cursor_x = static_cast<std::int16_t>(cursor_x - width);
+    cursor_offset = offset;
+    return true;
+}
+
 // Puts the cursor on the character at byte offset `offset`, the mark left
 // to the caller; when its line is off the screen, the text is shown from it
 // (above) or with it on the last row (below). The search for its line
@@ -36,6 +61,7 @@ constexpr char no_journal_message[] =
 // and after this procedure).
 void place_cursor_at(std::uint16_t offset) {
     if (offset == cursor_offset) return;
+    if (step_back_to(offset)) return;
     std::int16_t from = 0;
     if (cursor_line <= layout_resume_line && offset >= line_start[cursor_line]) {
         from = cursor_line;
@@ -77,8 +103,14 @@ bool apply_step(const JournalStep& step, bool forward, bool to_undo, std::uint16
         end = static_cast<std::uint16_t>(step.at + step.length);
         return text_length == before + step.length;
     }
-    delete_bytes(step.length);
-    end = step.at;
+    // Bytes that went in after a lead byte standing alone before the end
+    // marker paired with it: the cursor stands on that pair, before them.
+    if (cursor_offset > step.at && cursor_column > 0) {
+        --cursor_column;
+        locate_cursor();
+    }
+    delete_bytes(step.at, step.length);
+    end = cursor_offset;
     return text_length + step.length == before;
 }
 

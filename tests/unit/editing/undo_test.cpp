@@ -154,6 +154,8 @@ std::string lines(int count, int length) {
     return text;
 }
 
+const std::string long_word = "\"" + std::string(90, 'x') + "\"";
+
 const UndoCase undo_cases[] = {
     {"typed_word", "abc\r\ndef", "F10 Right", "\"xyz\""},
     {"typed_word_and_its_space", "abc", "F10", "\"xy \""},
@@ -163,6 +165,9 @@ const UndoCase undo_cases[] = {
      "Down Right",
      "Enter"},
     {"typing_wraps_a_full_line", std::string(77, 'a'), "F10 End", "\"x\""},
+    // 90 letters typed as one word at the end of a line of 70: over three
+    // display lines.
+    {"long_word_wraps_twice", std::string(70, 'a') + "\r\nb", "F10 End", long_word.c_str()},
     {"backspace_joins_lines", "abc\r\ndef", "F10 Down", "BS"},
     {"backspace_takes_a_double_byte_character", test::sjis("あいう"), "Right Right", "BS"},
     {"backspace_at_the_start_of_a_wrapped_line", std::string(80, 'a'), "Down", "BS"},
@@ -176,6 +181,9 @@ const UndoCase undo_cases[] = {
     {"conversion_committed", "ab", "Right", "\"kai\" Space Enter"},
     {"desktop_paste", "ab\r\ncd", "Down", "Paste", test::sjis("一\r\n二\r\n三")},
     {"desktop_paste_below_the_screen", lines(8, 3), "C-e", "Paste", lines(9, 4)},
+    // The letter pairs with the lead byte standing alone before the end
+    // marker: undo takes it out of the middle of that character.
+    {"typed_after_a_lone_lead_byte_at_the_end", "ab\x82", "F10 C-e", "\"x\""},
     {"undo_scrolls_back_up_to_the_change", lines(30, 5), "F10 Down Right", "\"x\"", "", "C-e"},
     {"undo_scrolls_down_to_the_change", lines(30, 5), "F10 C-e Up", "BS", "", "C-t"},
 };
