@@ -191,10 +191,16 @@ std::uint16_t columns_of(const GlyphWords& w) {
 // as the cells it draws: the left bytes and the right bytes taken apart in
 // line order, 16 lines each, then each eight with the first line highest.
 GlyphWords words_of_record(const std::uint8_t* record) {
-    std::array<std::uint8_t, 16> lower{};  // lines 8 to 13; 14 and 15 blank
-    std::memcpy(lower.data(), record + 16, font_record_size - 16);
+    // Lines 8 to 13, 14 and 15 blank: loaded as the two words they are
+    // (copied into a buffer first, the load of the whole would wait for
+    // the copy's stores).
+    std::uint64_t lines_8_to_11 = 0;
+    std::uint32_t lines_12_and_13 = 0;
+    std::memcpy(&lines_8_to_11, record + 16, sizeof lines_8_to_11);
+    std::memcpy(&lines_12_and_13, record + 24, sizeof lines_12_and_13);
     const __m128i upper_lines = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record));
-    const __m128i lower_lines = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower.data()));
+    const __m128i lower_lines = _mm_set_epi64x(static_cast<long long>(lines_12_and_13),
+                                               static_cast<long long>(lines_8_to_11));
     const __m128i low_bytes = _mm_set1_epi16(0x00FF);
     const __m128i left = _mm_packus_epi16(_mm_and_si128(upper_lines, low_bytes),
                                           _mm_and_si128(lower_lines, low_bytes));
