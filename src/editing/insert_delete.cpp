@@ -91,7 +91,10 @@ void place_cursor_on_offset(std::uint16_t target, std::int16_t from, CursorStep 
     } else if (i >= top_line + text_rows) {
         top_line = static_cast<std::int16_t>(i - (text_rows - 1));
         update_layout(static_cast<std::int16_t>(top_line + lines_read_from_top));
+        // The whole cursor first: after an edit at a line start has redrawn
+        // the rows, this redraw's own show draws the mark where it stands.
         cursor_line = i;
+        cursor_column = place.column;
         redraw_text(redraw_all);
     }
     cursor_line = i;

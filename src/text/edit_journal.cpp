@@ -33,7 +33,7 @@ struct JournalState {
     std::uint16_t bytes_applied = 0;  // bytes of the applied steps
     std::int16_t saved_at = 0;        // `applied` when the text is the file's; -1 when never
     std::uint16_t key_cursor = 0;     // cursor offset when the current key came
-    std::uint8_t key_noted = 0;       // 1 once a key has given key_cursor
+    std::uint8_t key_noted = 0;       // 1 until the current key has made its first step
     std::uint8_t open = 0;            // 1 while the last step takes more typing
     std::uint8_t paused = 0;          // 1 while undo or redo changes the bytes
     std::uint8_t told = 0;            // 1 once undo has said it cannot go further
@@ -175,6 +175,10 @@ void add_step(StepKind kind, std::uint16_t at, const std::uint8_t* bytes, std::u
         write_step(journal.step_count, JournalStep{at, n, step_cursor(at), kind, 0});
         ++journal.step_count;
         journal.applied = journal.step_count;
+        // A later change inside the same key (a composition begun by typing
+        // on after a conversion commits again) starts where the cursor is
+        // then, at the insertion.
+        journal.key_noted = 0;
     }
     // A run of typed characters goes on until a space or a Tab ends it.
     journal.open =

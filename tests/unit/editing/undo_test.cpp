@@ -184,6 +184,10 @@ const UndoCase undo_cases[] = {
     // The letter pairs with the lead byte standing alone before the end
     // marker: undo takes it out of the middle of that character.
     {"typed_after_a_lone_lead_byte_at_the_end", "ab\x82", "F10 C-e", "\"x\""},
+    // From a line start to the middle of a line below the screen: the
+    // mark goes to that column, none is left at the row's start.
+    {"desktop_paste_below_the_screen_ends_mid_line", lines(8, 3), "C-e", "Paste",
+     lines(9, 4) + "xyz"},
     {"undo_scrolls_back_up_to_the_change", lines(30, 5), "F10 Down Right", "\"x\"", "", "C-e"},
     {"undo_scrolls_down_to_the_change", lines(30, 5), "F10 C-e Up", "BS", "", "C-t"},
 };
@@ -418,6 +422,30 @@ TEST(UndoWhileComposing, CtrlZAndCtrlYAreIgnoredAndTheKanaGoOn) {
         EXPECT_EQ(session.run(std::string(c.keys) + " C-z"), 2);
         EXPECT_EQ(session.snapshots.back().text, "ab\r\n") << c.keys;
         EXPECT_EQ(session.snapshots.back().modified, 0) << c.keys;
+    }
+}
+
+TEST(UndoWhileComposing, EachCommitUndoneLeavesTheCursorWhereItWent) {
+    // Typing on after a conversion commits it and starts a composition
+    // inside the same key: each commit is a step, and undone the cursor
+    // stands where that commit went in.
+    struct {
+        const char* keys;
+        std::string text;
+        std::uint16_t cursor;
+    } cases[] = {
+        {"Right \"kai\" Space \"ka\" Enter C-z", test::sjis("a貝b") + "\r\n", 3},
+        {"Right \"kai\" Space \"ka\" Enter C-z C-z", "ab\r\n", 1},
+        {"Right \"kai\" Space \"ka\" Enter C-z C-z C-y", test::sjis("a貝b") + "\r\n", 3},
+        {"Right \"kai\" Space \"kai\" Space Enter C-z", test::sjis("a貝b") + "\r\n", 3},
+    };
+    for (const auto& c : cases) {
+        Session session("ab");
+        EXPECT_EQ(session.run(c.keys), 2);
+        const Snapshot& last = session.snapshots.back();
+        EXPECT_EQ(last.text, c.text) << c.keys;
+        EXPECT_EQ(last.cursor, c.cursor) << c.keys;
+        EXPECT_EQ(last.faults, "") << c.keys;
     }
 }
 
