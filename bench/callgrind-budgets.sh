@@ -95,21 +95,27 @@ done
 # key waits (at most once a second), into a state directory of the run's.
 # The budget is the aim, 33,000 a key.
 term_budget=33000
+# Starts build/tav on DIR/DOC.TXT under callgrind in the detached tmux
+# window SESSION (100 x 30), the recovery copies kept in the run's state
+# directory, and waits for its first picture (the status row names the
+# document); sets pid.
+start_term_under_callgrind() {  # dir session
+    tmux new-session -d -s "$2" -x 100 -y 30 \
+        "cd '$1' && exec env TAV_HOST=term XDG_STATE_HOME='$out/state' \
+         TAV_DRIVE_C='$(cd "$build" && pwd)/drive_c' \
+         valgrind --tool=callgrind --callgrind-out-file='$1/cg.out' \
+         '$(cd "$build" && pwd)/tav' DOC.TXT"
+    pid=$(tmux display -p -t "$2" '#{pane_pid}')
+    for _ in $(seq 100); do
+        tmux capture-pane -p -t "$2" | grep -q 'DOC.TXT' && break
+        sleep 0.2
+    done
+}
 if command -v tmux >/dev/null && command -v callgrind_control >/dev/null; then
     mkdir -p "$out/term"
     "$(dirname "$0")/words-document.sh" "$out/term/DOC.TXT"
     session=tav-budget-$$
-    tmux new-session -d -s "$session" -x 100 -y 30 \
-        "cd '$out/term' && exec env TAV_HOST=term XDG_STATE_HOME='$out/state' \
-         TAV_DRIVE_C='$(cd "$build" && pwd)/drive_c' \
-         valgrind --tool=callgrind --callgrind-out-file='$out/term/cg.out' \
-         '$(cd "$build" && pwd)/tav' DOC.TXT"
-    pid=$(tmux display -p -t "$session" '#{pane_pid}')
-    # Wait for the first picture (the status row names the document).
-    for _ in $(seq 100); do
-        tmux capture-pane -p -t "$session" | grep -q 'DOC.TXT' && break
-        sleep 0.2
-    done
+    start_term_under_callgrind "$out/term" "$session"
     tmux send-keys -t "$session" F10 Down Down Down Down Down Right
     sleep 2
     callgrind_control -z "$pid" >/dev/null 2>&1
@@ -150,16 +156,7 @@ if command -v tmux >/dev/null && command -v callgrind_control >/dev/null; then
     mkdir -p "$out/startup"
     "$build/bench/tav_bench" --write-document "$out/startup/DOC.TXT"
     session=tav-startup-$$
-    tmux new-session -d -s "$session" -x 100 -y 30 \
-        "cd '$out/startup' && exec env TAV_HOST=term XDG_STATE_HOME='$out/state' \
-         TAV_DRIVE_C='$(cd "$build" && pwd)/drive_c' \
-         valgrind --tool=callgrind --callgrind-out-file='$out/startup/cg.out' \
-         '$(cd "$build" && pwd)/tav' DOC.TXT"
-    pid=$(tmux display -p -t "$session" '#{pane_pid}')
-    for _ in $(seq 100); do
-        tmux capture-pane -p -t "$session" | grep -q 'DOC.TXT' && break
-        sleep 0.2
-    done
+    start_term_under_callgrind "$out/startup" "$session"
     sleep 1
     callgrind_control -d "$pid" >/dev/null 2>&1
     sleep 1
