@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "control/key_loop.h"
+#include "editing/cursor_movement.h"
 #include "editing/text_search.h"
 #include "input/composition.h"
 #include "platform/key_codes.h"

@@ -10,9 +10,79 @@
 #include "screen/scrolling.h"
 #include "screen/text_rows.h"
 #include "text/geometry.h"
+#include "text/sjis_codes.h"
 #include "text/text_buffer.h"
 
 namespace tav {
+
+namespace {
+
+// The short way back (an undo of typing): `offset` lies before the
+// cursor on its display line, at a character's start (the byte before it
+// is no lead byte, so it ends a character), with no TAB between: the
+// cursor steps back by the characters between, their widths taken off
+// its x. False when that does not hold.
+bool step_back_to(std::uint16_t offset) {
+    if (offset > cursor_offset || cursor_line > layout_resume_line ||
+        offset < line_start[cursor_line])
+        return false;
+    if (offset > line_start[cursor_line] && is_lead_byte(TextBuffer[offset - 1])) return false;
+    std::int16_t chars = 0;
+    std::int16_t width = 0;
+    for (std::uint16_t p = offset; p < cursor_offset; ++chars) {
+        if (TextBuffer[p] == tab_byte) return false;
+        const std::uint16_t n = char_bytes(p);
+        width =
+            static_cast<std::int16_t>(width + (n == 2 ? full_width_advance : half_width_advance));
+        p = static_cast<std::uint16_t>(p + n);
+    }
+    cursor_column = static_cast<std::int16_t>(cursor_column - chars);
+    cursor_x = static_cast<std::int16_t>(cursor_x - width);
+    cursor_offset = offset;
+    return true;
+}
+
+// Where the line `line`, off the text rows, is shown: near the middle of
+// them, or as near as the text's start or end allow.
+std::int16_t top_line_showing(std::int16_t line) {
+    // Enough lines to know whether the rows below the middle hold text.
+    update_layout(static_cast<std::int16_t>(line + lines_read_from_top));
+    std::int16_t top = static_cast<std::int16_t>(line - text_rows / 2);
+    const std::int16_t last_top = static_cast<std::int16_t>(line_count - text_rows);
+    if (top > last_top) top = last_top;
+    if (top < 0) top = 0;
+    return top;
+}
+
+}  // namespace
+
+// The search for the offset's line starts at the cursor's own line (or the
+// top row's) when the offset lies at or after it.
+void place_cursor_at(std::uint16_t offset) {
+    if (offset == cursor_offset) return;
+    if (step_back_to(offset)) return;
+    std::int16_t from = 0;
+    if (cursor_line <= layout_resume_line && offset >= line_start[cursor_line]) {
+        from = cursor_line;
+    } else if (top_line <= layout_resume_line && offset >= line_start[top_line]) {
+        from = top_line;
+    }
+    const TextPlace place = place_of_offset(offset, from);
+    cursor_line = place.line;
+    cursor_column = place.column;
+    if (cursor_line < top_line || cursor_line >= top_line + text_rows) {
+        top_line = top_line_showing(cursor_line);
+        redraw_text(redraw_all);
+    }
+    locate_cursor();
+}
+
+void move_cursor_to_offset(std::uint16_t offset) {
+    hide_cursor_mark();
+    locate_cursor();
+    place_cursor_at(offset);
+    show_cursor_mark();
+}
 
 void cursor_up() {
     hide_cursor_mark();

@@ -17,4 +17,15 @@ void page_down();
 void text_top();
 void text_end();
 
+// Puts the cursor on the character at byte offset `offset`, with no mark
+// handling of its own. When that character's display line is off the text
+// rows they are redrawn with it near the middle (or from the first line,
+// or with the last line on row 10, where the text allows no middle).
+// Nothing when the cursor is there already; cursor_offset and cursor_x
+// must be current (they are between keys, and after this procedure).
+void place_cursor_at(std::uint16_t offset);
+// place_cursor_at as a cursor command: the mark hidden, measured again and
+// shown.
+void move_cursor_to_offset(std::uint16_t offset);
+
 }  // namespace tav

@@ -1,13 +1,9 @@
 // Finding characters in the document: one walk over the text by characters,
-// comparing at each character's start, and the cursor's move to the place
-// found, scrolling the rows only when it is off them.
+// comparing at each character's start.
 #include "editing/text_search.h"
 
 #include <cstring>
 
-#include "screen/cursor_mark.h"
-#include "screen/text_rows.h"
-#include "text/geometry.h"
 #include "text/text_buffer.h"
 
 namespace tav {
@@ -25,24 +21,6 @@ std::uint16_t find_in_text(const std::uint8_t* what, std::uint16_t n, std::uint1
         if (first_before == not_found) first_before = at;
     }
     return first_before;
-}
-
-void move_cursor_to_offset(std::uint16_t offset) {
-    hide_cursor_mark();
-    const TextPlace place = place_of_offset(offset, 0);
-    cursor_line = place.line;
-    cursor_column = place.column;
-    if (place.line < top_line || place.line >= top_line + text_rows) {
-        // Enough lines to know whether the rows below the middle hold text.
-        update_layout(static_cast<std::int16_t>(place.line + lines_read_from_top));
-        std::int16_t top = static_cast<std::int16_t>(place.line - text_rows / 2);
-        const std::int16_t last_top = static_cast<std::int16_t>(line_count - text_rows);
-        if (top > last_top) top = last_top;
-        if (top < 0) top = 0;
-        top_line = top;
-        redraw_text(redraw_all);
-    }
-    show_cursor_mark();
 }
 
 }  // namespace tav

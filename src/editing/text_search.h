@@ -1,5 +1,4 @@
-// Finding a run of characters in the text, and moving the cursor to what
-// was found.
+// Finding a run of characters in the text.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +14,5 @@ constexpr std::uint16_t not_found = 0xFFFF;  // no offset of the text (at most 1
 // a character of the text begins: a trail byte is never read as a lead byte.
 // not_found when the text holds none, or `n` is 0.
 std::uint16_t find_in_text(const std::uint8_t* what, std::uint16_t n, std::uint16_t from);
-
-// Puts the cursor on the character at byte offset `offset`, as a cursor
-// command does (mark hidden and shown). When that character's display line
-// is not on the text rows they are redrawn with it near the middle (or from
-// the first line, or with the last line on row 10, where the text allows no
-// middle).
-void move_cursor_to_offset(std::uint16_t offset);
 
 }  // namespace tav

@@ -8,12 +8,11 @@
 
 #include <cstdint>
 
+#include "editing/cursor_movement.h"
 #include "editing/insert_delete.h"
 #include "screen/cursor_mark.h"
 #include "screen/row_drawing.h"
-#include "screen/text_rows.h"
 #include "text/edit_journal.h"
-#include "text/geometry.h"
 #include "text/text_buffer.h"
 
 namespace tav {
@@ -28,67 +27,11 @@ constexpr char no_journal_message[] =
     "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xb8\x8c\xb3\x82\xc9\x96\xdf\x82\xb9"
     "\x82\xdc\x82\xb9\x82\xf1";
 
-// The short way back for an undo of typing: `offset` lies before the
-// cursor on its display line, at a character's start (the byte before it
-// is no lead byte, so it ends a character), with no TAB between: the
-// cursor steps back by the characters between, their widths taken off
-// its x. False when that does not hold.
-bool step_back_to(std::uint16_t offset) {
-    if (offset > cursor_offset || cursor_line > layout_resume_line ||
-        offset < line_start[cursor_line])
-        return false;
-    if (offset > line_start[cursor_line] && is_lead_byte(TextBuffer[offset - 1])) return false;
-    std::int16_t chars = 0;
-    std::int16_t width = 0;
-    for (std::uint16_t p = offset; p < cursor_offset; ++chars) {
-        if (TextBuffer[p] == tab_byte) return false;
-        const std::uint16_t n = char_bytes(p);
-        width =
-            static_cast<std::int16_t>(width + (n == 2 ? full_width_advance : half_width_advance));
-        p = static_cast<std::uint16_t>(p + n);
-    }
-    cursor_column = static_cast<std::int16_t>(cursor_column - chars);
-    cursor_x = static_cast<std::int16_t>(cursor_x - width);
-    cursor_offset = offset;
-    return true;
-}
-
-// Puts the cursor on the character at byte offset `offset`, the mark left
-// to the caller; when its line is off the screen, the text is shown from it
-// (above) or with it on the last row (below). The search for its line
-// starts at the cursor's own line when the offset lies at or after it.
-// Nothing when the cursor is there (cursor_offset is current between keys
-// and after this procedure).
-void place_cursor_at(std::uint16_t offset) {
-    if (offset == cursor_offset) return;
-    if (step_back_to(offset)) return;
-    std::int16_t from = 0;
-    if (cursor_line <= layout_resume_line && offset >= line_start[cursor_line]) {
-        from = cursor_line;
-    } else if (top_line <= layout_resume_line && offset >= line_start[top_line]) {
-        from = top_line;
-    }
-    const TextPlace place = place_of_offset(offset, from);
-    cursor_line = place.line;
-    cursor_column = place.column;
-    if (cursor_line < top_line || cursor_line >= top_line + text_rows) {
-        top_line = cursor_line < top_line
-                       ? cursor_line
-                       : static_cast<std::int16_t>(cursor_line - (text_rows - 1));
-        redraw_text(redraw_all);
-    }
-    locate_cursor();
-}
-
 // The same as a cursor command, with a hide and show of its own, after a
 // change that left the cursor at offset `now` (a show inside an outer hide
 // does not measure the cursor again); nothing when that is `offset`.
 void move_cursor_to(std::uint16_t offset, std::uint16_t now) {
-    if (offset == now) return;
-    hide_cursor_mark();
-    locate_cursor();
-    place_cursor_at(offset);
-    show_cursor_mark();
+    if (offset != now) move_cursor_to_offset(offset);
 }
 
 // Makes the step's change (`forward`) or its reverse at its offset, the

@@ -234,6 +234,30 @@ TEST_P(EditUndoRedo, UndoGivesBackTheTextBeforeAndRedoTheTextAfter) {
 INSTANTIATE_TEST_SUITE_P(Cases, EditUndoRedo, ::testing::ValuesIn(undo_cases),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
+TEST(UndoScreen, AChangeOffTheRowsIsShownNearTheMiddle) {
+    // 40 lines of five letters and the empty last line; the change is
+    // undone from the other end of the text.
+    struct {
+        const char* name;
+        std::string keys;
+        std::int16_t top;  // line on row 0 after the undo
+    } cases[] = {
+        {"above", "F10 Down Down Down Down Down Down Down Down Right \"x\" C-e C-z", 3},
+        {"above_on_the_first_page", "F10 Down Right \"x\" C-e C-z", 0},
+        {"below", "F10 C-e Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up BS C-t C-z",
+         14},
+        {"below_near_the_end", "F10 C-e Up Up \"x\" C-t C-z", 30},
+    };
+    for (auto& c : cases) {
+        Session session(lines(40, 5));
+        EXPECT_EQ(session.run(c.keys), 2) << c.name;
+        const Snapshot& last = session.snapshots.back();
+        EXPECT_EQ(last.text, lines(40, 5) + "\r\n") << c.name;
+        EXPECT_EQ(last.top, c.top) << c.name;
+        EXPECT_EQ(last.faults, "") << c.name;
+    }
+}
+
 // ---- what one step holds ---------------------------------------------------------
 
 struct StepCase {
