@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -229,12 +231,12 @@ const std::uint8_t* glyph_record(std::size_t n) {
     if (reader.file == nullptr)
         return reader.own.data() + (n - reader.shared_count) * font_record_size;
     if (reader.file_record != n) {
-        // A record the file no longer holds whole is blank.
-        reader.from_file = {};
+        // One pread of the record, which leaves the stream and its buffer
+        // as they were; a record the file no longer holds whole is blank.
         reader.file_record = n;
-        const auto at = static_cast<long>(n * font_record_size);
-        if (std::fseek(reader.file, at, SEEK_SET) != 0 ||
-            std::fread(reader.from_file.data(), font_record_size, 1, reader.file) != 1)
+        const auto at = static_cast<off_t>(n * font_record_size);
+        if (pread(fileno(reader.file), reader.from_file.data(), font_record_size, at) !=
+            static_cast<ssize_t>(font_record_size))
             reader.from_file = {};
     }
     return reader.from_file.data();

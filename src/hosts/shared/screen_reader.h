@@ -68,8 +68,9 @@ void set_reader_font(std::span<const std::uint8_t> records);
 // The records at the file's start may be held already (the editor's
 // resident glyphs): when the file's first records are the same, the reader
 // uses them where they are, and keeps no copy of the others either but
-// reads each again from the file where it compares it (seeking first).
-// `held`, and then the file, must stay while the reader is used.
+// reads each again from the file where it compares it (a pread, which
+// leaves the stream where it was). `held`, and then the file, must stay
+// while the reader is used.
 bool load_reader_font(std::FILE* file, std::span<const std::uint8_t> held = {});
 void set_reader_charset(const pc::Charset& charset);
 // Gives the reader the font file the system has open and the graphics

@@ -150,16 +150,18 @@ TEST_F(ScreenReader, ReadsTheFontFileAndUsesTheRecordsHeldOnlyWhereTheyAreTheFil
         ASSERT_NE(file, nullptr);
         ASSERT_TRUE(hosts::load_reader_font(file, c.held)) << c.held_what;
         EXPECT_EQ(hosts::reader_glyph_count(), font_glyphs) << c.held_what;
+        // The records after the held ones are read from the file where
+        // they are compared, wherever others left the stream, and leave it
+        // there.
+        ASSERT_EQ(std::fseek(file, 0, SEEK_END), 0);
+        const long end = std::ftell(file);
         hosts::ScreenRow cells = read(0);
+        EXPECT_EQ(std::ftell(file), end) << c.held_what;
         const std::vector<ScreenCell> expected = {blank, full(0x4F53), right, full(0x5021), right};
         for (std::size_t k = 0; k < cells.size(); ++k)
             EXPECT_EQ(cells[k], k < expected.size() ? expected[k] : blank)
                 << c.held_what << ": cell " << k;
         expect_mixed_line(read(1), c.held_what);
-        // The reader reads the records after the held ones from the file
-        // where it compares them, past the position others left it at.
-        ASSERT_EQ(std::fseek(file, 0, SEEK_END), 0);
-        EXPECT_EQ(read(0)[3], full(0x5021)) << c.held_what;
         std::fclose(file);
     }
 }
