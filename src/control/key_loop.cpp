@@ -263,7 +263,7 @@ void key_loop() {
         std::uint16_t character = 0;
         read_key(scan, character);
         const CommandKey* key = find_command(scan, character);
-        journal_key(cursor_offset, key != nullptr);
+        journal_key(cursor_offset, cursor_at_wrap_end(), key != nullptr);
         if (key == nullptr) {
             type_char(static_cast<std::uint8_t>(character));
             continue;

@@ -84,6 +84,32 @@ void move_cursor_to_offset(std::uint16_t offset) {
     show_cursor_mark();
 }
 
+bool cursor_at_wrap_end() {
+    return cursor_column > 0 && cursor_line + 1 < line_count &&
+           line_start[cursor_line + 1] == cursor_offset;
+}
+
+void put_cursor_at_wrap_end(bool at_wrap_end) {
+    // Measured first: the mark, where drawn, stands there.
+    locate_cursor();
+    if (at_wrap_end == cursor_at_wrap_end()) return;
+    std::int16_t line = cursor_line;
+    if (at_wrap_end) {
+        // The line before must wrap into this one: it ends in no CR LF.
+        if (cursor_column != 0 || cursor_line <= top_line || cursor_offset < 2 ||
+            (TextBuffer[cursor_offset - 2] == cr_byte && TextBuffer[cursor_offset - 1] == lf_byte))
+            return;
+        --line;
+    } else {
+        if (cursor_line + 1 >= top_line + text_rows) return;
+        ++line;
+    }
+    hide_cursor_mark();
+    cursor_line = line;
+    cursor_column = at_wrap_end ? line_chars[line] : 0;
+    show_cursor_mark();
+}
+
 void cursor_up() {
     hide_cursor_mark();
     if (cursor_line != 0) {

@@ -28,4 +28,12 @@ void place_cursor_at(std::uint16_t offset);
 // shown.
 void move_cursor_to_offset(std::uint16_t offset);
 
+// Whether the cursor stands at the end of a wrapped display line (as End
+// leaves it), which is the offset of the next line's start.
+bool cursor_at_wrap_end();
+// Shows the cursor at the same offset at the end of the wrapped line before
+// (`at_wrap_end`) or at the start of the line after it, as it stood before;
+// nothing where the offset has one place, or the other lies off the rows.
+void put_cursor_at_wrap_end(bool at_wrap_end);
+
 }  // namespace tav

@@ -80,6 +80,7 @@ void undo() {
     if (done) {
         set_modified(!step_undone());
         move_cursor_to(step.cursor, end);
+        put_cursor_at_wrap_end(step.cursor_at_wrap != 0);
     }
     show_cursor_mark();
 }

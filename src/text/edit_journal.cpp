@@ -34,6 +34,7 @@ struct JournalState {
     std::int16_t saved_at = 0;        // `applied` when the text is the file's; -1 when never
     std::uint16_t key_cursor = 0;     // cursor offset when the current key came
     std::uint8_t key_noted = 0;       // 1 until the current key has made its first step
+    std::uint8_t key_at_wrap = 0;     // 1 when key_cursor is at the end of a wrapped line
     std::uint8_t open = 0;            // 1 while the last step takes more typing
     std::uint8_t paused = 0;          // 1 while undo or redo changes the bytes
     std::uint8_t told = 0;            // 1 once undo has said it cannot go further
@@ -157,6 +158,10 @@ std::uint16_t step_cursor(std::uint16_t at) {
     return journal.key_noted != 0 ? journal.key_cursor : at;
 }
 
+std::uint8_t step_cursor_at_wrap() {
+    return journal.key_noted != 0 ? journal.key_at_wrap : 0;
+}
+
 void add_step(StepKind kind, std::uint16_t at, const std::uint8_t* bytes, std::uint16_t n) {
     if (n == 0) return;  // an empty insertion changes nothing
     drop_redo_steps();
@@ -172,7 +177,8 @@ void add_step(StepKind kind, std::uint16_t at, const std::uint8_t* bytes, std::u
         step.length = static_cast<std::uint16_t>(step.length + n);
         write_step(last, step);
     } else {
-        write_step(journal.step_count, JournalStep{at, n, step_cursor(at), kind, 0});
+        write_step(journal.step_count,
+                   JournalStep{at, n, step_cursor(at), kind, step_cursor_at_wrap()});
         ++journal.step_count;
         journal.applied = journal.step_count;
         // A later change inside the same key (a composition begun by typing
@@ -218,8 +224,9 @@ void clear_journal(bool unsaved) {
     journal.told = 0;
 }
 
-void journal_key(std::uint16_t cursor, bool command) {
+void journal_key(std::uint16_t cursor, bool at_wrap, bool command) {
     journal.key_cursor = cursor;
+    journal.key_at_wrap = at_wrap ? 1 : 0;
     journal.key_noted = 1;
     if (command) journal.open = 0;
 }

@@ -29,13 +29,16 @@ enum class StepKind : std::uint8_t { insertion, removal };
 
 // One step: `length` bytes went in (insertion) or came out (removal) at
 // offset `at`; `cursor` is the cursor's offset before the step, where undo
-// puts it back. Eight bytes in the far block.
+// puts it back, and `cursor_at_wrap` 1 when the cursor stood there at the
+// end of a wrapped display line (End leaves it so) rather than at the
+// start of the next, which is the same offset. Eight bytes in the far
+// block.
 struct JournalStep {
     std::uint16_t at;
     std::uint16_t length;
     std::uint16_t cursor;
     StepKind kind;
-    std::uint8_t unused;
+    std::uint8_t cursor_at_wrap;
 };
 
 // Takes the far block once (start-up); the journal stays off without it.
@@ -53,9 +56,10 @@ void journal_unsaved();  // the file does not hold any text of the journal
 void clear_journal(bool unsaved);
 
 // ---- what the key loop tells it ------------------------------------------------
-// A key is about to be handled, the cursor at `cursor` (its offset); a key
-// of the command table (`command`) ends the typing step.
-void journal_key(std::uint16_t cursor, bool command);
+// A key is about to be handled, the cursor at `cursor` (its offset), at
+// the end of a wrapped display line when `at_wrap`; a key of the command
+// table (`command`) ends the typing step.
+void journal_key(std::uint16_t cursor, bool at_wrap, bool command);
 void end_journal_step();
 // The last `n` bytes of the last insertion were taken back before any other
 // change (an insertion the LineTable could not hold): they leave its step.

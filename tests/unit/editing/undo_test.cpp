@@ -188,6 +188,12 @@ const UndoCase undo_cases[] = {
     // mark goes to that column, none is left at the row's start.
     {"desktop_paste_below_the_screen_ends_mid_line", lines(8, 3), "C-e", "Paste",
      lines(9, 4) + "xyz"},
+    // 73 letters and a Tab that does not fit: the end of the wrapped
+    // line and the start of the next are one offset, the cursor shown at
+    // either; undo shows it where it stood.
+    {"typed_at_the_end_of_a_wrapped_line", std::string(73, 'a') + "\tb\r\nc", "F10 End", "\"x\""},
+    {"typed_at_the_start_of_the_line_after_a_wrap", std::string(73, 'a') + "\tb\r\nc", "F10 Down",
+     "\"x\""},
     {"undo_scrolls_back_up_to_the_change", lines(30, 5), "F10 Down Right", "\"x\"", "", "C-e"},
     {"undo_scrolls_down_to_the_change", lines(30, 5), "F10 C-e Up", "BS", "", "C-t"},
 };
