@@ -263,6 +263,15 @@ void insert_with_step(const std::uint8_t* s, std::size_t n, CursorStep step, Sou
             cursor_column = static_cast<std::int16_t>(cursor_column - line_chars[cursor_line]);
             cursor_down();
         }
+        // A line end put in at the end of a full display line stands alone
+        // on the next one (its CR does not fit there): the cursor goes on
+        // past it.
+        if (n >= 2 && TextBuffer[after - 2] == cr_byte && TextBuffer[after - 1] == lf_byte &&
+            (cursor_column != 0 || line_start[cursor_line] != after)) {
+            // Column 0 first: the step down draws the mark where it lands.
+            cursor_column = 0;
+            place_cursor_on_offset(after, cursor_line, CursorStep::one_line);
+        }
     }
     show_cursor_mark();
 }

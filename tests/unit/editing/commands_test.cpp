@@ -254,6 +254,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A letter after a line a TAB ended at 584 moves up onto it.
         EditCase{"letter_fits_previous", std::string(72, 'b') + "\tc\r\n", 0, 1, 0, key('x'),
                  std::string(72, 'b') + "x\tc\r\n", 0, 1, 0, "###########"},
+        // 39 double-byte characters fill the line and its CR stands alone on
+        // the next: Enter at the line's end puts its own CR LF there too,
+        // and the cursor goes after it, onto the line that was the CR's.
+        EditCase{"enter_at_the_end_of_a_full_line", db38 + "\x82\xA0\r\nz\r\n", 0, 0, 39, key(0x0D),
+                 db38 + "\x82\xA0\r\n\r\nz\r\n", 0, 2, 0, "####......."},
         // A lone lead byte before the end marker takes the inserted letter.
         EditCase{"lone_lead_pairs", "ab\x82\r\n", 0, 0, 3, key('@'), "ab\x82@\r\n", 0, 0, 3,
                  "#.........."},

@@ -156,6 +156,13 @@ std::string lines(int count, int length) {
 
 const std::string long_word = "\"" + std::string(90, 'x') + "\"";
 
+// 39 double-byte characters: as many as a display line holds.
+const std::string full_width_line = [] {
+    std::string s;
+    for (int i = 0; i < 39; ++i) s += "\x82\xA0";
+    return s;
+}();
+
 const UndoCase undo_cases[] = {
     {"typed_word", "abc\r\ndef", "F10 Right", "\"xyz\""},
     {"typed_word_and_its_space", "abc", "F10", "\"xy \""},
@@ -194,6 +201,10 @@ const UndoCase undo_cases[] = {
     {"typed_at_the_end_of_a_wrapped_line", std::string(73, 'a') + "\tb\r\nc", "F10 End", "\"x\""},
     {"typed_at_the_start_of_the_line_after_a_wrap", std::string(73, 'a') + "\tb\r\nc", "F10 Down",
      "\"x\""},
+    // 39 double-byte characters fill the display line: the CR LF that
+    // Enter puts at its end stands alone on the next line, the cursor on
+    // the line after that.
+    {"enter_at_the_end_of_a_full_wrapped_line", full_width_line + "bc", "F10 End", "Enter"},
     {"undo_scrolls_back_up_to_the_change", lines(30, 5), "F10 Down Right", "\"x\"", "", "C-e"},
     {"undo_scrolls_down_to_the_change", lines(30, 5), "F10 C-e Up", "BS", "", "C-t"},
 };
