@@ -128,12 +128,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/HOSTS.md DESTINATION ${CMAKE_INSTALL_DOCD
 # Who holds the rights to what, in Debian's machine-readable form: the code,
 # and each font and dictionary the data files are made from.
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The one lintian tag the package means to have (the programs' own copy of
-# the curses parts they call, see CMakeLists.txt).
-if(TAV_NCURSESW_ARCHIVE AND TAV_TINFO_ARCHIVE AND NOT TAV_SANITIZE)
-  install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tav)
-endif()
 
 # ---- the Debian package ---------------------------------------------------------
 

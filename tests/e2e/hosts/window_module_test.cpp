@@ -32,7 +32,7 @@ TEST(WindowModule, ScriptHostNeverLoadsTheWindowLibraries) {
         run.env["DISPLAY"] = ":99";  // a display named does not matter to the script host
         RunResult r = test::run_tav(run);
         EXPECT_EQ(r.status, 0) << binary << ": " << r.err.substr(0, 2000);
-        EXPECT_TRUE(loaded(r, "libc.so")) << binary << ": the account lists libraries";
+        EXPECT_TRUE(loaded(r, "libncursesw")) << binary << ": the account lists libraries";
         EXPECT_FALSE(loaded(r, "libSDL2")) << binary;
         EXPECT_FALSE(loaded(r, "tav-window.so")) << binary;
     }
