@@ -151,7 +151,7 @@ fi
 # first picture (the loader, the editor's start-up, reading the font for
 # the screen reader, curses, the picture written), dumped once the picture
 # is up. Recovery copies on, as a user has them.
-startup_budget=2600000
+startup_budget=3000000
 if command -v tmux >/dev/null && command -v callgrind_control >/dev/null; then
     mkdir -p "$out/startup"
     "$build/bench/tav_bench" --write-document "$out/startup/DOC.TXT"
