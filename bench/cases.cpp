@@ -94,6 +94,7 @@ std::string redraw_kanji1;
 std::string redraw_kanji2;
 std::string redraw_ascii;
 std::string document_16000;
+std::string document_15000;  // room left for what a case puts in
 
 void make_documents() {
     kanji_lines_39 = write_document("K39.TXT", lines_of(Fill::kanji1, 14, 39));
@@ -109,6 +110,7 @@ void make_documents() {
     redraw_kanji2 = write_document("RK2.TXT", lines_of(Fill::kanji2, 1, 11 * 39));
     redraw_ascii = write_document("RA.TXT", lines_of(Fill::ascii, 11, 77));
     document_16000 = write_document("DOC16000.TXT", mixed_document(16000));
+    document_15000 = write_document("DOC15000.TXT", mixed_document(15000));
 }
 
 // ---- the cases ------------------------------------------------------------------------
@@ -152,6 +154,43 @@ std::int64_t undo_backspace() {
 
 // Redo of a typed letter, undone again untimed after each.
 std::int64_t redo_typed_letter() {
+    const std::int64_t ns = timed(redo_key);
+    untimed(undo_key);
+    return ns;
+}
+
+// One change and its undo and redo on the 15000-byte document, the
+// cursor on row 5, ten characters into its line: the change timed and
+// undone untimed; the change made untimed and its undo timed; the change
+// made and undone in the setup, then its redo timed and undone untimed.
+pc::Key change_key{};
+
+void setup_change(pc::Key key) {
+    start(document_15000);
+    untimed(f10_key);
+    place_cursor(5, 10);
+    untimed(pc::keys::ctrl_c);  // the line Ctrl+V puts in
+    change_key = key;
+}
+
+void setup_redo(pc::Key key) {
+    setup_change(key);
+    untimed(key);
+    untimed(undo_key);
+}
+
+std::int64_t change_and_undo() {
+    const std::int64_t ns = timed(change_key);
+    untimed(undo_key);
+    return ns;
+}
+
+std::int64_t undo_change() {
+    untimed(change_key);
+    return timed(undo_key);
+}
+
+std::int64_t redo_and_undo() {
     const std::int64_t ns = timed(redo_key);
     untimed(undo_key);
     return ns;
@@ -283,6 +322,18 @@ const Case cases[] = {
          untimed(undo_key);
      },
      redo_typed_letter},
+    {"change/letter_15000_bytes", [] { setup_change(key_of('x')); }, change_and_undo},
+    {"undo/letter_15000_bytes", [] { setup_change(key_of('x')); }, undo_change},
+    {"redo/letter_15000_bytes", [] { setup_redo(key_of('x')); }, redo_and_undo},
+    {"change/enter_15000_bytes", [] { setup_change(enter_key); }, change_and_undo},
+    {"undo/enter_15000_bytes", [] { setup_change(enter_key); }, undo_change},
+    {"redo/enter_15000_bytes", [] { setup_redo(enter_key); }, redo_and_undo},
+    {"change/line_cut_15000_bytes", [] { setup_change(pc::keys::ctrl_d); }, change_and_undo},
+    {"undo/line_cut_15000_bytes", [] { setup_change(pc::keys::ctrl_d); }, undo_change},
+    {"redo/line_cut_15000_bytes", [] { setup_redo(pc::keys::ctrl_d); }, redo_and_undo},
+    {"change/paste_15000_bytes", [] { setup_change(pc::keys::ctrl_v); }, change_and_undo},
+    {"undo/paste_15000_bytes", [] { setup_change(pc::keys::ctrl_v); }, undo_change},
+    {"redo/paste_15000_bytes", [] { setup_redo(pc::keys::ctrl_v); }, redo_and_undo},
     {"enter/middle_of_screen",
      [] {
          start(screenful);

@@ -41,11 +41,12 @@ struct WalkEnd {
 // old start, moved by the shift, is where it starts now: from there the
 // old layout holds. Only the starts of lines up to `trusted_through` are
 // known to be current; later entries may be left from an older text and
-// are not taken as proof.
-WalkEnd relayout_walk(std::int16_t first, std::int32_t shift, std::int16_t trusted_through) {
+// are not taken as proof. It lays out no line after `last`.
+WalkEnd relayout_walk(std::int16_t first, std::int32_t shift, std::int16_t trusted_through,
+                      std::int16_t last) {
     std::int16_t i = first;
     std::uint16_t p = line_start[i];
-    while (p < text_length && i <= last_table_line) {
+    while (p < text_length && i <= last) {
         if (i <= trusted_through && line_start[i] + shift == p) break;
         const std::uint16_t q = p;
         line_start[i] = p;
@@ -137,15 +138,30 @@ struct EditEnd {
 // `shift` at `at`: the re-layout walk from the cursor's line (from the line
 // before at a line start), the layout of what the text rows show, and the
 // redraw of an edit at a line start, from the line before when
-// `redraw_previous`, else from the cursor's line.
+// `redraw_previous`, else from the cursor's line. A new insertion walks
+// as far as the layout changed, to find whether LineTable still holds the
+// text. A deletion only makes fewer lines, and undo and redo only make a
+// text the editor held before (`known_to_fit`): everything after the rows
+// shown is laid out again when it is needed (layout_resume_line is set
+// back to the top here), so their walk stops at the last row, and at a
+// line start, where the whole rest of the screen is redrawn, it is not
+// made.
 EditEnd lay_out_after_edit(std::int16_t line, std::uint16_t at, std::int32_t shift,
-                           std::int16_t trusted, bool at_line_start, bool redraw_previous) {
+                           std::int16_t trusted, bool at_line_start, bool redraw_previous,
+                           bool known_to_fit) {
     const bool from_previous = at_line_start && line > 0;
     EditEnd end{};
     end.previous_changed = from_previous && previous_line_changed(line, at);
     end.old_line_count = line_count;
-    end.walk =
-        relayout_walk(from_previous ? static_cast<std::int16_t>(line - 1) : line, shift, trusted);
+    const auto first = from_previous ? static_cast<std::int16_t>(line - 1) : line;
+    if (!known_to_fit) {
+        end.walk = relayout_walk(first, shift, trusted, last_table_line);
+    } else if (!at_line_start) {
+        end.walk = relayout_walk(first, shift, trusted,
+                                 static_cast<std::int16_t>(top_line + text_rows - 1));
+    } else {
+        end.walk = {first, line_start[first]};
+    }
     layout_resume_line = top_line > 0 ? static_cast<std::int16_t>(top_line - 1) : 0;
     update_layout(static_cast<std::int16_t>(top_line + lines_read_from_top));
     if (at_line_start) {
@@ -236,7 +252,7 @@ void insert_with_step(const std::uint8_t* s, std::size_t n, CursorStep step, Sou
     }
 
     const EditEnd end = lay_out_after_edit(line, at, static_cast<std::int32_t>(n), trusted,
-                                           at_line_start, from_previous);
+                                           at_line_start, from_previous, source != Source::string);
     if (end.walk.line > last_table_line && end.walk.start < text_length) {
         // More display lines than LineTable holds, and the text past them
         // out of the cursor's reach: the text goes back to what it was.
@@ -293,7 +309,7 @@ void delete_range(std::uint16_t at, std::uint16_t n, bool tab_deleted) {
     remove_bytes(at, n);
 
     const EditEnd end = lay_out_after_edit(line, start, -static_cast<std::int32_t>(n), trusted,
-                                           at_line_start, from_previous || tab_deleted);
+                                           at_line_start, from_previous || tab_deleted, true);
     // The text became a display line shorter: blank the row of its old
     // last line.
     clear_rows_after_end(end.walk, end.old_line_count, true);
