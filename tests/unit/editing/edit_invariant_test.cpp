@@ -5,6 +5,7 @@
 // redraw would show, with one cursor mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 #include "editing/cursor_movement.h"
 #include "editing/insert_delete.h"
 #include "editing/line_commands.h"
+#include "editing/undo_redo.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "screen/cursor_mark.h"
@@ -22,6 +24,7 @@
 #include "screen/text_rows.h"
 #include "support/encoding.h"
 #include "support/screen_fixture.h"
+#include "text/edit_journal.h"
 #include "text/geometry.h"
 
 namespace {
@@ -235,6 +238,9 @@ class EditInvariant : public screen_test::ScreenFixture {
             << what << " cursor " << cursor_line << ":" << cursor_column;
     }
 
+    void random_command(std::mt19937& random);
+    void random_move(std::mt19937& random);
+
     static std::string printable(const std::string& s) {
         std::string r;
         for (unsigned char c : test::bytes_of(s)) {
@@ -273,53 +279,117 @@ std::vector<std::string> documents() {
     };
 }
 
+// One random command: an insertion of any kind, a Backspace, a line cut,
+// copy or paste, or a cursor move.
+void EditInvariant::random_command(std::mt19937& random) {
+    static const std::string db_chars[] = {"\x82\xA0", "\x88\x9F", "\x81\x40", "\x98\xA0"};
+    const int r = static_cast<int>(random() % 100);
+    if (r < 22) {
+        insert(std::string(1, static_cast<char>('a' + random() % 26)));
+    } else if (r < 28) {
+        insert(db_chars[random() % 4]);
+    } else if (r < 34) {
+        insert("\r\n");
+    } else if (r < 38) {
+        insert("\t");
+    } else if (r < 53) {
+        backspace();
+    } else if (r < 55) {
+        insert("\x82");  // a lead byte on its own
+    } else if (r < 57) {
+        insert("\r");
+    } else if (r < 58) {
+        insert("\n");
+    } else if (r < 60) {
+        insert(std::string(static_cast<std::size_t>(1 + random() % 9), 'w'));
+    } else if (r < 63) {
+        take(0);
+    } else if (r < 65) {
+        take(1);
+    } else if (r < 68) {
+        paste();
+    } else {
+        random_move(random);
+    }
+}
+
+void EditInvariant::random_move(std::mt19937& random) {
+    static void (*const moves[])() = {
+        cursor_up, cursor_down, cursor_left, cursor_right, cursor_left, cursor_right, line_home,
+        line_end,  page_up,     page_down,   text_top,     text_end,    cursor_up,    cursor_down};
+    const std::size_t m = random() % (sizeof moves / sizeof moves[0]);
+    what = "move " + std::to_string(m);
+    moves[m]();
+}
+
 TEST_F(EditInvariant, RandomEditsKeepTableScreenAndCursorRight) {
     std::mt19937 random(20240611);
     const std::vector<std::string> docs = documents();
-    const std::string db_chars[] = {"\x82\xA0", "\x88\x9F", "\x81\x40", "\x98\xA0"};
     for (int round = 0; round < 24; ++round) {
         start(docs[static_cast<std::size_t>(round) % docs.size()]);
         for (int step = 0; step < 250; ++step) {
-            const int r = static_cast<int>(random() % 100);
-            if (r < 22) {
-                insert(std::string(1, static_cast<char>('a' + random() % 26)));
-            } else if (r < 28) {
-                insert(db_chars[random() % 4]);
-            } else if (r < 34) {
-                insert("\r\n");
-            } else if (r < 38) {
-                insert("\t");
-            } else if (r < 53) {
-                backspace();
-            } else if (r < 55) {
-                insert("\x82");  // a lead byte on its own
-            } else if (r < 57) {
-                insert("\r");
-            } else if (r < 58) {
-                insert("\n");
-            } else if (r < 60) {
-                insert(std::string(static_cast<std::size_t>(1 + random() % 9), 'w'));
-            } else if (r < 63) {
-                take(0);
-            } else if (r < 65) {
-                take(1);
-            } else if (r < 68) {
-                paste();
-            } else {
-                static void (*const moves[])() = {
-                    cursor_up,    cursor_down, cursor_left, cursor_right, cursor_left,
-                    cursor_right, line_home,   line_end,    page_up,      page_down,
-                    text_top,     text_end,    cursor_up,   cursor_down};
-                const std::size_t m = random() % (sizeof moves / sizeof moves[0]);
-                what = "move " + std::to_string(m);
-                moves[m]();
-            }
+            random_command(random);
             check();
             if (HasFatalFailure() || HasNonfatalFailure()) {
                 FAIL() << "round " << round << " step " << step << ": " << what
                        << "\ntext: " << printable(model);
             }
         }
+    }
+}
+
+// Undo and redo lay out and redraw only what their change needs: after
+// random commands (each its own step), every step undone back to the
+// document and made again to the last text keeps the table, the screen
+// and the cursor mark as after a full layout and redraw. The cursor is
+// moved between steps, so that the undo also starts off its place.
+TEST_F(EditInvariant, UndoAndRedoKeepTableScreenAndCursorRight) {
+    std::mt19937 random(20270104);
+    const std::vector<std::string> docs = documents();
+    for (int round = 0; round < 18; ++round) {
+        const std::string document = docs[static_cast<std::size_t>(round) % docs.size()];
+        start(document);
+        allocate_journal();
+        reset_journal();
+        clear_journal(false);
+        ASSERT_TRUE(journal_available());
+        std::vector<std::string> texts = {model};  // every text the commands made
+        for (int step = 0; step < 40; ++step) {
+            journal_key(cursor_offset, cursor_at_wrap_end(), true);
+            random_command(random);
+            if (model != texts.back()) texts.push_back(model);
+            check();
+            ASSERT_FALSE(HasFailure()) << "round " << round << " step " << step;
+        }
+        const std::string last = model;
+        int undone = 0;
+        for (; model != document + "\r\n"; ++undone) {
+            ASSERT_LT(undone, 40) << "round " << round << ": undo never reached the document";
+            journal_key(cursor_offset, cursor_at_wrap_end(), true);
+            what = "undo " + std::to_string(undone);
+            const std::string before = model;
+            undo();
+            model = text();
+            ASSERT_NE(model, before) << what << ": nothing undone";
+            ASSERT_NE(std::find(texts.begin(), texts.end(), model), texts.end())
+                << what << ": a text no command made: " << printable(model);
+            check();
+            ASSERT_FALSE(HasFailure()) << "round " << round;
+            if (random() % 2 == 0) random_move(random);
+            check();
+            ASSERT_FALSE(HasFailure()) << "round " << round;
+        }
+        for (int i = 0; i < undone; ++i) {
+            journal_key(cursor_offset, cursor_at_wrap_end(), true);
+            what = "redo " + std::to_string(i);
+            redo();
+            model = text();
+            ASSERT_NE(std::find(texts.begin(), texts.end(), model), texts.end())
+                << what << ": a text no command made: " << printable(model);
+            check();
+            ASSERT_FALSE(HasFailure()) << "round " << round;
+        }
+        EXPECT_EQ(model, last) << "round " << round;
     }
 }
 
