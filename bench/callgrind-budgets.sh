@@ -24,6 +24,22 @@ undo/typed_letter_76_ascii disk 20000 undo of a typed letter, within the budget 
 undo/backspace_38_kanji ram 20000 undo of a Backspace, within the budget of typing
 redo/typed_letter_76_ascii ram 20000 redo of a typed letter, within the budget of typing it
 redo/typed_letter_76_ascii disk 20000 redo of a typed letter, within the budget of typing it
+undo/line_cut_15000_bytes ram 99700 undo of a line cut, at most the cut (99,728)
+undo/line_cut_15000_bytes disk 143900 undo of a line cut, at most the cut (143,949)
+redo/line_cut_15000_bytes ram 99700 redo of a line cut, at most the cut (99,728)
+redo/line_cut_15000_bytes disk 143900 redo of a line cut, at most the cut (143,949)
+undo/paste_15000_bytes ram 180800 undo of a paste, at most the paste (180,884)
+undo/paste_15000_bytes disk 224900 undo of a paste, at most the paste (224,952)
+redo/paste_15000_bytes ram 180800 redo of a paste, at most the paste (180,884)
+redo/paste_15000_bytes disk 224900 redo of a paste, at most the paste (224,952)
+undo/enter_15000_bytes ram 170200 undo of Enter, at most Enter (170,236)
+undo/enter_15000_bytes disk 208000 undo of Enter, at most Enter (208,064)
+redo/enter_15000_bytes ram 170200 redo of Enter, at most Enter (170,236)
+redo/enter_15000_bytes disk 208000 redo of Enter, at most Enter (208,064)
+redo/letter_15000_bytes ram 77900 redo of a typed letter, at most typing it (77,953)
+redo/letter_15000_bytes disk 122100 redo of a typed letter, at most typing it (122,190)
+undo/letter_15000_bytes ram 91000 undo of a typed letter: over typing it (77,953) by the byte move of the removal, see PERFORMANCE.md
+undo/letter_15000_bytes disk 135000 undo of a typed letter: over typing it (122,190) by the byte move of the removal, see PERFORMANCE.md
 redraw/11_rows_kanji1 ram 150000 full redraw of eleven rows of first-level kanji
 convert/space_group_cached ram 100000 Space conversion, group cached
 convert/space_group_cached disk 100000 Space conversion, group cached
