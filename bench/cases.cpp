@@ -342,7 +342,7 @@ const Case cases[] = {
      enter_and_join},
     {"enter/row_10_scrolls",
      [] {
-         start(document_16000);
+         start(document_15000);  // a full text would refuse the Enter
          place_cursor(10, 25);
      },
      enter_at_row_10},
