@@ -152,13 +152,6 @@ std::int64_t undo_backspace() {
     return timed(undo_key);
 }
 
-// Redo of a typed letter, undone again untimed after each.
-std::int64_t redo_typed_letter() {
-    const std::int64_t ns = timed(redo_key);
-    untimed(undo_key);
-    return ns;
-}
-
 // One change and its undo and redo on the 15000-byte document, the
 // cursor on row 5, ten characters into its line: the change timed and
 // undone untimed; the change made untimed and its undo timed; the change
@@ -321,7 +314,7 @@ const Case cases[] = {
          untimed(key_of('x'));
          untimed(undo_key);
      },
-     redo_typed_letter},
+     redo_and_undo},
     {"change/letter_15000_bytes", [] { setup_change(key_of('x')); }, change_and_undo},
     {"undo/letter_15000_bytes", [] { setup_change(key_of('x')); }, undo_change},
     {"redo/letter_15000_bytes", [] { setup_redo(key_of('x')); }, redo_and_undo},
