@@ -310,6 +310,17 @@ bool write_over_spare(const char* header, std::size_t header_length, const std::
     return true;
 }
 
+// The copy of `n` bytes summing to `sum` has its name: once the directory
+// is on the disk (a rename or a swap of names is), the copy is there, and
+// it is this editor's.
+void copy_written(std::size_t n, std::uint64_t sum) {
+    fsync(recovery.directory_fd);
+    recovery.on_disk = true;
+    recovery.written_here = true;
+    recovery.written_length = n;
+    recovery.written_sum = sum;
+}
+
 // Writes the copy through `temp` and renames it over the copy; only system
 // calls, so that a signal handler may call it. True when the copy holds the
 // text (also when it held it already). The key wait's copies (through
@@ -334,11 +345,7 @@ bool write_copy(const char* temp) {
               put_hex(header, header_size, at, sum) && put(header, header_size, at, "\n\n", 2);
     const bool from_key_wait = temp == recovery.temp_name.data();
     if (ok && from_key_wait && write_over_spare(header, at, bytes, n)) {
-        fsync(recovery.directory_fd);
-        recovery.on_disk = true;
-        recovery.written_here = true;
-        recovery.written_length = n;
-        recovery.written_sum = sum;
+        copy_written(n, sum);
         return true;
     }
     int fd = ok ? openat(recovery.directory_fd, temp,
@@ -381,12 +388,7 @@ bool write_copy(const char* temp) {
         }
         return false;
     }
-    // The rename is on the disk once the directory is.
-    fsync(recovery.directory_fd);
-    recovery.on_disk = true;
-    recovery.written_here = true;
-    recovery.written_length = n;
-    recovery.written_sum = sum;
+    copy_written(n, sum);
     return true;
 }
 
